@@ -1,0 +1,12 @@
+// Entry point of every test suite: a QApplication (offscreen unless a display is asked for)
+// so that widget, timer and cross-thread tests run as they do in the program.
+#include <gmock/gmock.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
+}
