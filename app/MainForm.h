@@ -1,0 +1,137 @@
+// The wizard window: four pages (readme, device selection, release notes, update) above a bar
+// with Back, Next and Close. Handlers are thin and hand the work to the subsystems' logic.
+#pragma once
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/MainFormServices.h"
+#include "app/WizardNavigation.h"
+#include "app/WizardView.h"
+#include "devices/DeviceListRebuild.h"
+#include "devices/DeviceListWidget.h"
+#include "devices/LedIdentification.h"
+#include "firmware/WidgetReleaseNotesButtons.h"
+
+class DeviceChangeSource;
+struct DeviceChangeMessage;
+
+class TMainForm : public QWidget, private WizardView {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(const MainFormServices& services, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The components, in declaration order.
+  QStackedWidget* PageControl = nullptr;
+  QWidget* SelectDevicesSheet = nullptr;
+  QWidget* UpdateSheet = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QPushButton* ProgramBtn = nullptr;
+  DeviceListWidget* ListView = nullptr;
+  QFrame* Panel1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QPushButton* SelectAllBtn = nullptr;
+  QPushButton* SelectNoneBtn = nullptr;
+  QFrame* Panel2 = nullptr;
+  QPushButton* NextBtn = nullptr;
+  QPushButton* BackBtn = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* StatusText = nullptr;
+  QPushButton* RefreshBtn = nullptr;
+  QWidget* ReadmeSheet = nullptr;
+  QWidget* ReleaseNotesSheet = nullptr;
+  QLabel* Label4 = nullptr;
+  QFrame* Panel4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QPlainTextEdit* ReadmeMemo = nullptr;
+  QList<QIcon> ImageListDevList;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* FlashLEDs1 = nullptr;
+  QActionGroup* ActionList1 = nullptr;
+  QAction* RefreshAction = nullptr;
+  QAction* SelectAllAction = nullptr;
+  QAction* SelectNoneAction = nullptr;
+  QPushButton* CloseBtn = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+
+  void FormShow();
+  void PageControlChange();
+  void NextBtnClick();
+  void BackBtnClick();
+  void ListViewDblClick();
+  void CloseBtnClick();
+  void RefreshBtnClick();
+  void SelectAllBtnClick();
+  void SelectNoneBtnClick();
+  void PopupMenu1Popup();
+  void FlashLEDs1Click();
+  void ProgramBtnClick();
+  void WMDeviceChange(DeviceChangeMessage& message);
+  void UpdateDeviceList();
+  void UpdateReleaseNotesButtons();
+  void FlashSelectedLeds();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createComponents();
+  void createReadmeSheet();
+  void createSelectDevicesSheet();
+  void createReleaseNotesSheet();
+  void createUpdateSheet();
+  void createBottomBar();
+  void createActions();
+  void setTabOrder();
+  void placeInWorkArea();
+  bool isMemo(QObject* object) const;
+  QPushButton* defaultButton() const;
+
+  // WizardView
+  int pageCount() const override;
+  int activePageIndex() const override;
+  void setActivePageIndex(int index) override;
+  void hidePageTab(int index) override;
+  bool isUpdateSheetActive() const override;
+  void setNextEnabled(bool enabled) override;
+  void setBackEnabled(bool enabled) override;
+  void setProgramEnabled(bool enabled) override;
+  void setStatusText(const QString& text) override;
+  int selectedDeviceCount() const override;
+  void clearReadme() override;
+  void appendReadmeLine(const QString& line) override;
+  void closeWindow() override;
+
+  QStringList ReleaseNotesList;
+  bool DoNotUpdateList = false;
+  bool Finished = false;
+
+  MainFormServices m_services;
+  std::unique_ptr<DeviceListRebuild> m_deviceList;
+  std::unique_ptr<LedIdentification> m_leds;
+  std::unique_ptr<WidgetReleaseNotesButtons> m_releaseNotesButtons;
+  WizardNavigation m_navigation;
+  std::unique_ptr<DeviceChangeSource> m_deviceChanges;
+  bool m_shown = false;
+};
+
+// The one window of the process.
+extern TMainForm* MainForm;

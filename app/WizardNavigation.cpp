@@ -1,0 +1,58 @@
+// Wizard navigation: page steps bounded to the existing pages, and the page rules.
+#include "app/WizardNavigation.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/TextFileLoader.h"
+
+WizardNavigation::WizardNavigation(WizardView& view, const bool& finished,
+                                   std::function<void()> updateReleaseNotesButtons)
+    : m_view(view),
+      m_finished(finished),
+      m_updateReleaseNotesButtons(std::move(updateReleaseNotesButtons)) {}
+
+void WizardNavigation::ShowFirstPage(const QString& readmeFileName) {
+  for (int i = 0; i < m_view.pageCount(); ++i) m_view.hidePageTab(i);
+  m_view.setActivePageIndex(0);
+  PageControlChange();
+  m_view.clearReadme();
+  LoadTextFile(readmeFileName, [this](const QString& line) { m_view.appendReadmeLine(line); });
+}
+
+void WizardNavigation::PageControlChange() {
+  const int page = m_view.activePageIndex();
+  m_view.setNextEnabled(page < m_view.pageCount() - 1);
+  m_view.setBackEnabled(page > 0);
+  if (page == kReleaseNotesPage && m_updateReleaseNotesButtons) m_updateReleaseNotesButtons();
+  // Decided on arrival only: a later rebuild of the device list leaves this as it is.
+  if (m_view.isUpdateSheetActive()) {
+    const bool anySelected = m_view.selectedDeviceCount() > 0;
+    m_view.setStatusText(anySelected ? QStringLiteral("Ready to start programming...")
+                                     : QStringLiteral("No devices are selected."));
+    m_view.setProgramEnabled(anySelected);
+  }
+}
+
+void WizardNavigation::NextBtnClick() {
+  // Closing only asks the message loop to end, so the step below still happens.
+  if (m_finished) m_view.closeWindow();
+  goToPage(m_view.activePageIndex() + 1);
+}
+
+void WizardNavigation::BackBtnClick() {
+  goToPage(m_view.activePageIndex() - 1);
+}
+
+void WizardNavigation::ListViewDblClick() {
+  NextBtnClick();
+}
+
+void WizardNavigation::CloseBtnClick() {
+  m_view.closeWindow();
+}
+
+void WizardNavigation::goToPage(int index) {
+  m_view.setActivePageIndex(std::clamp(index, 0, m_view.pageCount() - 1));
+  PageControlChange();
+}

@@ -1,0 +1,31 @@
+// What the wizard's page rules and navigation need of the window: pages, the bottom bar's
+// buttons, the update page's status line and Start button, the readme text, closing.
+#pragma once
+
+#include <QString>
+
+class WizardView {
+ public:
+  virtual ~WizardView() = default;
+
+  virtual int pageCount() const = 0;
+  virtual int activePageIndex() const = 0;
+  // Shows that page and hides the one before; runs no page rules.
+  virtual void setActivePageIndex(int index) = 0;
+  virtual void hidePageTab(int index) = 0;
+  virtual bool isUpdateSheetActive() const = 0;
+
+  virtual void setNextEnabled(bool enabled) = 0;
+  virtual void setBackEnabled(bool enabled) = 0;
+  virtual void setProgramEnabled(bool enabled) = 0;
+  virtual void setStatusText(const QString& text) = 0;
+
+  // Selected rows of the device list.
+  virtual int selectedDeviceCount() const = 0;
+
+  virtual void clearReadme() = 0;
+  virtual void appendReadmeLine(const QString& line) = 0;
+
+  // Asks the message loop to end; the caller goes on with what it was doing.
+  virtual void closeWindow() = 0;
+};

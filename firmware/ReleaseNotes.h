@@ -1,0 +1,17 @@
+// The release notes of a firmware folder: the button caption for its tag, the list of folders
+// the page offers, and where the notes file lies.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Caption of the button for a firmware folder tag; exact, case-sensitive match, else "unknown".
+QString GetReleaseNotesCaption(const QString& tag);
+
+// Adds `entry` to `list`, which is kept sorted ascending with letter case ignored; an entry that
+// the list already holds (letter case ignored) is not added again.
+void addSortedIgnoringCase(QStringList& list, const QString& entry);
+
+// "ReleaseNotes.txt" of the working folder for FirmwareTag::currentDir, otherwise of the tag's
+// subfolder, below `currentFolder`.
+QString releaseNotesPath(const QString& currentFolder, const QString& tag);

@@ -1,0 +1,27 @@
+// The release-notes page's rebuild.
+#include "firmware/ReleaseNotesPage.h"
+
+#include "firmware/FirmwareDir.h"
+#include "firmware/FirmwarePackages.h"
+#include "firmware/ReleaseNotes.h"
+
+QRect releaseNotesButtonGeometry(qsizetype i) {
+  return QRect(8, 80 + 32 * static_cast<int>(i), 250, 25);
+}
+
+void rebuildReleaseNotesButtons(const DeviceListView& devices, FlashLibraries& libraries,
+                                QStringList& releaseNotesList, ReleaseNotesButtonsView& buttons) {
+  buttons.removeAllButtons();
+  releaseNotesList.clear();
+  const int rows = devices.rowCount();
+  for (int r = 0; r < rows; ++r) {
+    // Resolved before the selection test: every listed device is queried.
+    const QString tag = GetFirmwareDir(devices.row(r), libraries);
+    if (devices.isSelected(r) && tag != FirmwareTag::unknown)
+      addSortedIgnoringCase(releaseNotesList, tag);
+  }
+  for (qsizetype i = 0; i < releaseNotesList.size(); ++i) {
+    const QString& tag = releaseNotesList.at(i);
+    buttons.addButton(tag, GetReleaseNotesCaption(tag), releaseNotesButtonGeometry(i));
+  }
+}

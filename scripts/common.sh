@@ -1,0 +1,37 @@
+# Shared by the README commands: the repository root and the Debian packages the build needs.
+# Sourced, not run.
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-qpa-plugins
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libasound2-dev libudev-dev libinih-dev
+  fonts-dejavu-core fonts-liberation2
+  xvfb xauth xdotool
+)
+
+# Installs with apt-get only the packages that are missing.
+ensure_packages() {
+  local missing=()
+  for package in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# build <folder> <cmake options...>: configures once, then builds what changed.
+build() {
+  local folder="$1"
+  shift
+  cmake -S "$ROOT" -B "$folder" -G Ninja "$@" >/dev/null
+  cmake --build "$folder" -j "$(nproc)"
+}

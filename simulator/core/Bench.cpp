@@ -1,0 +1,294 @@
+// Reading the bench file into devices, with a clear message for every kind of bad value.
+#include "simulator/core/Bench.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "simulator/core/Diagnostics.h"
+#include "simulator/core/Files.h"
+#include "simulator/core/IniText.h"
+#include "simulator/core/Text.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+
+// Reads one device section; the first bad value ends it with a message.
+class DeviceReader {
+ public:
+  DeviceReader(const IniSection& section, std::string* error) : section_(section), error_(error) {
+    device_.section = section.name;
+  }
+
+  std::optional<Device> read() {
+    for (const std::string_view key : {"type", "driver", "index", "serial", "firmware"})
+      if (!section_.find(key)) return fail(std::string("'") + std::string(key) + "' is missing");
+    bool ok = true;
+    for (const auto& [key, value] : section_.entries) {
+      if (key == "plugged")
+        ok = readFlag(key, value, device_.plugged);
+      else if (key == "channels")
+        ok = readInt(key, value, 1, 16, device_.channels);
+      else if (key == "type")
+        ok = readInt(key, value, kInt32Min, kInt32Max, device_.type);
+      else if (key == "driver")
+        ok = readName(key, value, device_.driver);
+      else if (key == "device_name")
+        ok = readName(key, value, device_.name);
+      else if (key == "index")
+        ok = readInt(key, value, kInt32Min, kInt32Max, device_.index);
+      else if (key == "serial")
+        ok = readInt(key, value, kInt32Min, kInt32Max, device_.serial);
+      else if (key == "firmware")
+        ok = readFirmware(key, value, device_.firmware);
+      else if (key == "pending")
+        ok = value.empty() || readFirmware(key, value, device_.pending.emplace());
+      else if (key == "ean")
+        ok = readEan(key, value);
+      else if (key == "program_ms")
+        ok = readInt(key, value, 0, 600000, device_.programming.durationMs);
+      else if (key == "pieces")
+        ok = readPieces(key, value);
+      else if (key == "line_end")
+        ok = readLineEnd(key, value);
+      else if (key == "result")
+        ok = readInt(key, value, kInt32Min, kInt32Max, device_.programming.result);
+      else if (key == "fail_at")
+        ok = readInt(key, value, 0, 100, device_.programming.failAt);
+      if (!ok) return std::nullopt;
+    }
+    return device_;
+  }
+
+ private:
+  std::nullopt_t fail(const std::string& message) {
+    if (error_) *error_ = "[" + section_.name + "] " + message;
+    return std::nullopt;
+  }
+
+  bool bad(std::string_view key, std::string_view value, std::string_view expected) {
+    fail(std::string(key) + " = '" + std::string(value) + "': expected " + std::string(expected));
+    return false;
+  }
+
+  bool readInt(std::string_view key, const std::string& value, int64_t min, int64_t max,
+               int32_t& out) {
+    const auto number = parseInteger(value);
+    if (!number || *number < min || *number > max)
+      return bad(key, value,
+                 "an integer from " + std::to_string(min) + " to " + std::to_string(max));
+    out = static_cast<int32_t>(*number);
+    return true;
+  }
+
+  bool readFlag(std::string_view key, const std::string& value, bool& out) {
+    const std::string word = lower(value);
+    if (word == "yes" || word == "true" || word == "on" || word == "1")
+      out = true;
+    else if (word == "no" || word == "false" || word == "off" || word == "0")
+      out = false;
+    else
+      return bad(key, value, "yes or no");
+    return true;
+  }
+
+  bool readName(std::string_view key, const std::string& value, NameBytes& out) {
+    std::string problem;
+    const auto bytes = decodeEscapes(value, &problem);
+    if (!bytes) return bad(key, value, "text with \\xNN escapes; " + problem);
+    if (bytes->size() > kNameBytes) return bad(key, value, "at most 65 bytes");
+    out.fill('\0');
+    std::memcpy(out.data(), bytes->data(), bytes->size());
+    return true;
+  }
+
+  bool readFirmware(std::string_view key, const std::string& value, Firmware& out) {
+    const auto firmware = parseFirmware(value);
+    if (!firmware) return bad(key, value, "four words w0 w1 w2 w3 from 0 to 65535");
+    out = *firmware;
+    return true;
+  }
+
+  bool readEan(std::string_view key, const std::string& value) {
+    const auto values = parseIntegerList(value);
+    const bool fits = values && (values->size() == 2 || values->size() == 3);
+    if (fits)
+      for (const int64_t v : *values) {
+        if (v < kInt32Min || v > kInt32Max) return bad(key, value, "32-bit integers");
+        device_.identity.push_back(static_cast<int32_t>(v));
+      }
+    return fits || bad(key, value, "two (newer family) or three (older family) integers");
+  }
+
+  bool readPieces(std::string_view key, const std::string& value) {
+    auto& programming = device_.programming;
+    const std::string word = lower(value);
+    if (word == "mixed") {
+      programming.pieces = Pieces::Mixed;
+    } else if (word == "lines") {
+      programming.pieces = Pieces::Lines;
+    } else {
+      programming.pieces = Pieces::Bytes;
+      const auto number = parseInteger(value);
+      if (!number || *number < 1 || *number > 4096)
+        return bad(key, value, "mixed, lines or a piece size from 1 to 4096 bytes");
+      programming.pieceBytes = static_cast<int32_t>(*number);
+    }
+    return true;
+  }
+
+  bool readLineEnd(std::string_view key, const std::string& value) {
+    const std::string word = lower(value);
+    if (word == "mixed")
+      device_.programming.lineEnd = LineEnd::Mixed;
+    else if (word == "lf")
+      device_.programming.lineEnd = LineEnd::Lf;
+    else if (word == "crlf")
+      device_.programming.lineEnd = LineEnd::CrLf;
+    else
+      return bad(key, value, "mixed, lf or crlf");
+    return true;
+  }
+
+  const IniSection& section_;
+  std::string* error_;
+  Device device_;
+};
+
+}  // namespace
+
+DriverKind driverKind(std::string_view driverName) {
+  const std::string name = lower(untilZero(driverName));
+  if (name.starts_with("tolmir")) return DriverKind::Tolmir;
+  if (name.starts_with("tolmi")) return DriverKind::Tolmi;
+  if (name.starts_with("tolmu")) return DriverKind::Tolmu;
+  return DriverKind::Other;
+}
+
+std::string_view kindName(DriverKind kind) {
+  switch (kind) {
+    case DriverKind::Tolmi:
+      return "tolmi";
+    case DriverKind::Tolmir:
+      return "tolmir";
+    case DriverKind::Tolmu:
+      return "tolmu";
+    case DriverKind::Other:
+      break;
+  }
+  return "other";
+}
+
+std::string showFirmware(const Firmware& firmware) {
+  return std::to_string(firmware[3]) + '.' + std::to_string(firmware[2]) + '.' +
+         std::to_string(firmware[0]);
+}
+
+std::string firmwareValue(const Firmware& firmware) {
+  return std::to_string(firmware[0]) + ' ' + std::to_string(firmware[1]) + ' ' +
+         std::to_string(firmware[2]) + ' ' + std::to_string(firmware[3]);
+}
+
+std::optional<Firmware> parseFirmware(std::string_view text) {
+  const auto values = parseIntegerList(text);
+  if (!values || values->size() != 4) return std::nullopt;
+  Firmware firmware{};
+  for (size_t i = 0; i < 4; ++i) {
+    if ((*values)[i] < 0 || (*values)[i] > 0xFFFF) return std::nullopt;
+    firmware[i] = static_cast<uint16_t>((*values)[i]);
+  }
+  return firmware;
+}
+
+DriverKind Device::kind() const {
+  return driverKind({driver.data(), driver.size()});
+}
+
+std::string Device::displayName() const {
+  return escapeBytes(untilZero({name.data(), name.size()}));
+}
+
+std::string Device::driverText() const {
+  return escapeBytes(untilZero({driver.data(), driver.size()}));
+}
+
+const Device* Bench::find(std::string_view section) const {
+  for (const auto& device : devices)
+    if (device.section == section) return &device;
+  return nullptr;
+}
+
+const Device* Bench::findPlugged(DriverKind kind, int32_t index) const {
+  for (const auto& device : devices)
+    if (device.plugged && device.kind() == kind && device.index == index) return &device;
+  return nullptr;
+}
+
+const std::vector<std::string_view>& deviceKeys() {
+  static const std::vector<std::string_view> keys = {
+      "plugged", "channels", "type",       "driver", "device_name", "index",  "serial", "firmware",
+      "pending", "ean",      "program_ms", "pieces", "line_end",    "result", "fail_at"};
+  return keys;
+}
+
+std::optional<Bench> parseBench(const std::string& text, std::string* error) {
+  const auto document = parseIni(text, error);
+  if (!document) return std::nullopt;
+  Bench bench;
+  for (const auto& section : document->sections) {
+    auto device = DeviceReader(section, error).read();
+    if (!device) return std::nullopt;
+    bench.devices.push_back(std::move(*device));
+  }
+  // The flashing libraries address a device by driver family and index: keep that unique.
+  for (const auto& device : bench.devices) {
+    const Device* first = bench.findPlugged(device.kind(), device.index);
+    if (device.plugged && device.kind() != DriverKind::Other && first != &device) {
+      if (error)
+        *error = "[" + first->section + "] and [" + device.section + "] are both plugged " +
+                 std::string(kindName(device.kind())) + " devices with index " +
+                 std::to_string(device.index);
+      return std::nullopt;
+    }
+  }
+  return bench;
+}
+
+std::string benchPath() {
+  const char* path = std::getenv("ZORVAFLASH_BENCH");
+  return path ? path : "";
+}
+
+BenchLoad loadBench(const std::string& path) {
+  BenchLoad load;
+  if (path.empty()) return load;
+  const FileRead file = readFile(path);
+  if (file.status == ReadStatus::Missing) return load;
+  load.exists = true;
+  if (file.status == ReadStatus::Failed) {
+    load.ok = false;
+    load.error = "bench file: " + file.error;
+    return load;
+  }
+  std::string problem;
+  auto bench = parseBench(file.content, &problem);
+  if (!bench) {
+    load.ok = false;
+    load.error = "bench file '" + path + "': " + problem;
+    return load;
+  }
+  load.bench = std::move(*bench);
+  return load;
+}
+
+BenchLoad loadBenchReported(const std::string& path) {
+  BenchLoad load = loadBench(path);
+  if (!load.ok) reportOnce(path, load.error);
+  return load;
+}
+
+}  // namespace sim

@@ -1,0 +1,87 @@
+// The simulated bench: the interface devices attached to this machine, read from the INI
+// file named by ZORVAFLASH_BENCH (format in simulator/README.md).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// Driver families, told apart by the start of the driver name, case-insensitively.
+enum class DriverKind { Tolmi, Tolmir, Tolmu, Other };
+DriverKind driverKind(std::string_view driverName);
+std::string_view kindName(DriverKind kind);
+
+// Firmware version words w0..w3; the program shows them as "w3.w2.w0".
+using Firmware = std::array<uint16_t, 4>;
+std::string showFirmware(const Firmware& firmware);
+std::string firmwareValue(const Firmware& firmware);  // "w0 w1 w2 w3", as written in files
+std::optional<Firmware> parseFirmware(std::string_view text);
+
+enum class Pieces { Mixed, Lines, Bytes };
+enum class LineEnd { Mixed, Lf, CrLf };
+
+// How a programming call behaves on this device.
+struct Programming {
+  int32_t durationMs = 3000;
+  Pieces pieces = Pieces::Mixed;
+  int32_t pieceBytes = 0;  // with Pieces::Bytes
+  LineEnd lineEnd = LineEnd::Mixed;
+  int32_t result = 0;    // returned after the output; non-zero means the run fails
+  int32_t failAt = 100;  // percent of the writing done when a failing run stops
+};
+
+constexpr size_t kNameBytes = 65;
+using NameBytes = std::array<char, kNameBytes>;  // zero-padded, not always zero-terminated
+
+struct Device {
+  std::string section;
+  bool plugged = true;
+  int32_t channels = 1;
+  int32_t type = 0;
+  NameBytes driver{};
+  NameBytes name{};
+  int32_t index = 0;
+  int32_t serial = 0;
+  Firmware firmware{};
+  std::optional<Firmware> pending;
+  std::vector<int32_t> identity;  // empty when the device has none
+  Programming programming;
+
+  DriverKind kind() const;
+  std::string displayName() const;  // device name up to its zero, with odd bytes escaped
+  std::string driverText() const;   // the same for the driver name
+};
+
+struct Bench {
+  std::vector<Device> devices;  // in file order
+  const Device* find(std::string_view section) const;
+  const Device* findPlugged(DriverKind kind, int32_t index) const;
+};
+
+// The keys a device section may set (others are kept but ignored).
+const std::vector<std::string_view>& deviceKeys();
+
+std::optional<Bench> parseBench(const std::string& text, std::string* error);
+
+// The bench file named by ZORVAFLASH_BENCH, or "" when it is unset.
+std::string benchPath();
+
+struct BenchLoad {
+  bool ok = true;
+  bool exists = false;
+  Bench bench;
+  std::string error;  // names the file
+};
+
+// No path or no file gives an empty bench; an unreadable or malformed file gives !ok.
+BenchLoad loadBench(const std::string& path);
+
+// loadBench, reporting a bad file on standard error once.
+BenchLoad loadBenchReported(const std::string& path);
+
+}  // namespace sim

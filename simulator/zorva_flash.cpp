@@ -1,0 +1,49 @@
+// Simulated flashing library for the newer device family ("tolmi" and "tolmir" drivers).
+#pragma GCC visibility push(default)
+#include "firmware/zorva_flash.h"
+#pragma GCC visibility pop
+
+#include "simulator/core/FlashLibrary.h"
+#include "simulator/core/Results.h"
+
+namespace {
+
+sim::FlashLibrary library(sim::Family::Zorva);
+
+// The driver argument names the family; a null one names none.
+sim::DriverKind kindOf(const char* driver) {
+  return driver ? sim::driverKind(driver) : sim::DriverKind::Other;
+}
+
+}  // namespace
+
+int32_t register_printf_callback_zorva(printf_callback_t callback) {
+  return library.registerCallback(callback);
+}
+
+int32_t GetEanZorva(const char* driver, int32_t index, int32_t* value1, int32_t* value2) {
+  if (!value1 || !value2) return sim::kBadArgument;
+  std::vector<int32_t> identity;
+  const int32_t result = library.identity(kindOf(driver), index, identity);
+  if (result == sim::kOk) {
+    *value1 = identity[0];
+    *value2 = identity[1];
+  }
+  return result;
+}
+
+int32_t matchIniZorva(const char* ini_path, int32_t value1, int32_t value2) {
+  return library.match(ini_path, {value1, value2});
+}
+
+int32_t SetFilenameZorva(const char* ini_name) {
+  return library.setFilename(ini_name);
+}
+
+int32_t DoProgramZorva(const char* driver, int32_t index) {
+  return library.program(kindOf(driver), index);
+}
+
+int32_t cleanup_and_reset_zorva(const char* driver, int32_t index) {
+  return library.restart(kindOf(driver), index);
+}

@@ -1,0 +1,202 @@
+// Wizard navigation and page rules over every page, selection and finished state, and the
+// first page at start-up.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <set>
+
+#include "app/WizardNavigation.h"
+#include "mocks/QtPrinters.h"
+
+namespace {
+
+// Records what the logic did to the window; an unset optional is a control never touched.
+class FakeWizardView : public WizardView {
+ public:
+  int pageCount() const override { return 4; }
+  int activePageIndex() const override { return page; }
+  void setActivePageIndex(int index) override {
+    page = index;
+    trace << QStringLiteral("page %1").arg(index);
+  }
+  void hidePageTab(int index) override { hiddenTabs.insert(index); }
+  bool isUpdateSheetActive() const override { return page == 3; }
+  void setNextEnabled(bool enabled) override { next = enabled; }
+  void setBackEnabled(bool enabled) override { back = enabled; }
+  void setProgramEnabled(bool enabled) override { program = enabled; }
+  void setStatusText(const QString& text) override { status = text; }
+  int selectedDeviceCount() const override { return selected; }
+  void clearReadme() override { trace << QStringLiteral("clear readme"); }
+  void appendReadmeLine(const QString& line) override { trace << u"readme: " + line; }
+  void closeWindow() override {
+    ++closes;
+    trace << QStringLiteral("close");
+  }
+
+  int page = 0;
+  int selected = 0;
+  std::optional<bool> next, back, program;
+  std::optional<QString> status;
+  std::set<int> hiddenTabs;
+  int closes = 0;
+  QStringList trace;
+};
+
+enum class Step { Next, Back, DoubleClick };
+
+struct StepCase {
+  const char* name;
+  Step step;
+  int fromPage;
+  int selected;
+  bool finished;
+  int toPage;
+  bool nextEnabled;
+  bool backEnabled;
+  int releaseNotesRebuilds;
+  std::optional<QString> status;  // unset: the update page's controls are left alone
+  int closes;
+};
+
+class Navigation : public testing::TestWithParam<StepCase> {};
+
+TEST_P(Navigation, StepsWithinThePagesAndAppliesThePageRules) {
+  const StepCase& c = GetParam();
+  FakeWizardView view;
+  view.page = c.fromPage;
+  view.selected = c.selected;
+  bool finished = c.finished;
+  int rebuilds = 0;
+  WizardNavigation navigation(view, finished, [&rebuilds] { ++rebuilds; });
+
+  switch (c.step) {
+    case Step::Next:
+      navigation.NextBtnClick();
+      break;
+    case Step::Back:
+      navigation.BackBtnClick();
+      break;
+    case Step::DoubleClick:
+      navigation.ListViewDblClick();
+      break;
+  }
+
+  EXPECT_EQ(view.page, c.toPage);
+  EXPECT_EQ(view.next, c.nextEnabled);
+  EXPECT_EQ(view.back, c.backEnabled);
+  EXPECT_EQ(rebuilds, c.releaseNotesRebuilds);
+  EXPECT_EQ(view.status, c.status);
+  if (c.status) {
+    EXPECT_EQ(view.program, c.selected > 0);
+  } else {
+    EXPECT_FALSE(view.program.has_value());
+  }
+  EXPECT_EQ(view.closes, c.closes);
+}
+
+const QString kReady = QStringLiteral("Ready to start programming...");
+const QString kNoDevices = QStringLiteral("No devices are selected.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Navigation,
+    testing::Values(
+        StepCase{"NextFromReadme", Step::Next, 0, 0, false, 1, true, true, 0, {}, 0},
+        StepCase{"NextToReleaseNotes", Step::Next, 1, 1, false, 2, true, true, 1, {}, 0},
+        StepCase{"NextToUpdateWithoutSelection", Step::Next, 2, 0, false, 3, false, true, 0,
+                 kNoDevices, 0},
+        StepCase{"NextToUpdateWithSelection", Step::Next, 2, 2, false, 3, false, true, 0, kReady,
+                 0},
+        StepCase{"NextOnLastPageStays", Step::Next, 3, 1, false, 3, false, true, 0, kReady, 0},
+        StepCase{
+            "BackToReleaseNotesRebuildsThem", Step::Back, 3, 1, false, 2, true, true, 1, {}, 0},
+        StepCase{"BackToDeviceList", Step::Back, 2, 1, false, 1, true, true, 0, {}, 0},
+        StepCase{"BackToReadme", Step::Back, 1, 0, false, 0, true, false, 0, {}, 0},
+        StepCase{"BackOnFirstPageStays", Step::Back, 0, 0, false, 0, true, false, 0, {}, 0},
+        StepCase{"DoubleClickActsAsNext", Step::DoubleClick, 1, 0, false, 2, true, true, 1, {}, 0},
+        // After a successful run Next closes the window and still takes its step.
+        StepCase{"FinishedNextOnUpdatePage", Step::Next, 3, 0, true, 3, false, true, 0, kNoDevices,
+                 1},
+        StepCase{"FinishedNextMovesOn", Step::Next, 1, 0, true, 2, true, true, 1, {}, 1},
+        StepCase{"FinishedDoubleClick", Step::DoubleClick, 1, 0, true, 2, true, true, 1, {}, 1},
+        StepCase{"FinishedDoesNotAffectBack", Step::Back, 3, 0, true, 2, true, true, 1, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NavigationClose, ClosesTheWindowFromAnyPageAndChangesNothingElse) {
+  for (int page = 0; page < 4; ++page) {
+    FakeWizardView view;
+    view.page = page;
+    bool finished = false;
+    WizardNavigation navigation(view, finished, [] {});
+    navigation.CloseBtnClick();
+    EXPECT_EQ(view.closes, 1);
+    EXPECT_EQ(view.page, page);
+    EXPECT_FALSE(view.next.has_value());
+  }
+}
+
+// The finished flag is the window's own: a change after construction counts.
+TEST(NavigationClose, ReadsTheFinishedFlagAtEveryNext) {
+  FakeWizardView view;
+  bool finished = false;
+  WizardNavigation navigation(view, finished, [] {});
+  navigation.NextBtnClick();
+  EXPECT_EQ(view.closes, 0);
+  finished = true;
+  navigation.NextBtnClick();
+  EXPECT_EQ(view.closes, 1);
+}
+
+class FirstPage : public testing::Test {
+ protected:
+  void show(const std::optional<QString>& readme = std::nullopt) {
+    view.page = 2;
+    WizardNavigation navigation(view, finished, [this] { ++rebuilds; });
+    if (readme)
+      navigation.ShowFirstPage(*readme);
+    else
+      navigation.ShowFirstPage();
+  }
+
+  FakeWizardView view;
+  bool finished = false;
+  int rebuilds = 0;
+};
+
+TEST_F(FirstPage, HidesEveryTabShowsPageZeroAndLoadsTheReadme) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("readme.txt"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Step one\r\nStep two\r\n");
+  file.close();
+  show(path);
+
+  EXPECT_EQ(view.hiddenTabs, (std::set<int>{0, 1, 2, 3}));
+  EXPECT_EQ(view.page, 0);
+  EXPECT_EQ(view.next, true);
+  EXPECT_EQ(view.back, false);
+  EXPECT_FALSE(view.status.has_value());
+  EXPECT_EQ(rebuilds, 0);
+  EXPECT_EQ(view.trace,
+            (QStringList{QStringLiteral("page 0"), QStringLiteral("clear readme"),
+                         QStringLiteral("readme: Step one"), QStringLiteral("readme: Step two")}));
+}
+
+TEST_F(FirstPage, NamesAMissingReadme) {
+  QTemporaryDir dir;
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  show();  // the readme of the working folder
+  QDir::setCurrent(previous);
+  EXPECT_EQ(view.trace.mid(1),
+            (QStringList{QStringLiteral("clear readme"),
+                         QStringLiteral("readme: No instructions were found - cannot find "
+                                        "readme.txt")}));
+}
+
+}  // namespace

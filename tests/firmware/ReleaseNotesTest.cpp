@@ -1,0 +1,206 @@
+// The release-notes page: captions, the folder list, the rebuild over the device list, and what
+// a button opens.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include <vector>
+
+#include "firmware/ReleaseNotes.h"
+#include "firmware/ReleaseNotesButton.h"
+#include "firmware/ReleaseNotesPage.h"
+#include "mocks/FakeDeviceListView.h"
+#include "mocks/FakePlatform.h"
+#include "mocks/MockFlashLibraries.h"
+
+using testing::_;
+using testing::NiceMock;
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(ReleaseNotesCaption, ExactTagsOnly) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {u"currentdir"_s, u"Release Notes"_s},
+      {u"marvo"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s},
+      {u"marvov2"_s, u"Vandrel Marvo v2/Plexo Light/Mini Tarn"_s},
+      {u"mzorva"_s, u"Vandrel Faldor/Gorvin v2/Nimbet"_s},
+      {u"MZorva"_s, u"unknown"_s},
+      {u"marvo "_s, u"unknown"_s},
+      {u"unknown"_s, u"unknown"_s},
+      {QString(), u"unknown"_s},
+  };
+  for (const auto& [tag, caption] : cases)
+    EXPECT_EQ(GetReleaseNotesCaption(tag), caption) << tag.toStdString();
+}
+
+TEST(ReleaseNotesList, StaysSortedIgnoringCaseAndIgnoresDuplicates) {
+  QStringList list;
+  for (const QString& entry :
+       {u"mzorva"_s, u"b"_s, u"currentdir"_s, u"A"_s, u"MZORVA"_s, u"marvo"_s, u"B"_s})
+    addSortedIgnoringCase(list, entry);
+  EXPECT_EQ(list, (QStringList{u"A"_s, u"b"_s, u"currentdir"_s, u"marvo"_s, u"mzorva"_s}));
+}
+
+// Records the buttons the rebuild asks for; `current` is what the page would show.
+class RecordingButtons : public ReleaseNotesButtonsView {
+ public:
+  struct Button {
+    QString tag;
+    QString caption;
+    QRect geometry;
+    bool operator==(const Button&) const = default;
+  };
+  void removeAllButtons() override {
+    ++removals;
+    current.clear();
+  }
+  void addButton(const QString& tag, const QString& caption, const QRect& geometry) override {
+    current.push_back({tag, caption, geometry});
+  }
+  std::vector<Button> current;
+  int removals = 0;
+};
+
+void PrintTo(const RecordingButtons::Button& b, std::ostream* os) {
+  *os << b.tag.toStdString() << " \"" << b.caption.toStdString() << "\" at " << b.geometry.x()
+      << ',' << b.geometry.y() << ' ' << b.geometry.width() << 'x' << b.geometry.height();
+}
+
+// A bench of devices: each device's identity is its index, and it fits at most one INI path.
+class ReleaseNotesRebuild : public testing::Test {
+ protected:
+  void SetUp() override {
+    ON_CALL(zorva, GetEanZorva)
+        .WillByDefault([](const QString&, int32_t index, int32_t* v1, int32_t*) {
+          *v1 = index;
+          return 0;
+        });
+    ON_CALL(zorva, matchIniZorva).WillByDefault([this](const QString& path, int32_t v1, int32_t) {
+      return fits.value(v1) == path ? 0 : 1;
+    });
+    ON_CALL(dunro, GetEan).WillByDefault([](int32_t index, int32_t* v1, int32_t*, int32_t*) {
+      *v1 = index;
+      return 0;
+    });
+    ON_CALL(dunro, matchIni)
+        .WillByDefault([this](const QString& path, int32_t v1, int32_t, int32_t) {
+          return fits.value(v1) == path ? 0 : 1;
+        });
+  }
+
+  // `iniPath` empty: no package fits the device.
+  void addDevice(const QString& driver, int index, const QString& iniPath, bool selected) {
+    devices.add(driver, index, selected);
+    if (!iniPath.isEmpty()) fits.insert(index, iniPath);
+  }
+
+  void rebuild() { rebuildReleaseNotesButtons(devices, libraries, releaseNotesList, buttons); }
+
+  QMap<int32_t, QString> fits;
+  NiceMock<MockDunroFlashLibrary> dunro;
+  NiceMock<MockZorvaFlashLibrary> zorva;
+  FlashLibraries libraries{dunro, zorva};
+  FakeDeviceListView devices;
+  RecordingButtons buttons;
+  QStringList releaseNotesList;
+};
+
+TEST_F(ReleaseNotesRebuild, OneButtonPerFolderInTagOrderWhateverTheRowOrder) {
+  addDevice(u"tolmi"_s, 1, u"mzorva\\zorvaflash.ini"_s, true);
+  addDevice(u"tolmu"_s, 2, u"dunroflash.ini"_s, true);
+  addDevice(u"tolmu"_s, 3, u"marvo\\dunroflash.ini"_s, true);
+  rebuild();
+  using B = RecordingButtons::Button;
+  EXPECT_THAT(buttons.current,
+              testing::ElementsAre(
+                  B{u"currentdir"_s, u"Release Notes"_s, QRect(8, 80, 250, 25)},
+                  B{u"marvo"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s, QRect(8, 112, 250, 25)},
+                  B{u"mzorva"_s, u"Vandrel Faldor/Gorvin v2/Nimbet"_s, QRect(8, 144, 250, 25)}));
+  EXPECT_EQ(releaseNotesList, (QStringList{u"currentdir"_s, u"marvo"_s, u"mzorva"_s}));
+}
+
+TEST_F(ReleaseNotesRebuild, DevicesSharingAFolderShareOneButton) {
+  addDevice(u"tolmir"_s, 1, u"zorvaflash.ini"_s, true);
+  addDevice(u"tolmu"_s, 2, u"dunroflash.ini"_s, true);
+  addDevice(u"tolmu"_s, 3, u"dunroflash.ini"_s, true);
+  rebuild();
+  ASSERT_EQ(buttons.current.size(), 1u);
+  EXPECT_EQ(buttons.current[0].tag, u"currentdir");
+  EXPECT_EQ(releaseNotesList, QStringList{u"currentdir"_s});
+}
+
+// Every row is resolved, selected or not; only selected rows with a package give a button.
+TEST_F(ReleaseNotesRebuild, ResolvesUnselectedRowsButGivesThemNoButton) {
+  addDevice(u"tolmi"_s, 1, QString(), true);                      // selected, no package
+  addDevice(u"tolmu"_s, 2, u"marvov2\\dunroflash.ini"_s, false);  // unselected
+  addDevice(u"tolmir"_s, 3, u"zorvaflash.ini"_s, false);          // unselected
+  EXPECT_CALL(zorva, GetEanZorva(u"tolmi"_s, 1, _, _));
+  EXPECT_CALL(zorva, GetEanZorva(u"tolmir"_s, 3, _, _));
+  EXPECT_CALL(dunro, GetEan(2, _, _, _));
+  EXPECT_CALL(dunro, matchIni(_, 2, _, _)).Times(3);
+  rebuild();
+  EXPECT_TRUE(buttons.current.empty());
+  EXPECT_TRUE(releaseNotesList.isEmpty());
+  EXPECT_EQ(buttons.removals, 1);
+}
+
+TEST_F(ReleaseNotesRebuild, ASecondArrivalReplacesButtonsAndList) {
+  releaseNotesList = QStringList{u"marvov2"_s};  // left from an earlier build
+  addDevice(u"tolmi"_s, 1, u"mzorva\\zorvaflash.ini"_s, true);
+  addDevice(u"tolmu"_s, 2, u"marvo\\dunroflash.ini"_s, false);
+  rebuild();
+  ASSERT_EQ(buttons.current.size(), 1u);
+  EXPECT_EQ(buttons.current[0].tag, u"mzorva");
+
+  devices.setSelected(0, false);
+  devices.setSelected(1, true);
+  rebuild();
+  EXPECT_EQ(buttons.removals, 2);
+  ASSERT_EQ(buttons.current.size(), 1u);
+  EXPECT_EQ(buttons.current[0].tag, u"marvo");
+  EXPECT_EQ(buttons.current[0].geometry, QRect(8, 80, 250, 25));
+  EXPECT_EQ(releaseNotesList, QStringList{u"marvo"_s});
+}
+
+TEST(ReleaseNotesButtonClick, OpensTheNotesOfItsFolder) {
+  struct Case {
+    QString folder;
+    QString tag;
+    QString opened;
+  };
+  const std::vector<Case> cases = {
+      {u"/fw"_s, u"currentdir"_s, u"/fw/ReleaseNotes.txt"_s},
+      {u"/fw"_s, u"mzorva"_s, u"/fw/mzorva/ReleaseNotes.txt"_s},
+      {u"/fw/x y"_s, u"marvov2"_s, u"/fw/x y/marvov2/ReleaseNotes.txt"_s},
+      // At the root a doubled separator would turn the first name into a network host.
+      {u"/"_s, u"currentdir"_s, u"/ReleaseNotes.txt"_s},
+      {u"/"_s, u"marvo"_s, u"/marvo/ReleaseNotes.txt"_s},
+  };
+  for (const Case& c : cases) {
+    FakeCurrentFolder folder;
+    folder.folder = c.folder;
+    FakeDocumentOpener opener;
+    TReleaseNotesButton button(folder, opener, nullptr);
+    button.DeviceType = c.tag;
+    button.click();
+    EXPECT_EQ(opener.opened, QStringList{c.opened}) << c.folder.toStdString();
+  }
+}
+
+TEST(ReleaseNotesButtonClick, UsesTheFolderCurrentAtTheClick) {
+  FakeCurrentFolder folder;
+  FakeDocumentOpener opener;
+  TReleaseNotesButton button(folder, opener, nullptr);
+  button.DeviceType = u"marvo"_s;
+  folder.folder = u"/elsewhere"_s;
+  button.click();
+  folder.folder = u"/later"_s;
+  button.click();
+  EXPECT_EQ(opener.opened, (QStringList{u"/elsewhere/marvo/ReleaseNotes.txt"_s,
+                                        u"/later/marvo/ReleaseNotes.txt"_s}));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Calls onto the UI thread: blocking from a worker until the UI thread has run them, immediate
+// on the UI thread itself.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/UiThread.h"
+
+TEST(UiThread, RunsAtOnceOnTheUiThread) {
+  bool ran = false;
+  runOnUiThread([&] { ran = true; });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(isUiThread());
+}
+
+TEST(UiThread, CallFromAWorkerBlocksUntilTheUiThreadHasRunIt) {
+  std::atomic<bool> callRan = false;
+  std::atomic<bool> workerReturned = false;
+  std::atomic<bool> ranOnUiThread = false;
+  std::atomic<bool> returnedBeforeRun = false;
+  std::thread worker([&] {
+    runOnUiThread([&] {
+      ranOnUiThread = isUiThread();
+      callRan = true;
+    });
+    returnedBeforeRun = !callRan;
+    workerReturned = true;
+  });
+  // The worker is blocked as long as the UI thread does not process its events.
+  QThread::msleep(50);
+  EXPECT_FALSE(callRan);
+  EXPECT_FALSE(workerReturned);
+  QElapsedTimer timer;
+  timer.start();
+  while (!workerReturned && timer.elapsed() < 5000) QCoreApplication::processEvents();
+  worker.join();
+  EXPECT_TRUE(ranOnUiThread);
+  EXPECT_FALSE(returnedBeforeRun);
+}
+
+TEST(UiThread, WakeEndsAnEventWaitOfTheUiThread) {
+  std::thread waker([] {
+    QThread::msleep(50);
+    wakeUiThread();
+  });
+  QElapsedTimer timer;
+  timer.start();
+  // Without the wake, this wait would last until some other event arrives.
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  waker.join();
+  EXPECT_LT(timer.elapsed(), 5000);
+}
