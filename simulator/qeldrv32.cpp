@@ -12,6 +12,7 @@
 
 #include "simulator/core/Bench.h"
 #include "simulator/core/Results.h"
+#include "simulator/core/Trace.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int32_t copyInt(int32_t value, void* buffer, int32_t size) {
 }  // namespace
 
 int32_t qelInitializeLibrary(void) {
+  sim::traceCall("qelInitializeLibrary");
   const BenchLoad load = loadBenchReported(benchPath());
   const std::lock_guard lock(mutex);
   channels.clear();
@@ -63,6 +65,7 @@ int32_t qelInitializeLibrary(void) {
 }
 
 int32_t qelUnloadLibrary(void) {
+  sim::traceCall("qelUnloadLibrary");
   const std::lock_guard lock(mutex);
   channels.clear();
   initialised = false;
@@ -70,6 +73,7 @@ int32_t qelUnloadLibrary(void) {
 }
 
 int32_t qelGetNumberOfChannels(int32_t* count) {
+  sim::traceCall("qelGetNumberOfChannels");
   if (!count) return kBadArgument;
   const std::lock_guard lock(mutex);
   *count = static_cast<int32_t>(channels.size());
@@ -77,6 +81,7 @@ int32_t qelGetNumberOfChannels(int32_t* count) {
 }
 
 int32_t qelGetChannelData(int32_t channel, int32_t item, void* buffer, int32_t size) {
+  sim::traceCall("qelGetChannelData", channel, item, size);
   if (!buffer) return kBadArgument;
   const std::lock_guard lock(mutex);
   if (!initialised) return kNotInitialised;
@@ -110,6 +115,7 @@ int32_t qelGetChannelData(int32_t channel, int32_t item, void* buffer, int32_t s
 }
 
 int32_t qelOpenChannel(int32_t channel, int32_t /*flags*/) {
+  sim::traceCall("qelOpenChannel", channel);
   {
     const std::lock_guard lock(mutex);
     if (!initialised) return kNotInitialised;
@@ -123,6 +129,7 @@ int32_t qelOpenChannel(int32_t channel, int32_t /*flags*/) {
 }
 
 int32_t vdFlashLeds(int32_t handle, int32_t action, int32_t time_ms) {
+  sim::traceCall("vdFlashLeds", handle, action, time_ms);
   if (handle <= 0 || handle > lastHandle.load()) return kNotFound;
   if ((action != 0 && action != 1) || time_ms < 0) return kBadArgument;
   return kOk;

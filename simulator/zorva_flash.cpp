@@ -5,6 +5,7 @@
 
 #include "simulator/core/FlashLibrary.h"
 #include "simulator/core/Results.h"
+#include "simulator/core/Trace.h"
 
 namespace {
 
@@ -18,10 +19,12 @@ sim::DriverKind kindOf(const char* driver) {
 }  // namespace
 
 int32_t register_printf_callback_zorva(printf_callback_t callback) {
+  sim::traceCall("register_printf_callback_zorva");
   return library.registerCallback(callback);
 }
 
 int32_t GetEanZorva(const char* driver, int32_t index, int32_t* value1, int32_t* value2) {
+  sim::traceCall("GetEanZorva", driver, index);
   if (!value1 || !value2) return sim::kBadArgument;
   std::vector<int32_t> identity;
   const int32_t result = library.identity(kindOf(driver), index, identity);
@@ -33,17 +36,21 @@ int32_t GetEanZorva(const char* driver, int32_t index, int32_t* value1, int32_t*
 }
 
 int32_t matchIniZorva(const char* ini_path, int32_t value1, int32_t value2) {
+  sim::traceCall("matchIniZorva", ini_path, value1, value2);
   return library.match(ini_path, {value1, value2});
 }
 
 int32_t SetFilenameZorva(const char* ini_name) {
+  sim::traceCall("SetFilenameZorva", ini_name);
   return library.setFilename(ini_name);
 }
 
 int32_t DoProgramZorva(const char* driver, int32_t index) {
+  sim::traceCall("DoProgramZorva", driver, index);
   return library.program(kindOf(driver), index);
 }
 
 int32_t cleanup_and_reset_zorva(const char* driver, int32_t index) {
+  sim::traceCall("cleanup_and_reset_zorva", driver, index);
   return library.restart(kindOf(driver), index);
 }

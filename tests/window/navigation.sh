@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Start-up, Next and Back between the pages, F5, and Escape ending the program with code 0.
+source "$(dirname "$0")/window_session.sh"
+
+start_program
+# The window appears only after the list was built and the library initialised once more.
+[ "$(calls qelUnloadLibrary)" -eq 1 ] || fail "start-up did not rebuild the list once"
+[ "$(calls qelInitializeLibrary)" -eq 2 ] || fail "start-up did not initialise twice"
+
+# Next, Next: the release-notes page resolves every listed device.
+press Return
+press Return
+identities='GetEan|GetEanZorva'
+wait_until 20 calls_reach "$identities" 1 || fail "Next, Next did not reach the release-notes page"
+first_arrival="$(calls "$identities")"
+
+# Back and Next again: a second arrival, a second round of resolutions.
+press alt+b
+press Return
+wait_until 20 calls_reach "$identities" $((first_arrival * 2)) ||
+  fail "Back then Next did not arrive at the release-notes page again"
+
+# Back to page 0 and forward again with the Next button's mnemonic.
+press alt+b
+press alt+b
+press alt+n
+press alt+n
+wait_until 20 calls_reach "$identities" $((first_arrival * 3)) ||
+  fail "Back to the readme page and forward again did not reach the release-notes page"
+
+press F5
+wait_until 20 calls_reach qelUnloadLibrary 2 || fail "F5 did not rebuild the device list"
+
+# A device plugged in while the window is open rebuilds the list at once.
+bench unplug "$(bench list | awk 'NR > 1 && / yes / { print $1; exit }')" >/dev/null
+wait_until 20 calls_reach qelUnloadLibrary 3 || fail "unplugging a device did not rebuild the list"
+
+press Escape
+expect_exit_code_zero
+echo "resolutions per arrival at the release-notes page: $first_arrival"
+[ $failures -eq 0 ] && echo "navigation: all checks passed"
+exit $failures

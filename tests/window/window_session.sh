@@ -1,0 +1,53 @@
+# Shared by the real-window tests: starts the program on a fresh copy of the demo bench under
+# the X server of xvfb-run, presses keys in its window, and watches the simulated libraries'
+# call trace. Sourced with the program, the bench tool and the demo folder as arguments.
+set -u
+program="$1"
+benchtool="$2"
+demo="$3"
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+workdir="$(mktemp -d)"
+trap 'kill "$pid" 2>/dev/null; rm -rf "$workdir"' EXIT
+cp -R "$demo/." "$workdir/"
+export ZORVAFLASH_BENCH="$workdir/bench.ini"
+export ZORVAFLASH_SIM_TRACE="$workdir/trace.log"
+bench() { "$benchtool" --bench "$ZORVAFLASH_BENCH" "$@"; }
+calls() { grep -c -E "^($1)( |$)" "$ZORVAFLASH_SIM_TRACE" 2>/dev/null || true; }
+
+# wait_until <seconds> <command...>: polls the condition until it holds or the time is up.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+calls_reach() { [ "$(calls "$1")" -ge "$2" ]; }
+process_ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+start_program() {
+  (cd "$workdir" && exec "$program") &
+  pid=$!
+  window="$(timeout 60 xdotool search --sync --name '^Vandrel Firmware update$' | head -n 1)"
+  [ -n "$window" ] || { fail "the window did not appear"; exit 1; }
+  xdotool windowfocus --sync "$window"
+}
+
+press() {
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key "$@"
+}
+
+# The program must end, and with code 0.
+expect_exit_code_zero() {
+  wait_until 30 process_ended || fail "the program did not end"
+  wait "$pid"
+  local status=$?
+  [ $status -eq 0 ] || fail "the program ended with code $status"
+}
