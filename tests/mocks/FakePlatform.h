@@ -14,15 +14,23 @@
 
 class FakeScreenCursor : public ScreenCursor {
  public:
-  void showHourglass() override { hourglass = true; history << QStringLiteral("hourglass"); }
-  void showDefault() override { hourglass = false; history << QStringLiteral("default"); }
+  void showHourglass() override {
+    hourglass = true;
+    history << QStringLiteral("hourglass");
+  }
+  void showDefault() override {
+    hourglass = false;
+    history << QStringLiteral("default");
+  }
   bool hourglass = false;
   QStringList history;
 };
 
 class FakeTones : public Tones {
  public:
-  void beep(int frequencyHz, int durationMs) override { played.emplace_back(frequencyHz, durationMs); }
+  void beep(int frequencyHz, int durationMs) override {
+    played.emplace_back(frequencyHz, durationMs);
+  }
   std::vector<std::pair<int, int>> played;
 };
 

@@ -1,0 +1,60 @@
+// A shown main window over fake libraries and services, in a working folder of its own.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "app/MainForm.h"
+#include "mocks/FakeDriverLibrary.h"
+#include "mocks/FakePlatform.h"
+#include "mocks/MockFlashLibraries.h"
+
+class MainFormFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_workdir.isValid());
+    m_previousFolder = QDir::currentPath();
+    QDir::setCurrent(m_workdir.path());
+    driver.devices = {{"tolmi", 0, "Vandrel USB-CAN Compact", 104217},
+                      {"tolmu", 1, "Vandrel Marvo", 310552},
+                      {"tolmir", 2, "Vandrel PCIe-CAN Dual", 208841}};
+  }
+  void TearDown() override {
+    form.reset();
+    QDir::setCurrent(m_previousFolder);
+  }
+
+  void writeReadme(const QByteArray& bytes) {
+    QFile file(m_workdir.filePath(QStringLiteral("readme.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  TMainForm& show() {
+    form = std::make_unique<TMainForm>(
+        MainFormServices{driver, {dunro, zorva}, tones, folder, opener, cursor, QString()});
+    form->show();
+    // Window shortcuts (F5, Ctrl+A) act only in the active window.
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return *form;
+  }
+
+  FakeDriverLibrary driver;
+  testing::NiceMock<MockDunroFlashLibrary> dunro;
+  testing::NiceMock<MockZorvaFlashLibrary> zorva;
+  FakeTones tones;
+  FakeCurrentFolder folder;
+  FakeDocumentOpener opener;
+  FakeScreenCursor cursor;
+  std::unique_ptr<TMainForm> form;
+
+ private:
+  QTemporaryDir m_workdir;
+  QString m_previousFolder;
+};
