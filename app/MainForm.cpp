@@ -13,6 +13,8 @@
 #include "devices/DeviceSelection.h"
 #include "firmware/ReleaseNotesPage.h"
 #include "platform/DeviceChangeSource.h"
+#include "programming/ProgramNonblocking.h"
+#include "programming/ProgressLog.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -60,6 +62,7 @@ TMainForm::TMainForm(const MainFormServices& services, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_services(services),
+      m_packages(services.flash, services.folder),
       m_navigation(*this, Finished, [this] { UpdateReleaseNotesButtons(); }) {
   MainForm = this;
   QFont::insertSubstitutions(QStringLiteral("Tahoma"),
@@ -75,11 +78,17 @@ TMainForm::TMainForm(const MainFormServices& services, QWidget* parent)
   m_leds = std::make_unique<LedIdentification>(services.driver, *ListView, services.cursor);
   m_releaseNotesButtons = std::make_unique<WidgetReleaseNotesButtons>(
       ReleaseNotesSheet, services.folder, services.opener);
+  m_log = new PlainTextLog(Memo1);
+  setMainWindowLog(m_log);
+  m_run = std::make_unique<ProgrammingRun>(*ListView, services.flash, m_packages, services.folder,
+                                           services.tones, services.cursor,
+                                           static_cast<RunView&>(*this), this);
   m_deviceChanges = std::make_unique<DeviceChangeSource>(
       [this](DeviceChangeMessage& message) { WMDeviceChange(message); }, services.benchFile);
 }
 
 TMainForm::~TMainForm() {
+  setMainWindowLog(nullptr);
   if (MainForm == this) MainForm = nullptr;
 }
 
@@ -243,19 +252,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
-  QWidget::closeEvent(event);
-}
-
-bool TMainForm::isMemo(QObject* object) const {
-  return object == ReadmeMemo || object == Memo1;
-}
-
-QPushButton* TMainForm::defaultButton() const {
-  for (QPushButton* candidate : {NextBtn, CloseBtn, ProgramBtn})
-    if (candidate->isDefault()) return candidate;
-  return nullptr;
-}
+bool TMainForm::isMemo(QObject* object) const { return object == ReadmeMemo || object == Memo1; }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
   const bool inMemo = isMemo(focusWidget());
@@ -267,8 +264,13 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
         if (focused->isEnabled()) focused->click();
         return;
       }
-      QPushButton* target = defaultButton();
-      if (target != nullptr && target->isEnabled() && target->isVisible()) target->click();
+      // The default button: Next, or Close once a run has succeeded and hidden Next.
+      for (QPushButton* candidate : {NextBtn, CloseBtn}) {
+        if (candidate->isDefault() && candidate->isVisible()) {
+          if (candidate->isEnabled()) candidate->click();
+          return;
+        }
+      }
       return;
     }
     case Qt::Key_Escape:
@@ -306,43 +308,22 @@ void TMainForm::FormShow() {
   m_navigation.ShowFirstPage();
 }
 
-void TMainForm::PageControlChange() {
-  m_navigation.PageControlChange();
+void TMainForm::PageControlChange() { m_navigation.PageControlChange(); }
+void TMainForm::NextBtnClick() { m_navigation.NextBtnClick(); }
+void TMainForm::BackBtnClick() { m_navigation.BackBtnClick(); }
+void TMainForm::ListViewDblClick() { m_navigation.ListViewDblClick(); }
+void TMainForm::CloseBtnClick() { m_navigation.CloseBtnClick(); }
+void TMainForm::RefreshBtnClick() { UpdateDeviceList(); }
+void TMainForm::SelectAllBtnClick() { setAllRowsSelected(*ListView, true); }
+void TMainForm::SelectNoneBtnClick() { setAllRowsSelected(*ListView, false); }
+void TMainForm::PopupMenu1Popup() { FlashLEDs1->setEnabled(flashLedsEnabled(*ListView)); }
+void TMainForm::FlashLEDs1Click() { FlashSelectedLeds(); }
+void TMainForm::FlashSelectedLeds() { m_leds->FlashSelectedLeds(); }
+void TMainForm::UpdateDeviceList() { m_deviceList->UpdateDeviceList(); }
+void TMainForm::ProgramBtnClick() { m_run->ProgramBtnClick(); }
+int32_t TMainForm::ProgramNonblocking(TProgramThread* thread) {
+  return ::ProgramNonblocking(*thread, *this);
 }
-void TMainForm::NextBtnClick() {
-  m_navigation.NextBtnClick();
-}
-void TMainForm::BackBtnClick() {
-  m_navigation.BackBtnClick();
-}
-void TMainForm::ListViewDblClick() {
-  m_navigation.ListViewDblClick();
-}
-void TMainForm::CloseBtnClick() {
-  m_navigation.CloseBtnClick();
-}
-void TMainForm::RefreshBtnClick() {
-  UpdateDeviceList();
-}
-void TMainForm::SelectAllBtnClick() {
-  setAllRowsSelected(*ListView, true);
-}
-void TMainForm::SelectNoneBtnClick() {
-  setAllRowsSelected(*ListView, false);
-}
-void TMainForm::PopupMenu1Popup() {
-  FlashLEDs1->setEnabled(flashLedsEnabled(*ListView));
-}
-void TMainForm::FlashLEDs1Click() {
-  FlashSelectedLeds();
-}
-void TMainForm::FlashSelectedLeds() {
-  m_leds->FlashSelectedLeds();
-}
-void TMainForm::UpdateDeviceList() {
-  m_deviceList->UpdateDeviceList();
-}
-void TMainForm::ProgramBtnClick() {}
 
 void TMainForm::UpdateReleaseNotesButtons() {
   rebuildReleaseNotesButtons(*ListView, m_services.flash, ReleaseNotesList, *m_releaseNotesButtons);
@@ -353,40 +334,38 @@ void TMainForm::WMDeviceChange(DeviceChangeMessage& message) {
   message.result = 1;
 }
 
-int TMainForm::pageCount() const {
-  return PageControl->count();
-}
-int TMainForm::activePageIndex() const {
-  return PageControl->currentIndex();
-}
-void TMainForm::setActivePageIndex(int index) {
-  PageControl->setCurrentIndex(index);
-}
+int TMainForm::pageCount() const { return PageControl->count(); }
+int TMainForm::activePageIndex() const { return PageControl->currentIndex(); }
+void TMainForm::setActivePageIndex(int index) { PageControl->setCurrentIndex(index); }
 void TMainForm::hidePageTab(int) {}  // the stacked pages have no tabs to hide
-bool TMainForm::isUpdateSheetActive() const {
-  return PageControl->currentWidget() == UpdateSheet;
+bool TMainForm::isUpdateSheetActive() const { return PageControl->currentWidget() == UpdateSheet; }
+void TMainForm::setNextEnabled(bool enabled) { NextBtn->setEnabled(enabled); }
+void TMainForm::setBackEnabled(bool enabled) { BackBtn->setEnabled(enabled); }
+void TMainForm::setProgramEnabled(bool enabled) { ProgramBtn->setEnabled(enabled); }
+void TMainForm::setStatusText(const QString& text) { StatusText->setText(text); }
+int TMainForm::selectedDeviceCount() const { return ListView->selectedCount(); }
+void TMainForm::clearReadme() { ReadmeMemo->clear(); }
+void TMainForm::appendReadmeLine(const QString& line) { ReadmeMemo->appendPlainText(line); }
+void TMainForm::closeWindow() { close(); }
+
+void TMainForm::disableBack() { BackBtn->setEnabled(false); }
+void TMainForm::disableStartUpgrade() { ProgramBtn->setEnabled(false); }
+void TMainForm::setCloseEnabled(bool enabled) { CloseBtn->setEnabled(enabled); }
+void TMainForm::hideBackAndNext() {
+  BackBtn->hide();
+  NextBtn->hide();
 }
-void TMainForm::setNextEnabled(bool enabled) {
-  NextBtn->setEnabled(enabled);
+void TMainForm::makeCloseTheDefault() {
+  ProgramBtn->setDefault(false);
+  CloseBtn->setDefault(true);
+  CloseBtn->setEnabled(true);
+  CloseBtn->show();
+  CloseBtn->setFocus();
 }
-void TMainForm::setBackEnabled(bool enabled) {
-  BackBtn->setEnabled(enabled);
+void TMainForm::processPendingMessages() { processPendingMessagesOnce(); }
+void TMainForm::setProgress(int finished, int selected) {
+  ProgressBar->setRange(0, selected);
+  ProgressBar->setValue(finished);
 }
-void TMainForm::setProgramEnabled(bool enabled) {
-  ProgramBtn->setEnabled(enabled);
-}
-void TMainForm::setStatusText(const QString& text) {
-  StatusText->setText(text);
-}
-int TMainForm::selectedDeviceCount() const {
-  return ListView->selectedCount();
-}
-void TMainForm::clearReadme() {
-  ReadmeMemo->clear();
-}
-void TMainForm::appendReadmeLine(const QString& line) {
-  ReadmeMemo->appendPlainText(line);
-}
-void TMainForm::closeWindow() {
-  close();
-}
+void TMainForm::setDoNotUpdateList(bool on) { DoNotUpdateList = on; }
+void TMainForm::setFinished() { Finished = true; }

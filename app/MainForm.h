@@ -23,11 +23,15 @@
 #include "devices/DeviceListWidget.h"
 #include "devices/LedIdentification.h"
 #include "firmware/WidgetReleaseNotesButtons.h"
+#include "programming/FirmwarePackageResolver.h"
+#include "programming/PlainTextLog.h"
+#include "programming/ProgrammingRun.h"
+#include "programming/RunView.h"
 
 class DeviceChangeSource;
 struct DeviceChangeMessage;
 
-class TMainForm : public QWidget, private WizardView {
+class TMainForm : public QWidget, private WizardView, private RunView {
   Q_OBJECT
 
  public:
@@ -82,13 +86,13 @@ class TMainForm : public QWidget, private WizardView {
   void FlashLEDs1Click();
   void ProgramBtnClick();
   void WMDeviceChange(DeviceChangeMessage& message);
-  void UpdateDeviceList();
+  void UpdateDeviceList() override;
   void UpdateReleaseNotesButtons();
+  int32_t ProgramNonblocking(TProgramThread* thread);
   void FlashSelectedLeds();
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -103,7 +107,6 @@ class TMainForm : public QWidget, private WizardView {
   void setTabOrder();
   void placeInWorkArea();
   bool isMemo(QObject* object) const;
-  QPushButton* defaultButton() const;
 
   // WizardView
   int pageCount() const override;
@@ -120,6 +123,17 @@ class TMainForm : public QWidget, private WizardView {
   void appendReadmeLine(const QString& line) override;
   void closeWindow() override;
 
+  // RunView (setStatusText above serves both)
+  void disableBack() override;
+  void disableStartUpgrade() override;
+  void setCloseEnabled(bool enabled) override;
+  void hideBackAndNext() override;
+  void makeCloseTheDefault() override;
+  void processPendingMessages() override;
+  void setProgress(int finished, int selected) override;
+  void setDoNotUpdateList(bool on) override;
+  void setFinished() override;
+
   QStringList ReleaseNotesList;
   bool DoNotUpdateList = false;
   bool Finished = false;
@@ -128,6 +142,9 @@ class TMainForm : public QWidget, private WizardView {
   std::unique_ptr<DeviceListRebuild> m_deviceList;
   std::unique_ptr<LedIdentification> m_leds;
   std::unique_ptr<WidgetReleaseNotesButtons> m_releaseNotesButtons;
+  PlainTextLog* m_log = nullptr;
+  FirmwarePackageResolver m_packages;
+  std::unique_ptr<ProgrammingRun> m_run;
   WizardNavigation m_navigation;
   std::unique_ptr<DeviceChangeSource> m_deviceChanges;
   bool m_shown = false;

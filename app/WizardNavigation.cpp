@@ -40,17 +40,11 @@ void WizardNavigation::NextBtnClick() {
   goToPage(m_view.activePageIndex() + 1);
 }
 
-void WizardNavigation::BackBtnClick() {
-  goToPage(m_view.activePageIndex() - 1);
-}
+void WizardNavigation::BackBtnClick() { goToPage(m_view.activePageIndex() - 1); }
 
-void WizardNavigation::ListViewDblClick() {
-  NextBtnClick();
-}
+void WizardNavigation::ListViewDblClick() { NextBtnClick(); }
 
-void WizardNavigation::CloseBtnClick() {
-  m_view.closeWindow();
-}
+void WizardNavigation::CloseBtnClick() { m_view.closeWindow(); }
 
 void WizardNavigation::goToPage(int index) {
   m_view.setActivePageIndex(std::clamp(index, 0, m_view.pageCount() - 1));

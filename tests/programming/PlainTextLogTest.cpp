@@ -1,0 +1,258 @@
+// The log on a QPlainTextEdit: its lines, following new text, keeping the user's view and
+// selection, repainting after a burst, its context menu, and saving it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include <memory>
+
+#include "WaitFor.h"
+#include "mocks/MockFlashLibraries.h"
+#include "mocks/QtPrinters.h"
+#include "programming/FamilyThreads.h"
+#include "programming/LogFile.h"
+#include "programming/PlainTextLog.h"
+#include "programming/ProgramNonblocking.h"
+#include "programming/ProgressLog.h"
+
+namespace {
+
+TEST(PlainTextLog, HoldsTheAssembledLines) {
+  QPlainTextEdit edit;
+  PlainTextLog log(&edit);
+  EXPECT_EQ(log.count(), 0);
+
+  bool open = false;
+  for (const char* piece : {"Writing", " ok\n", "\n", "a\r\n", "b\rc\n", "50%\r", "60%"})
+    appendToLog(log, QString::fromUtf8(piece), open);
+
+  // A carriage return would break the document's line: it is left out of the shown text.
+  EXPECT_EQ(log.count(), 5);
+  EXPECT_EQ(log.lastLine(), QStringLiteral("50%60%"));
+  EXPECT_EQ(log.text(), QStringLiteral("Writing ok\n\na\nbc\n50%60%\n"));
+  EXPECT_EQ(edit.document()->blockCount(), 6);  // the last line break leaves an empty block
+  EXPECT_EQ(log.lastLine(), QStringLiteral("50%60%"));
+
+  // An open line continued after it reached the document.
+  log.replaceLastLine(QStringLiteral("50%60% done"));
+  EXPECT_EQ(log.lastLine(), QStringLiteral("50%60% done"));
+  EXPECT_EQ(log.text(), QStringLiteral("Writing ok\n\na\nbc\n50%60% done\n"));
+}
+
+TEST(PlainTextLog, OneEmptyLineDiffersFromAnEmptyLog) {
+  QPlainTextEdit edit;
+  PlainTextLog log(&edit);
+  log.appendLine(QString());
+  EXPECT_EQ(log.count(), 1);
+  EXPECT_EQ(log.text(), QStringLiteral("\n"));
+}
+
+TEST(PlainTextLog, ReplacingTheLastLineWithOtherTextAndAfterUserTyping) {
+  QPlainTextEdit edit;
+  PlainTextLog log(&edit);
+  log.appendLine(QStringLiteral("first"));
+  log.appendLine(QStringLiteral("second"));
+  log.replaceLastLine(QStringLiteral("other"));
+  EXPECT_EQ(log.text(), QStringLiteral("first\nother\n"));
+
+  // Text typed after the last line break is a line of its own.
+  QTextCursor typing(edit.document());
+  typing.movePosition(QTextCursor::End);
+  typing.insertText(QStringLiteral("typed"));
+  EXPECT_EQ(log.count(), 3);
+  log.appendLine(QStringLiteral("next"));
+  EXPECT_EQ(log.text(), QStringLiteral("first\nother\ntyped\nnext\n"));
+}
+
+TEST(PlainTextLog, CharactersThatWouldBreakALineAreNotTakenAsBreaks) {
+  QPlainTextEdit edit;
+  PlainTextLog log(&edit);
+  log.appendLine(QStringLiteral("a\u2029b\uFDD0c"));
+  log.flush();
+  EXPECT_EQ(edit.document()->blockCount(), 2);
+  EXPECT_EQ(log.lastLine(), QStringLiteral("a\uFFFDb\uFFFDc"));
+}
+
+// A log in a shown window, of a few visible lines, that already holds more than fit.
+class ShownLog : public testing::Test {
+ protected:
+  ShownLog() {
+    edit.setGeometry(0, 0, 300, 120);
+    window.resize(300, 120);
+    window.show();
+    for (int i = 0; i < 50; ++i) log.appendLine(QStringLiteral("line %1").arg(i));
+    log.flush();
+    edit.verticalScrollBar()->setValue(edit.verticalScrollBar()->maximum());
+  }
+  QScrollBar& bar() { return *edit.verticalScrollBar(); }
+  void appendMore() {
+    for (int i = 0; i < 20; ++i) log.appendLine(QStringLiteral("more %1").arg(i));
+    log.flush();
+  }
+
+  QWidget window;
+  QPlainTextEdit edit{&window};
+  PlainTextLog log{&edit};
+};
+
+TEST_F(ShownLog, FollowsNewTextFromTheBottom) {
+  const int before = bar().maximum();
+  appendMore();
+  EXPECT_GT(bar().maximum(), before);
+  EXPECT_EQ(bar().value(), bar().maximum());
+}
+
+TEST_F(ShownLog, KeepsTheViewWhenScrolledUp) {
+  bar().setValue(5);
+  appendMore();
+  EXPECT_EQ(bar().value(), 5);
+}
+
+struct SelectionCase {
+  const char* name;
+  bool atBottom;
+};
+
+class ShownLogWithSelection : public ShownLog, public testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(ShownLogWithSelection, KeepsASelectionThatReachesTheEndAndTheView) {
+  QTextCursor selection(edit.document());
+  selection.setPosition(edit.document()->findBlockByNumber(48).position());
+  selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  edit.setTextCursor(selection);
+  if (!GetParam().atBottom) bar().setValue(5);
+  const int anchor = edit.textCursor().anchor();
+  const int position = edit.textCursor().position();
+  const int value = bar().value();
+
+  appendMore();
+
+  EXPECT_EQ(edit.textCursor().anchor(), anchor);
+  EXPECT_EQ(edit.textCursor().position(), position);
+  EXPECT_EQ(bar().value(), value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ShownLogWithSelection,
+                         testing::Values(SelectionCase{"AtTheBottom", true},
+                                         SelectionCase{"ScrolledUp", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(ShownLog, ShowsNewTextWithinAFrame) {
+  PaintCounter counter(edit.viewport());
+  log.appendLine(QStringLiteral("newest"));
+  EXPECT_TRUE(waitFor([&] {
+    return edit.document()->lastBlock().previous().text() == u"newest" && counter.paints > 0;
+  }));
+}
+
+class NoButtons : public ProgramView {
+ public:
+  void disableBack() override {}
+  void disableStartUpgrade() override {}
+};
+
+TEST_F(ShownLog, DeviceOutputIsShownWhenItsProgrammingCallHasReturned) {
+  testing::StrictMock<MockDunroFlashLibrary> library;
+  EXPECT_CALL(library, DoProgram(1)).WillOnce([] {
+    PrintfCallback("last words\n");
+    return 0;
+  });
+  TDunroThread worker(library, QString(), 1);
+  setMainWindowLog(&log);
+  PartialLine = false;
+  CurrentProgramThread = &worker;
+  NoButtons view;
+
+  ProgramNonblocking(worker, view);
+
+  CurrentProgramThread = nullptr;
+  setMainWindowLog(nullptr);
+  EXPECT_EQ(edit.document()->lastBlock().previous().text(), QStringLiteral("last words"));
+}
+
+TEST_F(ShownLog, UserInputReachesTheWholeLog) {
+  edit.moveCursor(QTextCursor::End);
+  edit.setFocus();
+  log.appendLine(QStringLiteral("newest"));
+  QTest::keyClicks(&edit, QStringLiteral("typed"));
+  EXPECT_EQ(edit.document()->lastBlock().text(), QStringLiteral("typed"));
+  EXPECT_EQ(edit.document()->lastBlock().previous().text(), QStringLiteral("newest"));
+}
+
+TEST(PlainTextLog, ContextMenuKeepsTheStandardEntriesAndOffersSaving) {
+  QPlainTextEdit edit;
+  PlainTextLog log(&edit);
+  log.appendLine(QStringLiteral("text"));
+  const std::unique_ptr<QMenu> menu(log.createContextMenu({1, 1}));
+
+  QStringList names;
+  for (const QAction* action : menu->actions()) names << action->objectName();
+  EXPECT_TRUE(names.contains(QStringLiteral("edit-copy")));
+  EXPECT_TRUE(names.contains(QStringLiteral("select-all")));
+  ASSERT_FALSE(menu->actions().isEmpty());
+  EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Save Log As..."));
+}
+
+TEST(LogFile, WritesTheWholeTextAsUtf8ReplacingAnEarlierFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("log.txt"));
+  QFile earlier(path);
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("an older and longer content\n");
+  earlier.close();
+
+  EXPECT_EQ(saveLogFile(path, QStringLiteral("caf\u00e9\n\u2713\n")), QString());
+
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("caf\xc3\xa9\n\xe2\x9c\x93\n"));
+}
+
+struct FailedSave {
+  const char* name;
+  const char* target;  // below a fresh folder that holds one subfolder "sub"
+};
+
+class LogFileFailure : public testing::TestWithParam<FailedSave> {};
+
+TEST_P(LogFileFailure, SaysWhyAndLeavesNoFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+
+  const QString error =
+      saveLogFile(dir.filePath(QString::fromUtf8(GetParam().target)), QStringLiteral("log\n"));
+
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("sub")});
+  EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("sub"))).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, LogFileFailure,
+                         testing::Values(FailedSave{"FolderDoesNotExist", "missing/log.txt"},
+                                         FailedSave{"TargetIsAFolder", "sub"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

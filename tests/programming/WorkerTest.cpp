@@ -1,0 +1,188 @@
+// The worker and ProgramNonblocking: the handshake, the result, the text hand-over, the window's
+// events during the wait, and ending a worker early.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "VectorLog.h"
+#include "mocks/MockFlashLibraries.h"
+#include "programming/FamilyThreads.h"
+#include "programming/ProgramNonblocking.h"
+#include "programming/ProgressLog.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class FakeProgramView : public ProgramView {
+ public:
+  void disableBack() override { backEnabled = false; }
+  void disableStartUpgrade() override { startEnabled = false; }
+  std::atomic<bool> backEnabled{true};
+  std::atomic<bool> startEnabled{true};
+};
+
+// Runs a worker as the programming run does: current while ProgramNonblocking runs it.
+int32_t runWorker(TProgramThread& worker, ProgramView& view) {
+  CurrentProgramThread = &worker;
+  const int32_t status = ProgramNonblocking(worker, view);
+  CurrentProgramThread = nullptr;
+  return status;
+}
+
+class WorkerResult : public testing::TestWithParam<int32_t> {};
+
+TEST_P(WorkerResult, StatusIsTheLibrarysExactResult) {
+  testing::StrictMock<MockDunroFlashLibrary> library;
+  FakeProgramView view;
+  VectorLog log;
+  std::thread::id programmedOn;
+  bool buttonsDisabledWhileProgramming = false;
+  EXPECT_CALL(library, DoProgram(9)).WillOnce([&](int32_t) {
+    programmedOn = std::this_thread::get_id();
+    buttonsDisabledWhileProgramming = !view.backEnabled && !view.startEnabled;
+    return GetParam();
+  });
+  TDunroThread worker(library, QString(), 9);
+
+  EXPECT_EQ(runWorker(worker, view), GetParam());
+
+  EXPECT_EQ(worker.Status, GetParam());
+  EXPECT_NE(programmedOn, std::this_thread::get_id());
+  EXPECT_TRUE(buttonsDisabledWhileProgramming);
+  EXPECT_TRUE(log.lines.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, WorkerResult,
+                         testing::Values(0, 1, -1, std::numeric_limits<int32_t>::min(),
+                                         std::numeric_limits<int32_t>::max()));
+
+TEST(Worker, NewerFamilyProgramsWithDriverNameAndEachPieceIsAppendedBeforeTheCallGoesOn) {
+  testing::StrictMock<MockZorvaFlashLibrary> library;
+  FakeProgramView view;
+  VectorLog log;
+  PartialLine = false;
+  std::vector<QStringList> seenAfterEachPiece;
+  EXPECT_CALL(library, DoProgramZorva(QStringLiteral("tolmir"), 4)).WillOnce([&] {
+    for (const char* piece :
+         {"Writing block 1 of 2...", " ok\n", "Writing block 2 of 2...", " ok\n"}) {
+      PrintfCallback(piece);
+      seenAfterEachPiece.push_back(log.lines);  // ordered by the blocking hand-over
+    }
+    return 0;
+  });
+  TZorvaThread worker(library, QStringLiteral("tolmir"), 4);
+
+  EXPECT_EQ(runWorker(worker, view), 0);
+
+  const QString first = QStringLiteral("Writing block 1 of 2...");
+  const QString second = QStringLiteral("Writing block 2 of 2...");
+  const std::vector<QStringList> expected = {
+      {first},
+      {first + QStringLiteral(" ok")},
+      {first + QStringLiteral(" ok"), second},
+      {first + QStringLiteral(" ok"), second + QStringLiteral(" ok")},
+  };
+  EXPECT_EQ(seenAfterEachPiece, expected);
+}
+
+TEST(Worker, WindowHandlesItsEventsWhileTheDeviceIsProgrammed) {
+  testing::StrictMock<MockDunroFlashLibrary> library;
+  FakeProgramView view;
+  std::promise<void> timerFired;
+  QTimer::singleShot(0, [&] { timerFired.set_value(); });
+  std::future_status seen = std::future_status::deferred;
+  EXPECT_CALL(library, DoProgram(2)).WillOnce([&] {
+    seen = timerFired.get_future().wait_for(10s);
+    return 0;
+  });
+  TDunroThread worker(library, QString(), 2);
+
+  runWorker(worker, view);
+
+  EXPECT_EQ(seen, std::future_status::ready);
+}
+
+TEST(Worker, QuitRequestDoesNotEndTheWait) {
+  testing::StrictMock<MockDunroFlashLibrary> library;
+  FakeProgramView view;
+  VectorLog log;
+  PartialLine = false;
+  EXPECT_CALL(library, DoProgram(6)).WillOnce([] {
+    QCoreApplication::quit();
+    // Handled after the quit request, which is queued first.
+    PrintfCallback("after quit\n");
+    return 5;
+  });
+  TDunroThread worker(library, QString(), 6);
+  int32_t status = -100;
+  bool returnedBeforeExecEnded = false;
+  QTimer::singleShot(0, [&] {
+    status = runWorker(worker, view);
+    returnedBeforeExecEnded = true;
+  });
+  QTimer::singleShot(20s, [] { QCoreApplication::exit(99); });  // only if the quit was lost
+
+  const int exitCode = QCoreApplication::exec();
+
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(returnedBeforeExecEnded);
+  EXPECT_EQ(status, 5);
+  EXPECT_EQ(log.lines, QStringList{QStringLiteral("after quit")});
+}
+
+// A run cut short by an error frees its worker only after the worker has ended; a worker that
+// has not been given its start ends without programming.
+struct EarlyEnd {
+  const char* name;
+  bool started;
+};
+
+class WorkerEndedEarly : public testing::TestWithParam<EarlyEnd> {};
+
+TEST_P(WorkerEndedEarly, EndsBeforeItIsFreed) {
+  const bool started = GetParam().started;
+  testing::StrictMock<MockDunroFlashLibrary> library;
+  VectorLog log;
+  PartialLine = false;
+  std::promise<void> programming;
+  if (started) {
+    EXPECT_CALL(library, DoProgram(3)).WillOnce([&] {
+      programming.set_value();
+      PrintfCallback("still programming\n");  // needs the UI thread
+      return 0;
+    });
+  }
+  auto worker = std::make_unique<TDunroThread>(library, QString(), 3);
+  CurrentProgramThread = worker.get();
+  worker->Resume();
+  worker->DoneEvent.wait();  // ready
+  if (started) {
+    worker->StartEvent.set();
+    ASSERT_EQ(programming.get_future().wait_for(10s), std::future_status::ready);
+  }
+
+  waitUntilEnded(*worker);
+
+  EXPECT_TRUE(worker->hasEnded());
+  CurrentProgramThread = nullptr;
+  worker.reset();
+  EXPECT_EQ(log.lines.size(), started ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, WorkerEndedEarly,
+                         testing::Values(EarlyEnd{"NotGivenItsStart", false},
+                                         EarlyEnd{"Programming", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

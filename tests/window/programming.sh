@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The whole road of an update in a real window: select the devices, the release notes, Start
+# Upgrade, every device programmed and restarted, the list rebuilt with the new firmware; a run
+# that succeeds ends with Enter, a run with a device that has no package does not.
+source "$(dirname "$0")/window_session.sh"
+
+devices_with_a_package="compact pcie_dual marvo marvo2 marvo_pci"
+no_package="light"
+for device in $devices_with_a_package $no_package; do bench set "$device" program_ms 300 >/dev/null; done
+firmware_of() { bench list | awk -v name="$1" '$1 == name { print $5 }'; }
+declare -A before
+for device in $devices_with_a_package; do before[$device]="$(firmware_of "$device")"; done
+
+# run_update: Select All on page 1, on to the update page, Start Upgrade, wait for the rebuild.
+run_update() {
+  local restarts=$1
+  press Return
+  press ctrl+a
+  press Return
+  press Return
+  press alt+s
+  wait_until 120 calls_reach 'cleanup_and_reset|cleanup_and_reset_zorva' "$restarts" ||
+    fail "not every selected device was restarted"
+  wait_until 20 calls_reach qelUnloadLibrary $(($(calls qelUnloadLibrary) + 1)) ||
+    fail "the device list was not rebuilt after the run"
+}
+
+# Road 1: the device without a package is selected too: the others are programmed, "Failure!".
+start_program
+run_update 6
+[ "$(calls 'DoProgram|DoProgramZorva')" -eq 5 ] || fail "expected five programming calls"
+press Return  # neither Next nor Close is the default button after a failure
+sleep 1
+process_ended && fail "Enter ended the program after a failed run"
+press Escape
+expect_exit_code_zero
+for device in $devices_with_a_package; do
+  [ "$(firmware_of "$device")" != "${before[$device]}" ] || fail "$device kept its old firmware"
+done
+
+# Road 2: without the device that has no package, the run succeeds and Enter closes the window.
+rm -f "$ZORVAFLASH_SIM_TRACE"
+bench unplug "$no_package" >/dev/null
+start_program
+run_update 5
+[ "$(calls 'DoProgram|DoProgramZorva')" -eq 5 ] || fail "expected five programming calls"
+press Return  # Close is the default button after a success
+expect_exit_code_zero
+
+[ $failures -eq 0 ] && echo "programming: all checks passed"
+exit $failures
