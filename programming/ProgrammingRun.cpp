@@ -3,14 +3,13 @@
 
 #include <algorithm>
 
+#include "firmware/FirmwarePackages.h"
 #include "programming/CloseDeferral.h"
 #include "programming/FamilyThreads.h"
 #include "programming/ProgramNonblocking.h"
 #include "programming/ProgressLog.h"
 
 namespace {
-
-const QString kUnknownTag = QStringLiteral("unknown");
 
 struct Tone {
   int frequencyHz;
@@ -87,7 +86,7 @@ void ProgrammingRun::programSelectedDevices() {
 bool ProgrammingRun::programDevice(const DeviceRow& row, DeviceFamily family, bool allOk) {
   m_folderToRestore = m_folder.get();
   const QString tag = m_resolver.resolve(row);
-  if (tag == kUnknownTag) {
+  if (tag == FirmwareTag::unknown) {
     allOk = false;
     m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
   } else {

@@ -35,6 +35,14 @@ wait_until 20 calls_reach qelUnloadLibrary 2 || fail "F5 did not rebuild the dev
 bench unplug "$(bench list | awk 'NR > 1 && / yes / { print $1; exit }')" >/dev/null
 wait_until 20 calls_reach qelUnloadLibrary 3 || fail "unplugging a device did not rebuild the list"
 
+# The list's context menu on a selected row flashes that device's LEDs: one open, ten LED calls.
+press alt+b
+xdotool mousemove --window "$window" 100 74 click 1
+xdotool mousemove --window "$window" 100 74 click 3
+press Down Return
+wait_until 20 calls_reach vdFlashLeds 10 || fail "Flash LEDs did not blink the selected device"
+[ "$(calls qelOpenChannel)" -eq 1 ] || fail "Flash LEDs did not open exactly one channel"
+
 press Escape
 expect_exit_code_zero
 echo "resolutions per arrival at the release-notes page: $first_arrival"

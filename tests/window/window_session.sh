@@ -39,9 +39,12 @@ start_program() {
   xdotool windowfocus --sync "$window"
 }
 
+# Keys at the pace of a quick typist: a button's mnemonic clicks after a 100 ms press
+# animation, and a second press during it would be merged into the first.
 press() {
   xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool key "$@"
+  xdotool key --delay 150 "$@"
+  sleep 0.15
 }
 
 # The program must end, and with code 0.
