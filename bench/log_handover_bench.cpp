@@ -1,68 +1,78 @@
-// How fast the output of a programming call reaches the log while the window stays live: a
-// worker prints 20,000 pieces into the real log of an offscreen window, measured against a bare
-// blocking call onto the UI thread and against waiting in literal 10 ms polls.
+// How fast a programming call's output reaches the real window's log (offscreen, Start Upgrade on
+// a fake device), against bare blocking calls and literal 10 ms polls; `--sweep` tunes the spin.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFont>
-#include <QPlainTextEdit>
+#include <QFile>
+#include <QMetaObject>
 #include <QTest>
-#include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
-#include "firmware/FlashLibraries.h"
+#include "app/MainForm.h"
+#include "mocks/FakeDriverLibrary.h"
+#include "mocks/FakePlatform.h"
 #include "platform/UiThread.h"
 #include "programming/FamilyThreads.h"
-#include "programming/PlainTextLog.h"
-#include "programming/ProgramNonblocking.h"
 #include "programming/ProgressLog.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kPieces = 20000;
 constexpr int kPolledPieces = 200;
+constexpr auto kSilence = 1s;
 
-// A flashing library whose programming call runs a given body on the worker thread.
-class ScriptedLibrary : public DunroFlashLibrary {
+// What a programming call does with the output callback the program registered.
+using Work = std::function<void(printf_callback_t)>;
+
+// The newer family's library: the device fits the package in the working folder, and the
+// programming call does the given work.
+class ScriptedZorvaLibrary : public ZorvaFlashLibrary {
  public:
-  std::function<void()> body;
+  Work work;
+  int32_t register_printf_callback_zorva(printf_callback_t callback) override {
+    m_callback = callback;
+    return 0;
+  }
+  int32_t GetEanZorva(const QString&, int32_t, int32_t*, int32_t*) override { return 0; }
+  int32_t matchIniZorva(const QString&, int32_t, int32_t) override { return 0; }
+  int32_t SetFilenameZorva(const QString&) override { return 0; }
+  int32_t DoProgramZorva(const QString&, int32_t) override {
+    work(m_callback);
+    return 0;
+  }
+  int32_t cleanup_and_reset_zorva(const QString&, int32_t) override { return 0; }
+
+ private:
+  printf_callback_t m_callback = nullptr;
+};
+
+class UnusedDunroLibrary : public DunroFlashLibrary {
+ public:
   int32_t register_printf_callback(printf_callback_t) override { return 0; }
   int32_t GetEan(int32_t, int32_t*, int32_t*, int32_t*) override { return 0; }
   int32_t matchIni(const QString&, int32_t, int32_t, int32_t) override { return 1; }
   int32_t SetFilename(const QString&) override { return 0; }
-  int32_t DoProgram(int32_t) override {
-    body();
-    return 0;
-  }
+  int32_t DoProgram(int32_t) override { return 1; }
   int32_t cleanup_and_reset(int32_t) override { return 0; }
 };
 
-// Pieces as a library prints them: a line begun, then finished by the next piece.
-std::vector<QByteArray> makePieces(int count) {
-  std::vector<QByteArray> pieces;
-  pieces.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    if (i % 2 == 0)
-      pieces.push_back("Writing block " + QByteArray::number(i / 2 + 1) + " of " +
-                       QByteArray::number(count / 2) + "...");
-    else
-      pieces.push_back(" ok\n");
-  }
-  return pieces;
-}
-
 class PaintCounter : public QObject {
  public:
-  int paints = 0;
+  std::atomic<int> paints{0};
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -71,89 +81,144 @@ class PaintCounter : public QObject {
   }
 };
 
-// The update page's log in a shown top-level window.
-struct Window {
-  Window() {
-    window.resize(800, 433);
-    log.setGeometry(0, 132, 792, 237);
-    log.setFont(QFont(QStringLiteral("Liberation Mono"), 8));
-    log.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    log.viewport()->installEventFilter(&counter);
-    setMainWindowLog(&lines);
-    window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
-  }
-  ~Window() { setMainWindowLog(nullptr); }
+double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
-  QWidget window;
-  QPlainTextEdit log{&window};
-  PlainTextLog lines{&log};
+// One programming call, measured on the worker from its first piece to the return of its last.
+struct Burst {
+  double seconds = 0;
+  int paints = 0;
+  double cpuSeconds = 0;  // of the whole process
+};
+
+// The window on its update page with one selected device of the newer family.
+class Window {
+ public:
+  Window() {
+    driver.devices = {{"tolmi", 0, "Vandrel USB-CAN Compact", 104217}};
+    form = std::make_unique<TMainForm>(
+        MainFormServices{driver, {dunro, zorva}, tones, folder, opener, cursor, QString()});
+    form->Memo1->viewport()->installEventFilter(&counter);
+    form->show();
+    (void)QTest::qWaitForWindowExposed(form.get());
+    form->SelectAllBtnClick();
+    for (int i = 0; i < 3; ++i) form->NextBtnClick();
+  }
+
+  // Start Upgrade, as a click runs it.
+  Burst program(const Work& work) {
+    Burst burst;
+    prepare(work, burst);
+    form->SelectAllBtnClick();  // the list rebuilt after the last run dropped the selection
+    form->ProgramBtnClick();
+    return burst;
+  }
+
+  // The device programmed by a worker that the UI thread waits for in literal 10 ms polls.
+  Burst programPolling(const Work& work) {
+    Burst burst;
+    prepare(work, burst);
+    zorva.register_printf_callback_zorva(PrintfCallback);
+    PartialLine = false;
+    TZorvaThread worker(zorva, QStringLiteral("tolmi"), 0);
+    CurrentProgramThread = &worker;
+    worker.Resume();
+    worker.DoneEvent.wait();
+    worker.StartEvent.set();
+    while (!worker.DoneEvent.waitFor(10ms)) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    mainWindowLog()->flush();
+    CurrentProgramThread = nullptr;
+    return burst;
+  }
+
+  // Whether the log holds exactly the lines of `pieces` pieces.
+  static bool holdsEveryPiece(int pieces) {
+    const LogLines& log = *mainWindowLog();
+    const QString last = QStringLiteral("Writing block %1 of %1... ok").arg(pieces / 2);
+    return log.count() == pieces / 2 && log.lastLine() == last;
+  }
+
+  FakeDriverLibrary driver;
+  UnusedDunroLibrary dunro;
+  ScriptedZorvaLibrary zorva;
+  FakeTones tones;
+  FakeCurrentFolder folder;
+  FakeDocumentOpener opener;
+  FakeScreenCursor cursor;
   PaintCounter counter;
+  std::unique_ptr<TMainForm> form;
+
+ private:
+  void prepare(const Work& work, Burst& burst) {
+    form->Memo1->clear();
+    QCoreApplication::processEvents();
+    zorva.work = [this, work, &burst](printf_callback_t callback) {
+      const int paints = counter.paints;
+      const double cpu = processCpuSeconds();
+      const Clock::time_point start = Clock::now();
+      work(callback);
+      burst.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      burst.cpuSeconds = processCpuSeconds() - cpu;
+      burst.paints = counter.paints - paints;
+    };
+  }
 };
 
 Window* g_window = nullptr;
 
-class NoView : public ProgramView {
- public:
-  void disableBack() override {}
-  void disableStartUpgrade() override {}
-};
-
-struct Run {
-  double seconds;
-  int paints;
-};
-
-// Runs one worker whose programming call is `body`, waited for by `wait`, and times it.
-Run runWorker(const std::function<void()>& body, const std::function<void(TProgramThread&)>& wait) {
-  g_window->lines.flush();
-  g_window->log.clear();
-  PartialLine = false;
-  QCoreApplication::processEvents();
-  ScriptedLibrary library;
-  library.body = body;
-  TDunroThread worker(library, QString(), 1);
-  CurrentProgramThread = &worker;
-  const int paintsBefore = g_window->counter.paints;
-  QElapsedTimer timer;
-  timer.start();
-  wait(worker);
-  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-  CurrentProgramThread = nullptr;
-  return {seconds, g_window->counter.paints - paintsBefore};
-}
-
-void waitAsTheProgramDoes(TProgramThread& worker) {
-  NoView view;
-  ProgramNonblocking(worker, view);
-}
-
-// The wait done literally: up to 10 ms on the event, then the pending events, again and again.
-void waitInPolls(TProgramThread& worker) {
-  worker.Resume();
-  worker.DoneEvent.wait();
-  worker.StartEvent.set();
-  while (!worker.DoneEvent.waitFor(10ms)) QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
-
-std::function<void()> printing(int count) {
-  return [pieces = makePieces(count)] {
-    for (const QByteArray& piece : pieces) PrintfCallback(piece.constData());
+// Pieces as a library prints them: a line begun, then finished by the next piece.
+Work printing(int count) {
+  std::vector<QByteArray> pieces;
+  for (int i = 0; i < count; ++i) {
+    if (i % 2 == 0)
+      pieces.push_back("Writing block " + QByteArray::number(i / 2 + 1) + " of " +
+                       QByteArray::number(count / 2) + "...");
+    else
+      pieces.push_back(" ok\n");
+  }
+  return [pieces](printf_callback_t print) {
+    for (const QByteArray& piece : pieces) print(piece.constData());
   };
 }
 
-std::function<void()> bareCalls(int count) {
-  return [count] {
+// The honest floor: Qt's own blocking cross-thread call, doing nothing.
+Work bareQtCalls(int count) {
+  return [count](printf_callback_t) {
+    for (int i = 0; i < count; ++i)
+      QMetaObject::invokeMethod(
+          qApp, [] {}, Qt::BlockingQueuedConnection);
+  };
+}
+
+Work bareOwnCalls(int count) {
+  return [count](printf_callback_t) {
     for (int i = 0; i < count; ++i) runOnUiThread([] {});
   };
 }
 
-// Per-piece times of every iteration, and repaint rates; the summary takes the medians.
-struct Figures {
-  std::vector<double> logMicros, bareMicros, pollMicros, repaintsPerSecond;
+Work silence() {
+  return [](printf_callback_t) { std::this_thread::sleep_for(kSilence); };
+}
+
+// Sets the spin windows for its life.
+class SpinWindowsFor {
+ public:
+  explicit SpinWindowsFor(SpinWindows windows) : m_before(spinWindows()) {
+    setSpinWindows(windows);
+  }
+  ~SpinWindowsFor() { setSpinWindows(m_before); }
+  SpinWindowsFor(const SpinWindowsFor&) = delete;
+  SpinWindowsFor& operator=(const SpinWindowsFor&) = delete;
+
+ private:
+  SpinWindows m_before;
 };
-Figures g_figures;
+
+constexpr SpinWindows kNoSpin{0us, 0us};
 
 double median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -161,41 +226,144 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-void report(benchmark::State& state, const Run& run, int count, std::vector<double>& micros) {
-  state.SetIterationTime(run.seconds);
-  micros.push_back(run.seconds * 1e6 / count);
+// Per-piece times of every iteration, repaint rates and idle CPU shares; the summary takes the
+// medians.
+struct Figures {
+  std::vector<double> bareQt, bareOwn, log, logNoSpin, poll, repaintsPerSecond, idleCpu,
+      idleCpuNoSpin;
+};
+Figures g_figures;
+
+void record(benchmark::State& state, const Burst& burst, int pieces, std::vector<double>& micros) {
+  state.SetIterationTime(burst.seconds);
+  micros.push_back(burst.seconds * 1e6 / pieces);
   state.counters["us_per_piece"] = micros.back();
-  state.counters["repaints_per_s"] = run.paints / run.seconds;
+  state.counters["repaints_per_s"] = burst.paints / burst.seconds;
+  state.counters["cpu_percent"] = 100 * burst.cpuSeconds / burst.seconds;
+}
+
+// Figures of a log that lost text would mean nothing.
+bool checkLog(benchmark::State& state, int pieces) {
+  if (Window::holdsEveryPiece(pieces)) return true;
+  state.SkipWithError("the log does not hold every piece");
+  return false;
+}
+
+void BareQtBlockingCall(benchmark::State& state) {
+  for (auto _ : state)
+    record(state, g_window->program(bareQtCalls(kPieces)), kPieces, g_figures.bareQt);
+}
+
+void BareRunOnUiThread(benchmark::State& state) {
+  for (auto _ : state)
+    record(state, g_window->program(bareOwnCalls(kPieces)), kPieces, g_figures.bareOwn);
 }
 
 void LogHandOver(benchmark::State& state) {
   for (auto _ : state) {
-    const Run run = runWorker(printing(kPieces), waitAsTheProgramDoes);
-    // Figures of a log that lost text would mean nothing.
-    const QString expectedLast = QStringLiteral("Writing block %1 of %1... ok").arg(kPieces / 2);
-    if (g_window->lines.count() != kPieces / 2 || g_window->lines.lastLine() != expectedLast) {
-      state.SkipWithError("the log does not hold every piece");
-      break;
-    }
-    report(state, run, kPieces, g_figures.logMicros);
-    g_figures.repaintsPerSecond.push_back(run.paints / run.seconds);
+    const Burst burst = g_window->program(printing(kPieces));
+    if (!checkLog(state, kPieces)) break;
+    record(state, burst, kPieces, g_figures.log);
+    g_figures.repaintsPerSecond.push_back(burst.paints / burst.seconds);
   }
 }
 
-void BareBlockingCall(benchmark::State& state) {
-  for (auto _ : state)
-    report(state, runWorker(bareCalls(kPieces), waitAsTheProgramDoes), kPieces,
-           g_figures.bareMicros);
+void LogHandOverNoSpin(benchmark::State& state) {
+  SpinWindowsFor windows(kNoSpin);
+  for (auto _ : state) {
+    const Burst burst = g_window->program(printing(kPieces));
+    if (!checkLog(state, kPieces)) break;
+    record(state, burst, kPieces, g_figures.logNoSpin);
+  }
 }
 
 void LogHandOverLiteralPoll(benchmark::State& state) {
-  for (auto _ : state)
-    report(state, runWorker(printing(kPolledPieces), waitInPolls), kPolledPieces,
-           g_figures.pollMicros);
+  for (auto _ : state) {
+    const Burst burst = g_window->programPolling(printing(kPolledPieces));
+    if (!checkLog(state, kPolledPieces)) break;
+    record(state, burst, kPolledPieces, g_figures.poll);
+  }
 }
 
-const char* verdict(bool met) {
-  return met ? "met" : "NOT MET";
+double cpuPercent(const Burst& burst) { return 100 * burst.cpuSeconds / burst.seconds; }
+
+// The process's CPU while the library prints nothing, in percent of one CPU.
+void recordIdle(benchmark::State& state, std::vector<double>& percents) {
+  for (auto _ : state) {
+    const Burst burst = g_window->program(silence());
+    state.SetIterationTime(burst.seconds);
+    percents.push_back(cpuPercent(burst));
+    state.counters["cpu_percent"] = percents.back();
+  }
+}
+
+void SilentLibrary(benchmark::State& state) { recordIdle(state, g_figures.idleCpu); }
+
+void SilentLibraryNoSpin(benchmark::State& state) {
+  SpinWindowsFor windows(kNoSpin);
+  recordIdle(state, g_figures.idleCpuNoSpin);
+}
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+QByteArray loadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray("unknown");
+}
+
+void printSummary() {
+  const SpinWindows windows = spinWindows();
+  const double bareQt = median(g_figures.bareQt);
+  const double log = median(g_figures.log);
+  const double poll = median(g_figures.poll);
+  const double repaints = median(g_figures.repaintsPerSecond);
+  std::printf("\nspin windows: worker %lld us, UI %lld us\n",
+              static_cast<long long>(windows.worker.count()),
+              static_cast<long long>(windows.ui.count()));
+  std::printf("\n%-52s %12s\n", "per piece (median of the iterations)", "microseconds");
+  std::printf("%-52s %12.2f\n", "bare blocking call, Qt BlockingQueuedConnection", bareQt);
+  std::printf("%-52s %12.2f\n", "bare blocking call, runOnUiThread", median(g_figures.bareOwn));
+  std::printf("%-52s %12.2f\n", "log hand-over, 20,000 pieces", log);
+  std::printf("%-52s %12.2f\n", "log hand-over, spin windows 0", median(g_figures.logNoSpin));
+  std::printf("%-52s %12.2f\n", "log hand-over, literal 10 ms poll, 200 pieces", poll);
+  if (bareQt <= 0 || log <= 0 || poll <= 0) return;  // a filtered run
+  std::printf("\n%-52s %12.2f  (goal <= 2: %s)\n", "hand-over / bare Qt blocking call",
+              log / bareQt, verdict(log / bareQt <= 2.0));
+  std::printf("%-52s %12.0f  (goal >= 100: %s)\n", "literal poll / hand-over", poll / log,
+              verdict(poll / log >= 100.0));
+  std::printf("%-52s %12.1f  (goal 20 to 60: %s)\n", "log repaints per second during the burst",
+              repaints, verdict(repaints >= 20 && repaints <= 60));
+  std::printf("%-52s %11.2f%%  (spin windows 0: %.2f%%)\n",
+              "process CPU while the library is silent, of one CPU", median(g_figures.idleCpu),
+              median(g_figures.idleCpuNoSpin));
+}
+
+// Per-piece time through the log for a grid of spin windows, and the idle CPU for each UI window.
+void sweep() {
+  const std::vector<std::chrono::microseconds> windows = {0us, 25us, 50us, 100us, 200us, 400us};
+  std::printf(
+      "log hand-over, us per piece (median of 3); rows: worker window, columns: UI window\n");
+  std::printf("%8s", "");
+  for (auto ui : windows) std::printf("%8lld", static_cast<long long>(ui.count()));
+  std::printf("\n");
+  for (auto worker : windows) {
+    std::printf("%8lld", static_cast<long long>(worker.count()));
+    for (auto ui : windows) {
+      SpinWindowsFor set({worker, ui});
+      std::vector<double> micros;
+      for (int i = 0; i < 3; ++i)
+        micros.push_back(g_window->program(printing(kPieces)).seconds * 1e6 / kPieces);
+      std::printf("%8.1f", median(micros));
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
+  std::printf("\nprocess CPU while the library is silent, %% of one CPU, by UI window\n");
+  for (auto ui : windows) {
+    SpinWindowsFor set({kDefaultSpinWindows.worker, ui});
+    std::printf("%8lld %8.2f\n", static_cast<long long>(ui.count()),
+                cpuPercent(g_window->program(silence())));
+  }
 }
 
 }  // namespace
@@ -205,39 +373,29 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Window window;
   g_window = &window;
+  std::printf("load average at the start: %s\n", loadAverage().constData());
 
-  benchmark::RegisterBenchmark("BareBlockingCall", BareBlockingCall)
-      ->UseManualTime()
-      ->Iterations(5)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("LogHandOver", LogHandOver)
-      ->UseManualTime()
-      ->Iterations(5)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("LogHandOverLiteralPoll", LogHandOverLiteralPoll)
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  const double logMicros = median(g_figures.logMicros);
-  const double bareMicros = median(g_figures.bareMicros);
-  const double pollMicros = median(g_figures.pollMicros);
-  const double repaintsPerSecond = median(g_figures.repaintsPerSecond);
-  if (logMicros <= 0 || bareMicros <= 0 || pollMicros <= 0) return 0;  // a filtered run
-  const double ratioToBare = logMicros / bareMicros;
-  const double speedUp = pollMicros / logMicros;
-  std::printf("\n%-44s %12s\n", "per piece (median of the iterations)", "microseconds");
-  std::printf("%-44s %12.2f\n", "bare blocking call onto the UI thread", bareMicros);
-  std::printf("%-44s %12.2f\n", "log hand-over, 20,000 pieces", logMicros);
-  std::printf("%-44s %12.2f\n", "log hand-over, literal 10 ms poll, 200 pieces", pollMicros);
-  std::printf("\n%-44s %12.2f  (goal <= 2: %s)\n", "hand-over / bare call", ratioToBare,
-              verdict(ratioToBare <= 2.0));
-  std::printf("%-44s %12.0f  (goal >= 100: %s)\n", "literal poll / hand-over", speedUp,
-              verdict(speedUp >= 100.0));
-  std::printf("%-44s %12.1f  (goal 20 to 60: %s)\n", "log repaints per second during the burst",
-              repaintsPerSecond, verdict(repaintsPerSecond >= 20 && repaintsPerSecond <= 60));
+  if (argc > 1 && std::strcmp(argv[1], "--sweep") == 0) {
+    sweep();
+  } else {
+    auto timed = [](const char* name, void (*run)(benchmark::State&), int iterations) {
+      benchmark::RegisterBenchmark(name, run)
+          ->UseManualTime()
+          ->Iterations(iterations)
+          ->Unit(benchmark::kMillisecond);
+    };
+    timed("BareQtBlockingCall", BareQtBlockingCall, 5);
+    timed("BareRunOnUiThread", BareRunOnUiThread, 5);
+    timed("LogHandOver", LogHandOver, 5);
+    timed("LogHandOverNoSpin", LogHandOverNoSpin, 3);
+    timed("LogHandOverLiteralPoll", LogHandOverLiteralPoll, 1);
+    timed("SilentLibrary", SilentLibrary, 1);
+    timed("SilentLibraryNoSpin", SilentLibraryNoSpin, 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSummary();
+  }
+  std::printf("load average at the end: %s\n", loadAverage().constData());
   return 0;
 }

@@ -17,7 +17,12 @@ void AutoResetEvent::wait() {
 
 bool AutoResetEvent::waitFor(std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_mutex);
-  if (!m_signalled.wait_for(lock, timeout, [this] { return m_set; })) return false;
+  if (!m_set) {
+    // Only a look: the condition variable would put the thread to sleep even for a zero timeout,
+    // until the kernel's timer fires, tens of microseconds later.
+    if (timeout <= std::chrono::milliseconds::zero()) return false;
+    if (!m_signalled.wait_for(lock, timeout, [this] { return m_set; })) return false;
+  }
   m_set = false;
   return true;
 }

@@ -1,4 +1,5 @@
-// The wait loop: blocks in the event dispatcher, bounded by a 10 ms tick, instead of polling.
+// The wait loop: blocks in the event dispatcher, bounded by a 10 ms tick, instead of polling, and
+// spins briefly after each event while a worker's output keeps coming.
 #include "programming/ProgramNonblocking.h"
 
 #include <QAbstractEventDispatcher>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/UiThread.h"
 #include "programming/ProgramThread.h"
 #include "programming/ProgressLog.h"
 
@@ -25,7 +27,15 @@ void handleEventsUntil(const std::function<bool()>& finished) {
   QTimer tick;
   tick.setTimerType(Qt::PreciseTimer);
   tick.start(10ms);
-  while (!finished()) dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+  // A worker in a burst of output hands over its next piece within microseconds of the last:
+  // handling events without sleeping for a moment after each spares this thread a wake-up.
+  const std::chrono::microseconds window = spinWindows().ui;
+  auto spinUntil = std::chrono::steady_clock::time_point();
+  while (!finished()) {
+    const bool spinning = std::chrono::steady_clock::now() < spinUntil;
+    if (dispatcher->processEvents(spinning ? QEventLoop::AllEvents : QEventLoop::WaitForMoreEvents))
+      spinUntil = std::chrono::steady_clock::now() + window;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// The window at start and under the keyboard: Enter, Escape, Ctrl+A, F5 and the memos.
+// The window at start, under the keyboard (Enter, Escape, Ctrl+A, F5, the memos) and on a
+// device change.
 #include <QTest>
+
+#include "platform/DeviceChangeSource.h"
 
 #include "tests/mainform/MainFormFixture.h"
 
@@ -82,4 +85,15 @@ TEST_F(MainFormFixture, F5RebuildsTheListOnEveryPageAndDropsTheSelection) {
     EXPECT_EQ(window.ListView->selectedCount(), 0);
     window.NextBtnClick();
   }
+}
+
+TEST_F(MainFormFixture, ADeviceChangeMessageRebuildsTheListAndIsAnsweredWithOne) {
+  TMainForm& window = show();
+  window.SelectAllBtnClick();
+  driver.devices.pop_back();
+  DeviceChangeMessage message{DeviceChangeEvent::RemoveComplete, QStringLiteral("usb"), 0};
+  window.WMDeviceChange(message);
+  EXPECT_EQ(message.result, 1);
+  EXPECT_EQ(window.ListView->rowCount(), 2);
+  EXPECT_EQ(window.ListView->selectedCount(), 0);
 }

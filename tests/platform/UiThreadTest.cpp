@@ -43,6 +43,26 @@ TEST(UiThread, CallFromAWorkerBlocksUntilTheUiThreadHasRunIt) {
   EXPECT_FALSE(returnedBeforeRun);
 }
 
+TEST(UiThread, CallDiscardedUnrunReleasesTheWorker) {
+  std::atomic<bool> callRan = false;
+  std::atomic<bool> workerReturned = false;
+  std::thread worker([&] {
+    runOnUiThread([&] { callRan = true; });
+    workerReturned = true;
+  });
+  // As the application discards the events of an object it destroys.
+  QElapsedTimer timer;
+  timer.start();
+  while (!workerReturned && timer.elapsed() < 5000)
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+  EXPECT_TRUE(workerReturned);
+  EXPECT_FALSE(callRan);
+  if (workerReturned)
+    worker.join();
+  else
+    worker.detach();  // still waiting for a call that will never come
+}
+
 TEST(UiThread, WakeEndsAnEventWaitOfTheUiThread) {
   std::thread waker([] {
     QThread::msleep(50);
