@@ -4,12 +4,12 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins
+  cmake ninja-build g++ pkg-config               # the build; pkg-config finds inih, ALSA, udev
+  qt6-base-dev qt6-qpa-plugins                   # Qt, and its X11 platform plugin for a window
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libudev-dev libinih-dev
   fonts-dejavu-core fonts-liberation2
-  xvfb xauth xdotool
+  xvfb xauth xdotool                             # real-window tests; xvfb-run needs xauth
 )
 
 # Installs with apt-get only the packages that are missing.
