@@ -284,17 +284,11 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (isMemo(watched) && (event->type() == QEvent::ShortcutOverride)) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    // Leave Ctrl+A to the window's action; Enter and Escape stay with the memo.
-    if (key->matches(QKeySequence::SelectAll)) {
-      event->ignore();
-      return true;
-    }
-  }
-  if (isMemo(watched) && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape) return true;
+  // Leave Ctrl+A to the window's action (Escape in a memo is handled by keyPressEvent).
+  if (isMemo(watched) && event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+    event->ignore();
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }
