@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "app/AppIcon.h"
 #include "devices/DeviceImages.h"
 #include "devices/DeviceSelection.h"
 #include "firmware/ReleaseNotesPage.h"
@@ -69,7 +68,7 @@ TMainForm::TMainForm(const MainFormServices& services, QWidget* parent)
                              {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
   QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
   setWindowTitle(QStringLiteral("Vandrel Firmware update"));
-  setWindowIcon(programIcon());
+  setWindowIcon(QIcon(QStringLiteral(":/icons/" ZORVAFLASH_APP_ID ".svg")));
   setFont(tahoma(11));
   setFixedSize(800, 433);
   createComponents();

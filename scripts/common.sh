@@ -10,6 +10,9 @@ PACKAGES=(
   libasound2-dev libudev-dev libinih-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth xdotool                             # real-window tests; xvfb-run needs xauth
+  x11-utils                                      # xprop: the window's type as the desktop sees it
+  qt6-svg-dev                                    # the icon is an SVG: window icon, theme PNGs
+  desktop-file-utils appstream file              # the package test validates what it installs
 )
 
 # Installs with apt-get only the packages that are missing.
