@@ -7,6 +7,18 @@ start_program
 [ "$(calls qelUnloadLibrary)" -eq 1 ] || fail "start-up did not rebuild the list once"
 [ "$(calls qelInitializeLibrary)" -eq 2 ] || fail "start-up did not initialise twice"
 
+# A normal top-level window, so that task bars and Alt+Tab list it, of a fixed size.
+properties="$(xprop -id "$window" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR WM_NORMAL_HINTS WM_CLASS)"
+grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL$' <<<"$properties" ||
+  fail "the window is not of the normal type: $properties"
+grep -q 'WM_TRANSIENT_FOR(WINDOW): window id' <<<"$properties" &&
+  fail "the window is transient for another: $properties"
+grep -q 'program specified minimum size: 800 by 433' <<<"$properties" &&
+  grep -q 'program specified maximum size: 800 by 433' <<<"$properties" ||
+  fail "the window is not of a fixed size: $properties"
+grep -q 'WM_CLASS(STRING) = "zorvaflash_gui"' <<<"$properties" ||
+  fail "the window's class does not name the program: $properties"
+
 # Next, Next: the release-notes page resolves every listed device.
 press Return
 press Return
