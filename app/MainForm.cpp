@@ -8,7 +8,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "devices/DeviceImages.h"
+#include "app/ThemeColours.h"
+
 #include "devices/DeviceSelection.h"
 #include "firmware/ReleaseNotesPage.h"
 #include "platform/DeviceChangeSource.h"
@@ -130,8 +131,6 @@ void TMainForm::createSelectDevicesSheet() {
                  tahoma(13, true));
   ListView = new DeviceListWidget(SelectDevicesSheet);
   ListView->setGeometry(0, 41, 792, 233);
-  ImageListDevList = deviceImages();
-  ListView->setDeviceImages(ImageListDevList);
   RefreshBtn = button(QString(), SelectDevicesSheet, {12, 288, 75, 25});
   SelectAllBtn = button(QString(), SelectDevicesSheet, {106, 288, 75, 25});
   SelectNoneBtn = button(QString(), SelectDevicesSheet, {200, 288, 75, 25});
@@ -166,13 +165,22 @@ void TMainForm::createUpdateSheet() {
   Memo1 = new QPlainTextEdit(UpdateSheet);
   Memo1->setGeometry(0, 369 - 237, 792, 237);
   Memo1->setFont(courierNew(11));
-  QPalette navy = Memo1->palette();
-  navy.setColor(QPalette::Text, QColor(0, 0, 128));
-  Memo1->setPalette(navy);
+  colourLog();
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setTabChangesFocus(true);
+}
+
+void TMainForm::colourLog() {
+  QPalette pal = Memo1->palette();
+  pal.setColor(QPalette::Text, logTextColour(palette().color(QPalette::Base)));
+  Memo1->setPalette(pal);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && Memo1) colourLog();
 }
 
 void TMainForm::createBottomBar() {

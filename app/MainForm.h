@@ -63,7 +63,6 @@ class TMainForm : public QWidget, private WizardView, private RunView {
   QLabel* Label5 = nullptr;
   QLabel* Label6 = nullptr;
   QPlainTextEdit* ReadmeMemo = nullptr;
-  QList<QIcon> ImageListDevList;
   QMenu* PopupMenu1 = nullptr;
   QAction* FlashLEDs1 = nullptr;
   QActionGroup* ActionList1 = nullptr;
@@ -95,6 +94,7 @@ class TMainForm : public QWidget, private WizardView, private RunView {
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void createComponents();
@@ -105,6 +105,7 @@ class TMainForm : public QWidget, private WizardView, private RunView {
   void createBottomBar();
   void createActions();
   void setTabOrder();
+  void colourLog();
   void placeInWorkArea();
   bool isMemo(QObject* object) const;
 

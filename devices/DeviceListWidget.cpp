@@ -1,9 +1,12 @@
 // Report-view device list on a QTreeWidget without tree decoration.
 #include "devices/DeviceListWidget.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPalette>
+
+#include "devices/DeviceImages.h"
 
 namespace {
 
@@ -35,22 +38,36 @@ DeviceListWidget::DeviceListWidget(QWidget* parent) : QTreeWidget(parent) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(false);
-  // The selection stays as visible as with the focus when the focus moves elsewhere.
+  followPalette();
+}
+
+// The selection stays as visible as with the focus when the focus moves elsewhere, and the
+// pictures are drawn for the list's background: both follow a change of palette (a dark theme).
+void DeviceListWidget::followPalette() {
   QPalette pal = palette();
-  pal.setColor(QPalette::Inactive, QPalette::Highlight,
-               pal.color(QPalette::Active, QPalette::Highlight));
-  pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
-               pal.color(QPalette::Active, QPalette::HighlightedText));
-  setPalette(pal);
+  const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
+  const QColor highlightedText = pal.color(QPalette::Active, QPalette::HighlightedText);
+  if (pal.color(QPalette::Inactive, QPalette::Highlight) != highlight ||
+      pal.color(QPalette::Inactive, QPalette::HighlightedText) != highlightedText) {
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, highlight);
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, highlightedText);
+    setPalette(pal);  // raises a PaletteChange of its own, which then finds nothing to do
+  }
+  m_images = deviceImages(pal.color(QPalette::Base));
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = topLevelItem(i);
+    const int imageIndex = item->data(DeviceColumn, kImageIndexRole).toInt();
+    if (imageIndex >= 0 && imageIndex < m_images.size())
+      item->setIcon(DeviceColumn, m_images.at(imageIndex));
+  }
 }
 
-void DeviceListWidget::setDeviceImages(const QList<QIcon>& images) {
-  m_images = images;
+void DeviceListWidget::changeEvent(QEvent* event) {
+  QTreeWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) followPalette();
 }
 
-int DeviceListWidget::rowCount() const {
-  return topLevelItemCount();
-}
+int DeviceListWidget::rowCount() const { return topLevelItemCount(); }
 
 DeviceRow DeviceListWidget::row(int i) const {
   const QTreeWidgetItem* item = topLevelItem(i);
@@ -81,9 +98,7 @@ int DeviceListWidget::selectedCount() const {
   return count;
 }
 
-void DeviceListWidget::removeAllRows() {
-  clear();
-}
+void DeviceListWidget::removeAllRows() { clear(); }
 
 void DeviceListWidget::appendRow(const DeviceRow& row) {
   auto* item = new QTreeWidgetItem(QStringList{row.caption, row.index, row.serial, row.firmware});

@@ -13,9 +13,6 @@ class DeviceListWidget : public QTreeWidget, public DeviceListView {
  public:
   explicit DeviceListWidget(QWidget* parent = nullptr);
 
-  // Pictures by image index; rows whose index has no picture show none.
-  void setDeviceImages(const QList<QIcon>& images);
-
   int rowCount() const override;
   DeviceRow row(int i) const override;
   bool isSelected(int i) const override;
@@ -32,8 +29,11 @@ class DeviceListWidget : public QTreeWidget, public DeviceListView {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  QList<QIcon> m_images;
+  void followPalette();
+
+  QList<QIcon> m_images;  // by image index; rows whose index has no picture show none
   int m_updateDepth = 0;
 };

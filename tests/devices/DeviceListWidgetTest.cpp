@@ -29,7 +29,6 @@ DeviceRow makeRow(int n, const QString& driverName) {
 class ListWidget : public testing::Test {
  protected:
   ListWidget() {
-    widget.setDeviceImages(deviceImages());
     widget.resize(520, 233);
     rows = {makeRow(0, QStringLiteral("tolmi")), makeRow(1, QStringLiteral("tolmir")),
             makeRow(2, QStringLiteral("tolmu"))};
