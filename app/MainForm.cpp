@@ -1,6 +1,7 @@
 // The wizard window: components, layout at 96 dpi, keyboard rules, and the handlers.
 #include "app/MainForm.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -105,6 +106,41 @@ void TMainForm::createComponents() {
   createBottomBar();
   createActions();
   setTabOrder();
+  describeForAssistiveTools();
+}
+
+// Names where a control has no caption of its own or where the caption reads badly aloud
+// ("<< Back"), and descriptions where the caption does not say what the control does.
+void TMainForm::describeForAssistiveTools() {
+  const auto describe = [](QWidget* widget, const QString& name, const QString& description) {
+    if (!name.isEmpty()) widget->setAccessibleName(name);
+    widget->setAccessibleDescription(description);
+  };
+  describe(PageControl, QStringLiteral("Firmware update wizard"),
+           QStringLiteral("The wizard's pages; Next and Back move between them"));
+  describe(ReadmeSheet, QStringLiteral("Readme"), QString());
+  describe(SelectDevicesSheet, QStringLiteral("Select Devices"), QString());
+  describe(ReleaseNotesSheet, QStringLiteral("Release Notes"), QString());
+  describe(UpdateSheet, QStringLiteral("Update Firmware"), QString());
+  describe(ReadmeMemo, QStringLiteral("Firmware update instructions"),
+           QStringLiteral("The instructions from readme.txt in the working folder"));
+  describe(ListView, QStringLiteral("Available Vandrel hardware"),
+           QStringLiteral("Select the devices to update; the context menu flashes the LEDs of "
+                          "the selected devices"));
+  describe(RefreshBtn, QString(), QStringLiteral("Reads the attached devices again (F5)"));
+  describe(SelectAllBtn, QString(), QStringLiteral("Selects every device in the list (Ctrl+A)"));
+  describe(SelectNoneBtn, QString(), QStringLiteral("Clears the selection of devices"));
+  describe(ProgramBtn, QString(),
+           QStringLiteral("Programs every selected device with its firmware package"));
+  describe(StatusText, QString(), QStringLiteral("Status of the firmware update"));
+  describe(ProgressBar, QStringLiteral("Devices finished"),
+           QStringLiteral("How many of the selected devices have been programmed"));
+  describe(Memo1, QStringLiteral("Programming log"),
+           QStringLiteral("What the flashing libraries report while they program"));
+  describe(BackBtn, QStringLiteral("Back"), QStringLiteral("Goes to the previous page"));
+  describe(NextBtn, QStringLiteral("Next"), QStringLiteral("Goes to the next page"));
+  describe(CloseBtn, QString(), QStringLiteral("Closes the wizard"));
+  Label3->setBuddy(StatusText);
 }
 
 void TMainForm::createReadmeSheet() {
@@ -343,7 +379,11 @@ bool TMainForm::isUpdateSheetActive() const { return PageControl->currentWidget(
 void TMainForm::setNextEnabled(bool enabled) { NextBtn->setEnabled(enabled); }
 void TMainForm::setBackEnabled(bool enabled) { BackBtn->setEnabled(enabled); }
 void TMainForm::setProgramEnabled(bool enabled) { ProgramBtn->setEnabled(enabled); }
-void TMainForm::setStatusText(const QString& text) { StatusText->setText(text); }
+void TMainForm::setStatusText(const QString& text) {
+  StatusText->setText(text);
+  QAccessibleValueChangeEvent changed(StatusText, text);
+  QAccessible::updateAccessibility(&changed);
+}
 int TMainForm::selectedDeviceCount() const { return ListView->selectedCount(); }
 void TMainForm::clearReadme() { ReadmeMemo->clear(); }
 void TMainForm::appendReadmeLine(const QString& line) { ReadmeMemo->appendPlainText(line); }
@@ -368,5 +408,13 @@ void TMainForm::setProgress(int finished, int selected) {
   ProgressBar->setRange(0, selected);
   ProgressBar->setValue(finished);
 }
-void TMainForm::setDoNotUpdateList(bool on) { DoNotUpdateList = on; }
+void TMainForm::setDoNotUpdateList(bool on) {
+  const bool runEnded = DoNotUpdateList && !on;
+  DoNotUpdateList = on;
+  if (runEnded) {
+    // The status line now holds the run's result: assistive tools read it out at once.
+    QAccessibleEvent result(StatusText, QAccessible::Alert);
+    QAccessible::updateAccessibility(&result);
+  }
+}
 void TMainForm::setFinished() { Finished = true; }

@@ -106,6 +106,7 @@ class TMainForm : public QWidget, private WizardView, private RunView {
   void createActions();
   void setTabOrder();
   void colourLog();
+  void describeForAssistiveTools();
   void placeInWorkArea();
   bool isMemo(QObject* object) const;
 

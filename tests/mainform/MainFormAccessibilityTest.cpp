@@ -1,0 +1,158 @@
+// The window as assistive tools see it: every control named, the status line labelled by
+// "Status:", and status changes and the run's result announced.
+#include <QAccessible>
+#include <QTest>
+
+#include <vector>
+
+#include "tests/mainform/MainFormFixture.h"
+
+namespace {
+
+// Roles that a user reaches or reads; containers and their inner parts need no name.
+bool isControl(QAccessible::Role role) {
+  switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::Tree:
+    case QAccessible::List:
+    case QAccessible::Table:
+    case QAccessible::EditableText:
+    case QAccessible::StaticText:
+    case QAccessible::ProgressBar:
+    case QAccessible::LayeredPane:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Every visible control below `node`, without descending into a control.
+void collectControls(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& controls) {
+  for (int i = 0; i < node->childCount(); ++i) {
+    QAccessibleInterface* child = node->child(i);
+    if (!child || child->state().invisible) continue;
+    if (isControl(child->role())) controls.push_back(child);
+    // The page stack is named, and holds the showing page's controls.
+    if (!isControl(child->role()) || child->role() == QAccessible::LayeredPane)
+      collectControls(child, controls);
+  }
+}
+
+struct Announcement {
+  QAccessible::Event type;
+  QObject* object;
+  QString value;
+};
+std::vector<Announcement> announcements;
+void record(QAccessibleEvent* event) {
+  QString value;
+  if (event->type() == QAccessible::ValueChanged)
+    value = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
+  announcements.push_back({event->type(), event->object(), value});
+}
+
+class Accessibility : public MainFormFixture {
+ protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    announcements.clear();
+    QAccessible::installUpdateHandler(record);
+    // The first query creates the platform's bridge, which turns itself on in the next turn of
+    // the event loop when a session bus says that assistive tools are on.
+    if (!QAccessible::isActive()) QTest::qWait(100);
+  }
+  void TearDown() override {
+    QAccessible::installUpdateHandler(nullptr);
+    MainFormFixture::TearDown();
+  }
+  std::vector<QString> announced(QObject* object, QAccessible::Event type) {
+    std::vector<QString> values;
+    for (const Announcement& a : announcements)
+      if (a.object == object && a.type == type) values.push_back(a.value);
+    return values;
+  }
+};
+
+}  // namespace
+
+TEST_F(Accessibility, EveryControlOnEveryPageHasANameFreeOfMnemonicsAndArrows) {
+  TMainForm& window = show();
+  const QStringList expected[] = {
+      {QStringLiteral("Firmware Update Instructions"),
+       QStringLiteral("Firmware update instructions")},
+      {QStringLiteral("Available Vandrel hardware"), QStringLiteral("Refresh"),
+       QStringLiteral("Select All"), QStringLiteral("Select None")},
+      {QStringLiteral("Release Notes"),
+       QStringLiteral("Click a button to view firmware release notes.")},
+      {QStringLiteral("Start Upgrade"), QStringLiteral("Status:"),
+       QStringLiteral("Programming log"), QStringLiteral("Devices finished")}};
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE(page);
+    std::vector<QAccessibleInterface*> controls;
+    collectControls(QAccessible::queryAccessibleInterface(&window), controls);
+    QStringList names;
+    for (QAccessibleInterface* control : controls) {
+      const QString name = control->text(QAccessible::Name);
+      EXPECT_FALSE(name.trimmed().isEmpty()) << control->object()->metaObject()->className();
+      EXPECT_FALSE(name.contains(u'&') || name.contains(QStringLiteral("<<")))
+          << name.toStdString();
+      names << name;
+    }
+    for (const QString& name :
+         expected[page] +
+             QStringList{QStringLiteral("Back"), QStringLiteral("Next"), QStringLiteral("Close")})
+      EXPECT_TRUE(names.contains(name))
+          << name.toStdString() << " not in " << names.join(QStringLiteral(", ")).toStdString();
+    window.NextBtnClick();
+  }
+}
+
+TEST_F(Accessibility, TheStatusLineIsLabelledAndDescribed) {
+  TMainForm& window = show();
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window.StatusText);
+  ASSERT_NE(status, nullptr);
+  EXPECT_FALSE(status->text(QAccessible::Description).isEmpty());
+  const auto labels = status->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels.first().first->object(), window.Label3);
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           window.ListView, window.ReadmeMemo, window.Memo1, window.ProgramBtn, window.RefreshBtn})
+    EXPECT_FALSE(control->accessibleDescription().isEmpty()) << control->objectName().toStdString();
+}
+
+TEST_F(Accessibility, StatusChangesAndTheRunsResultAreAnnounced) {
+  // Events reach assistive tools only on a platform that has a bridge to them (X11, not the
+  // offscreen platform): ctest runs this case again under Xvfb, with a bus for them.
+  if (!QAccessible::isActive()) {
+    ASSERT_FALSE(qEnvironmentVariableIsSet("ZORVAFLASH_REQUIRE_ACCESSIBILITY"))
+        << "the accessibility bridge did not come on";
+    GTEST_SKIP() << "no accessibility bridge on this platform";
+  }
+  TMainForm& window = show();
+  window.NextBtnClick();
+  window.NextBtnClick();
+  window.NextBtnClick();
+  EXPECT_EQ(announced(window.StatusText, QAccessible::ValueChanged),
+            std::vector<QString>{QStringLiteral("No devices are selected.")});
+
+  window.BackBtnClick();
+  window.SelectAllBtnClick();
+  window.NextBtnClick();
+  announcements.clear();
+  window.ProgramBtnClick();
+  const std::vector<QString> statuses = announced(window.StatusText, QAccessible::ValueChanged);
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.front(), QStringLiteral("Programming..."));
+  EXPECT_EQ(statuses.back(), QStringLiteral("Success!"));
+  // The result is announced once, after the last status, when the run is over.
+  EXPECT_EQ(announced(window.StatusText, QAccessible::Alert).size(), 1u);
+  const auto alert =
+      std::find_if(announcements.begin(), announcements.end(),
+                   [&](const Announcement& a) { return a.type == QAccessible::Alert; });
+  const auto success =
+      std::find_if(announcements.begin(), announcements.end(), [&](const Announcement& a) {
+        return a.type == QAccessible::ValueChanged && a.value == QStringLiteral("Success!");
+      });
+  EXPECT_TRUE(success < alert);
+  EXPECT_EQ(window.StatusText->text(), QStringLiteral("Success!"));
+}
