@@ -47,8 +47,20 @@ wait_until 20 calls_reach qelUnloadLibrary 2 || fail "F5 did not rebuild the dev
 bench unplug "$(bench list | awk 'NR > 1 && / yes / { print $1; exit }')" >/dev/null
 wait_until 20 calls_reach qelUnloadLibrary 3 || fail "unplugging a device did not rebuild the list"
 
-# The list's context menu on a selected row flashes that device's LEDs: one open, ten LED calls.
+# With no row selected, the list's context menu offers Flash LEDs disabled: Return does not
+# choose it, so the menu stays open until Escape.
 press alt+b
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+xdotool mousemove --window "$window" 400 200 click 3
+wait_until 10 test "$(visible_windows)" -eq 2 || fail "the context menu did not open"
+xdotool key --delay 150 Down Return
+sleep 0.5
+[ "$(visible_windows)" -eq 2 ] || fail "Flash LEDs was enabled with no row selected"
+[ "$(calls 'qelOpenChannel|vdFlashLeds')" -eq 0 ] || fail "Flash LEDs acted with no row selected"
+xdotool key Escape
+wait_until 10 test "$(visible_windows)" -eq 1 || fail "Escape did not close the context menu"
+
+# The list's context menu on a selected row flashes that device's LEDs: one open, ten LED calls.
 xdotool mousemove --window "$window" 100 74 click 1
 xdotool mousemove --window "$window" 100 74 click 3
 press Down Return

@@ -47,5 +47,26 @@ run_update 5
 press Return  # Close is the default button after a success
 expect_exit_code_zero
 
+# Road 3: the close box during a run: the window stays until the run has ended, then the
+# program ends with code 0.
+rm -f "$ZORVAFLASH_SIM_TRACE"
+bench set compact program_ms 3000 >/dev/null
+start_program
+press Return
+press ctrl+a
+press Return
+press Return
+press alt+s
+wait_until 20 calls_reach 'DoProgram|DoProgramZorva' 1 || fail "the run did not start"
+python3 "$(dirname "$0")/close_request.py" "$window" || fail "could not ask the window to close"
+sleep 1
+process_ended && fail "the close request ended the program during the run"
+[ "$(calls 'cleanup_and_reset|cleanup_and_reset_zorva')" -eq 0 ] ||
+  fail "the devices were restarted before the close request was sent"
+wait_until 120 process_ended || fail "the program did not end after the run"
+[ "$(calls 'cleanup_and_reset|cleanup_and_reset_zorva')" -eq 5 ] ||
+  fail "the run did not restart every device before the program ended"
+expect_exit_code_zero
+
 [ $failures -eq 0 ] && echo "programming: all checks passed"
 exit $failures
