@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include <QAccessible>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "app/FittedButton.h"
 #include "app/ThemeColours.h"
 
 #include "devices/DeviceSelection.h"
@@ -21,40 +23,31 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-QFont tahoma(int pixelSize, bool bold = false) {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
-  return font;
-}
+const QString kTahoma = QStringLiteral("Tahoma");
+const QString kCourierNew = QStringLiteral("Courier New");
 
-QFont courierNew(int pixelSize) {
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(pixelSize);
-  return font;
-}
-
-QLabel* label(const QString& text, QWidget* parent, int left, int top, const QFont& font) {
-  auto* result = new QLabel(text, parent);
+QLabel* label(const QString& text, const QFont& font) {
+  auto* result = new QLabel(text);
   result->setFont(font);
-  result->move(left, top);
-  result->adjustSize();
   return result;
 }
 
-QPushButton* button(const QString& text, QWidget* parent, const QRect& geometry) {
-  auto* result = new QPushButton(text, parent);
-  result->setGeometry(geometry);
-  result->setAutoDefault(false);
-  return result;
+// `widget` placed `down` pixels below the top of its row.
+QLayout* loweredBy(int down, QWidget* widget) {
+  auto* column = new QVBoxLayout;
+  column->setContentsMargins(0, down, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(widget);
+  column->addStretch();
+  return column;
 }
 
-QFrame* headerPanel(QWidget* page) {
-  auto* panel = new QFrame(page);
-  panel->setGeometry(0, 0, 792, 41);
-  panel->setFrameShape(QFrame::NoFrame);
-  return panel;
+QBoxLayout* boxLayout(QBoxLayout::Direction direction, QWidget* parent, const QMargins& margins,
+                      int spacing = 0) {
+  auto* layout = new QBoxLayout(direction, parent);
+  layout->setContentsMargins(margins);
+  layout->setSpacing(spacing);
+  return layout;
 }
 
 }  // namespace
@@ -71,9 +64,9 @@ TMainForm::TMainForm(const MainFormServices& services, QWidget* parent)
   QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
   setWindowTitle(QStringLiteral("Vandrel Firmware update"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/" ZORVAFLASH_APP_ID ".svg")));
-  setFont(tahoma(11));
-  setFixedSize(800, 433);
+  setFont(m_scale.font(kTahoma, 11));
   createComponents();
+  fitToScreen();
   m_deviceList = std::make_unique<DeviceListRebuild>(services.driver, *ListView, services.cursor,
                                                      DoNotUpdateList);
   m_leds = std::make_unique<LedIdentification>(services.driver, *ListView, services.cursor);
@@ -95,8 +88,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::createComponents() {
   PageControl = new QStackedWidget(this);
-  PageControl->setGeometry(0, 0, 800, 377);
-  PageControl->setContentsMargins(4, 4, 4, 4);
+  PageControl->setContentsMargins(m_scale(4), m_scale(4), m_scale(4), m_scale(4));
   // First in the tab order and focused at start, so that Enter on the readme page means Next.
   PageControl->setFocusPolicy(Qt::StrongFocus);
   createReadmeSheet();
@@ -104,9 +96,30 @@ void TMainForm::createComponents() {
   createReleaseNotesSheet();
   createUpdateSheet();
   createBottomBar();
+  QBoxLayout* window = boxLayout(QBoxLayout::TopToBottom, this, {});
+  window->addWidget(PageControl, 1);
+  window->addWidget(Panel2);
   createActions();
   setTabOrder();
   describeForAssistiveTools();
+}
+
+QFrame* TMainForm::headerPanel(QLabel* caption) {
+  auto* panel = new QFrame;
+  panel->setFrameShape(QFrame::NoFrame);
+  panel->setMinimumHeight(m_scale(41));
+  panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  QBoxLayout* layout =
+      boxLayout(QBoxLayout::TopToBottom, panel, {m_scale(8), m_scale(8), m_scale(8), m_scale(8)});
+  layout->addWidget(caption, 0, Qt::AlignLeft | Qt::AlignTop);
+  return panel;
+}
+
+QWidget* TMainForm::addPage(const QString& title) {
+  auto* page = new QWidget;
+  page->setWindowTitle(title);
+  PageControl->addWidget(page);
+  return page;
 }
 
 // Names where a control has no caption of its own or where the caption reads badly aloud
@@ -144,68 +157,108 @@ void TMainForm::describeForAssistiveTools() {
 }
 
 void TMainForm::createReadmeSheet() {
-  ReadmeSheet = new QWidget;
-  ReadmeSheet->setWindowTitle(QStringLiteral("Readme"));
-  PageControl->addWidget(ReadmeSheet);
-  Panel4 = headerPanel(ReadmeSheet);
-  Label5 = label(QStringLiteral("Firmware Update Instructions"), Panel4, 8, 8, tahoma(13, true));
-  ReadmeMemo = new QPlainTextEdit(ReadmeSheet);
-  ReadmeMemo->setGeometry(0, 41, 792, 328);
-  ReadmeMemo->setFont(courierNew(12));
+  ReadmeSheet = addPage(QStringLiteral("Readme"));
+  Label5 = label(QStringLiteral("Firmware Update Instructions"), m_scale.font(kTahoma, 13, true));
+  Panel4 = headerPanel(Label5);
+  ReadmeMemo = new QPlainTextEdit;
+  ReadmeMemo->setFont(m_scale.font(kCourierNew, 12));
   ReadmeMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ReadmeMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ReadmeMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   ReadmeMemo->setTabChangesFocus(true);
+  QBoxLayout* page = boxLayout(QBoxLayout::TopToBottom, ReadmeSheet, {});
+  page->addWidget(Panel4);
+  page->addWidget(ReadmeMemo, 1);
 }
 
 void TMainForm::createSelectDevicesSheet() {
-  SelectDevicesSheet = new QWidget;
-  SelectDevicesSheet->setWindowTitle(QStringLiteral("Select Devices"));
-  PageControl->addWidget(SelectDevicesSheet);
-  Panel1 = headerPanel(SelectDevicesSheet);
-  Label1 = label(QStringLiteral("The following Vandrel Hardware is available:"), Panel1, 8, 8,
-                 tahoma(13, true));
-  ListView = new DeviceListWidget(SelectDevicesSheet);
-  ListView->setGeometry(0, 41, 792, 233);
-  RefreshBtn = button(QString(), SelectDevicesSheet, {12, 288, 75, 25});
-  SelectAllBtn = button(QString(), SelectDevicesSheet, {106, 288, 75, 25});
-  SelectNoneBtn = button(QString(), SelectDevicesSheet, {200, 288, 75, 25});
+  SelectDevicesSheet = addPage(QStringLiteral("Select Devices"));
+  Label1 = label(QStringLiteral("The following Vandrel Hardware is available:"),
+                 m_scale.font(kTahoma, 13, true));
+  Panel1 = headerPanel(Label1);
+  ListView = new DeviceListWidget;
+  ListView->setMinimumHeight(m_scale(233));
+  // The columns and pictures grow with the font, as the captions in them do.
+  const int columnWidths[] = {250, 50, 100, 100};
+  for (int column = 0; column < 4; ++column)
+    ListView->setColumnWidth(column, m_scale(columnWidths[column]));
+  ListView->setIconSize(m_scale(16, 16));
+  const QSize buttonSize = m_scale(75, 25);
+  RefreshBtn = new FittedButton(QString(), buttonSize);
+  SelectAllBtn = new FittedButton(QString(), buttonSize);
+  SelectNoneBtn = new FittedButton(QString(), buttonSize);
   Label2 =
       label(QStringLiteral("Select the device(s) you want to update, and click the Next button."),
-            SelectDevicesSheet, 297, 293, font());
+            font());
+
+  QBoxLayout* buttons = boxLayout(QBoxLayout::LeftToRight, nullptr,
+                                  {m_scale(12), m_scale(14), m_scale(8), m_scale(56)}, m_scale(19));
+  buttons->addWidget(RefreshBtn, 0, Qt::AlignTop);
+  buttons->addWidget(SelectAllBtn, 0, Qt::AlignTop);
+  buttons->addWidget(SelectNoneBtn, 0, Qt::AlignTop);
+  buttons->addSpacing(m_scale(22) - m_scale(19));
+  buttons->addLayout(loweredBy(m_scale(5), Label2));
+  buttons->addStretch(1);
+  QBoxLayout* page = boxLayout(QBoxLayout::TopToBottom, SelectDevicesSheet, {});
+  page->addWidget(Panel1);
+  page->addWidget(ListView, 1);
+  page->addLayout(buttons);
 }
 
 void TMainForm::createReleaseNotesSheet() {
-  ReleaseNotesSheet = new QWidget;
-  ReleaseNotesSheet->setWindowTitle(QStringLiteral("ReleaseNotes"));
-  PageControl->addWidget(ReleaseNotesSheet);
-  Label4 = label(QStringLiteral("Release Notes"), ReleaseNotesSheet, 8, 8, tahoma(13, true));
+  ReleaseNotesSheet = addPage(QStringLiteral("ReleaseNotes"));
+  Label4 = label(QStringLiteral("Release Notes"), m_scale.font(kTahoma, 13, true));
   Label6 = label(QStringLiteral("Click a button to view firmware release notes."),
-                 ReleaseNotesSheet, 8, 32, tahoma(13));
+                 m_scale.font(kTahoma, 13));
+  // The release-notes buttons are placed below the labels by their own rebuild.
+  QBoxLayout* page = boxLayout(QBoxLayout::TopToBottom, ReleaseNotesSheet,
+                               {m_scale(8), m_scale(8), m_scale(8), m_scale(8)}, 0);
+  page->addWidget(Label4, 0, Qt::AlignLeft);
+  page->addSpacing(m_scale(32) - m_scale(8) - Label4->sizeHint().height());
+  page->addWidget(Label6, 0, Qt::AlignLeft);
+  page->addStretch(1);
 }
 
 void TMainForm::createUpdateSheet() {
-  UpdateSheet = new QWidget;
-  UpdateSheet->setWindowTitle(QStringLiteral("Update Firmware"));
-  PageControl->addWidget(UpdateSheet);
-  ProgramBtn = button(QStringLiteral("&Start Upgrade"), UpdateSheet, {20, 28, 80, 30});
-  Label3 = label(QStringLiteral("Status:"), UpdateSheet, 124, 36, font());
-  StatusText = new QLabel(UpdateSheet);
-  StatusText->setGeometry(168, 34, 350, 20);
+  UpdateSheet = addPage(QStringLiteral("Update Firmware"));
+  ProgramBtn = new FittedButton(QStringLiteral("&Start Upgrade"), m_scale(80, 30));
+  Label3 = label(QStringLiteral("Status:"), font());
+  StatusText = new QLabel;
   StatusText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  StatusText->setFont(tahoma(13, true));
-  ProgressBar = new QProgressBar(UpdateSheet);
-  ProgressBar->setGeometry(20, 85, 498, 20);
+  StatusText->setFont(m_scale.font(kTahoma, 13, true));
+  // Of a fixed width: it does not size itself to its text.
+  StatusText->setFixedWidth(m_scale(350));
+  StatusText->setMinimumHeight(std::max(m_scale(20), StatusText->sizeHint().height()));
+  ProgressBar = new QProgressBar;
   ProgressBar->setRange(0, 1);
   ProgressBar->setValue(0);
-  Memo1 = new QPlainTextEdit(UpdateSheet);
-  Memo1->setGeometry(0, 369 - 237, 792, 237);
-  Memo1->setFont(courierNew(11));
+  ProgressBar->setFixedWidth(m_scale(498));
+  ProgressBar->setFixedHeight(std::max(m_scale(20), ProgressBar->fontMetrics().height() + 4));
+  Memo1 = new QPlainTextEdit;
+  Memo1->setFont(m_scale.font(kCourierNew, 11));
   colourLog();
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setTabChangesFocus(true);
+  Memo1->setMinimumHeight(m_scale(237));
+
+  QBoxLayout* status = boxLayout(QBoxLayout::LeftToRight, nullptr, {}, 0);
+  status->addWidget(ProgramBtn, 0, Qt::AlignTop);
+  status->addSpacing(m_scale(24));
+  status->addLayout(loweredBy(m_scale(8), Label3));
+  status->addSpacing(m_scale(168) - m_scale(124) - Label3->sizeHint().width());
+  status->addLayout(loweredBy(m_scale(6), StatusText));
+  status->addStretch(1);
+  QBoxLayout* top = boxLayout(QBoxLayout::TopToBottom, nullptr,
+                              {m_scale(20), m_scale(28), m_scale(8), m_scale(8)}, 0);
+  top->addLayout(status);
+  top->addSpacing(m_scale(85) - m_scale(28) - ProgramBtn->sizeHint().height());
+  top->addWidget(ProgressBar, 0, Qt::AlignLeft);
+  QBoxLayout* page = boxLayout(QBoxLayout::TopToBottom, UpdateSheet, {});
+  page->addLayout(top);
+  page->addStretch(1);
+  page->addWidget(Memo1);
 }
 
 void TMainForm::colourLog() {
@@ -220,13 +273,23 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::createBottomBar() {
-  Panel2 = new QFrame(this);
-  Panel2->setGeometry(0, 377, 800, 56);
+  Panel2 = new QFrame;
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel2->setLineWidth(1);
-  BackBtn = button(QStringLiteral("<< &Back"), Panel2, {488, 16, 80, 25});
-  NextBtn = button(QStringLiteral("&Next >>"), Panel2, {584, 16, 80, 25});
-  CloseBtn = button(QStringLiteral("Close"), Panel2, {704, 16, 80, 25});
+  Panel2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  const QSize buttonSize = m_scale(80, 25);
+  BackBtn = new FittedButton(QStringLiteral("<< &Back"), buttonSize);
+  NextBtn = new FittedButton(QStringLiteral("&Next >>"), buttonSize);
+  CloseBtn = new FittedButton(QStringLiteral("Close"), buttonSize);
+  // Inside the one-pixel bevel: Back at 488, Next at 584, Close at 704, all 16 from the top.
+  QBoxLayout* bar = boxLayout(QBoxLayout::LeftToRight, Panel2,
+                              {m_scale(15), m_scale(15), m_scale(15), m_scale(14)}, 0);
+  bar->addStretch(1);
+  bar->addWidget(BackBtn);
+  bar->addSpacing(m_scale(16));
+  bar->addWidget(NextBtn);
+  bar->addSpacing(m_scale(40));
+  bar->addWidget(CloseBtn);
   NextBtn->setDefault(true);
   connect(NextBtn, &QPushButton::clicked, this, &TMainForm::NextBtnClick);
   connect(BackBtn, &QPushButton::clicked, this, &TMainForm::BackBtnClick);
@@ -277,6 +340,20 @@ void TMainForm::setTabOrder() {
   for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
+// The designed size, or larger where the controls need it, but never larger than the screen's
+// work area (a large font or a high scale factor on a small screen).
+void TMainForm::fitToScreen() {
+  Label2->setWordWrap(false);
+  const QSize needed = m_scale(800, 433).expandedTo(layout()->minimumSize());
+  QSize size = needed;
+  if (QScreen* screen = this->screen())
+    size = size.boundedTo(screen->availableGeometry().size() -
+                          (frameGeometry().size() - this->size()));
+  // On a narrow screen the hint beside the list's buttons wraps rather than being cut off.
+  Label2->setWordWrap(size.width() < needed.width());
+  setFixedSize(size);
+}
+
 void TMainForm::placeInWorkArea() {
   if (QScreen* screen = this->screen()) {
     QRect frame = frameGeometry();
@@ -288,6 +365,7 @@ void TMainForm::placeInWorkArea() {
 void TMainForm::showEvent(QShowEvent* event) {
   if (!m_shown) {
     m_shown = true;
+    fitToScreen();
     placeInWorkArea();
     FormShow();
     PageControl->setFocus();

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "app/DesignScale.h"
 #include "app/MainFormServices.h"
 #include "app/WizardNavigation.h"
 #include "app/WizardView.h"
@@ -98,6 +99,9 @@ class TMainForm : public QWidget, private WizardView, private RunView {
 
  private:
   void createComponents();
+  QFrame* headerPanel(QLabel* caption);
+  QWidget* addPage(const QString& title);
+  void fitToScreen();
   void createReadmeSheet();
   void createSelectDevicesSheet();
   void createReleaseNotesSheet();
@@ -140,6 +144,7 @@ class TMainForm : public QWidget, private WizardView, private RunView {
   bool DoNotUpdateList = false;
   bool Finished = false;
 
+  DesignScale m_scale;
   MainFormServices m_services;
   std::unique_ptr<DeviceListRebuild> m_deviceList;
   std::unique_ptr<LedIdentification> m_leds;

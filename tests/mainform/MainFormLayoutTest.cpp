@@ -162,3 +162,65 @@ TEST_F(MainFormFixture, ACloseRequestDuringARunTakesEffectWhenTheRunHasEnded) {
   EXPECT_EQ(window.StatusText->text(), QStringLiteral("Success!"));
   EXPECT_FALSE(window.isVisible());
 }
+
+namespace {
+
+// The window under the user's default font of `points`.
+class LargerFont : public MainFormFixture, public testing::WithParamInterface<double> {
+ protected:
+  void SetUp() override {
+    m_font = QApplication::font();
+    QFont larger = m_font;
+    larger.setPointSizeF(GetParam());
+    QApplication::setFont(larger);
+    MainFormFixture::SetUp();
+  }
+  void TearDown() override {
+    MainFormFixture::TearDown();
+    QApplication::setFont(m_font);
+  }
+
+ private:
+  QFont m_font;
+};
+
+// Every caption of `button` shows in full inside its frame.
+void expectCaptionFits(QPushButton* button) {
+  QString caption = button->text();
+  caption.remove(u'&');
+  EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(caption) + 2)
+      << caption.toStdString();
+  EXPECT_GE(button->height(), button->fontMetrics().height()) << caption.toStdString();
+}
+
+}  // namespace
+
+TEST_P(LargerFont, GrowsTheControlsAndTheWindowButNeverBeyondTheScreen) {
+  TMainForm& window = show();
+  const QRect available = window.screen()->availableGeometry();
+  EXPECT_LE(window.frameGeometry().width(), available.width());
+  EXPECT_LE(window.frameGeometry().height(), available.height());
+  EXPECT_GT(window.width(), 800);
+  EXPECT_GT(QFontInfo(window.Label1->font()).pixelSize(), 13);
+  EXPECT_GT(QFontInfo(window.Memo1->font()).pixelSize(), 11);
+  for (QPushButton* button : {window.RefreshBtn, window.SelectAllBtn, window.SelectNoneBtn,
+                              window.ProgramBtn, window.BackBtn, window.NextBtn, window.CloseBtn}) {
+    if (window.width() < available.width()) expectCaptionFits(button);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LargerFont, testing::Values(14.0, 24.0));
+
+TEST_F(MainFormFixture, ALongerCaptionGrowsItsButtonAndMovesItsNeighbours) {
+  TMainForm& window = show();
+  goToPage(window, 3);
+  const int statusLeft = window.StatusText->x();
+  window.ProgramBtn->setText(QStringLiteral("Aktualisierung &starten"));
+  QApplication::processEvents();
+  expectCaptionFits(window.ProgramBtn);
+  EXPECT_GT(window.StatusText->x(), statusLeft);
+  window.NextBtn->setText(QStringLiteral("&Weiter zur n\u00e4chsten Seite >>"));
+  QApplication::processEvents();
+  expectCaptionFits(window.NextBtn);
+  EXPECT_GE(window.CloseBtn->x(), window.NextBtn->geometry().right() + 1);
+}
