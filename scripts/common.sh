@@ -14,6 +14,7 @@ PACKAGES=(
   qt6-svg-dev                                    # the icon is an SVG: window icon, theme PNGs
   desktop-file-utils appstream file              # the package test validates what it installs
   dbus-daemon dbus-bin at-spi2-core              # accessibility events: a session bus and AT-SPI
+  imagemagick                                    # scripts/screenshots: import takes the pictures
 )
 
 # Installs with apt-get only the packages that are missing.
