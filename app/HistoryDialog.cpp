@@ -80,6 +80,7 @@ HistoryDialog::HistoryDialog(const QString& path, QWidget* parent)
   }
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_table->verticalHeader()->hide();
   m_table->setSortingEnabled(true);
   m_table->sortByColumn(record.indexOf(QStringLiteral("time")), Qt::DescendingOrder);
   m_table->resizeColumnsToContents();

@@ -50,6 +50,7 @@ expect_line "== Vandrel Marvo, serial 310552 =="
 [ -s "$XDG_STATE_HOME/zorvaflash/history.sqlite" ] || fail "the history was not written"
 
 [ -n "${ZORVAFLASH_SCREENSHOT:-}" ] && import -window root "$ZORVAFLASH_SCREENSHOT"
+press Tab  # out of the log, where Escape is the memo's
 press Escape
 expect_exit_code_zero
 
