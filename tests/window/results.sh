@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A run that ends in "Failure!" in a real window: one device's programming fails, so the later
 # ones are not programmed, and one has no package. The log saved with "Save Log As..." ends
-# with a results block that says what happened to every device, and the history is written.
+# with a results block that says what happened to every device, the history is written, and
+# the library trace, when turned on, shows the calls.
 source "$(dirname "$0")/window_session.sh"
 
 for device in compact pcie_dual marvo marvo2 marvo_pci light; do
@@ -9,7 +10,9 @@ for device in compact pcie_dual marvo marvo2 marvo_pci light; do
 done
 bench set marvo result 3 >/dev/null
 
-start_program
+# With the library trace turned on, as support would ask a user to.
+export QT_LOGGING_RULES="zorvaflash.library.debug=true"
+start_program 2>"$workdir/stderr.txt"
 press Return
 press ctrl+a
 press Return
@@ -48,6 +51,10 @@ expect_line "== Vandrel Marvo, serial 310552 =="
 [ "$(tail -n 7 "$saved" | head -n 1)" = "Results: 2 of 6 updated" ] ||
   fail "the results block is not at the end of the log"
 [ -s "$XDG_STATE_HOME/zorvaflash/history.sqlite" ] || fail "the history was not written"
+for traced in 'zorvaflash.library: DoProgram(0) = 3' 'zorvaflash.library: SetFilename("dunroflash.ini") = 0' \
+  'zorvaflash.library: cleanup_and_reset_zorva("tolmi", 1) = 0'; do
+  grep -qF "$traced" "$workdir/stderr.txt" || fail "the trace lacks: $traced"
+done
 
 [ -n "${ZORVAFLASH_SCREENSHOT:-}" ] && import -window root "$ZORVAFLASH_SCREENSHOT"
 press Tab  # out of the log, where Escape is the memo's
