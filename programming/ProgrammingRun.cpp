@@ -132,6 +132,7 @@ void ProgrammingRun::programSelectedDevices() {
   m_finished = 0;
   m_selected = m_list.selectedCount();
   m_view.setProgress(m_finished, m_selected);
+  m_view.setProgressText(QString());  // not the count of an earlier run
 
   const int rows = m_list.rowCount();
   for (int i = 0; i < rows; ++i) {

@@ -348,7 +348,8 @@ Lines setup(int selected) {
           "status: Programming...",
           "register_printf_callback_zorva(PrintfCallback)",
           "register_printf_callback(PrintfCallback)",
-          "progress 0/" + std::to_string(selected)};
+          "progress 0/" + std::to_string(selected),
+          "progress text: "};
 }
 
 const Lines kSuccessReport = {"status: Success!",     "messages handled",       "tone 523/200",
