@@ -146,6 +146,8 @@ void ProgrammingRun::programSelectedDevices() {
       programDevice(row, family, result);
     else
       result.outcome = DeviceOutcome::NoPackage;
+    qCDebug(lcRun) << deviceName(row) << "package" << result.tag << "outcome" << result.outcomeKey()
+                   << "code" << result.libraryCode;
     // The selection may grow while events are handled (Select All is not blocked).
     ++m_finished;
     m_selected = std::max(m_selected, m_finished);

@@ -23,16 +23,23 @@ wait_until 120 calls_reach 'cleanup_and_reset|cleanup_and_reset_zorva' 6 ||
 wait_until 20 calls_reach qelUnloadLibrary 2 || fail "the device list was not rebuilt after the run"
 [ "$(calls 'DoProgram|DoProgramZorva')" -eq 3 ] || fail "expected three programming calls"
 
+# The run's last step writes the history: after it the log holds the results block.
+wait_until 30 test -s "$XDG_STATE_HOME/zorvaflash/history.sqlite" || fail "the history was not written"
+
 # "Save Log As..." is the last entry of the log's context menu.
 saved="$workdir/saved-log.txt"
-sleep 1
-xdotool mousemove --window "$window" 400 250 click 3
-sleep 0.5
-xdotool key Up Return
-sleep 1
+open_save_dialog() {
+  xdotool mousemove --window "$window" 400 250 click 3
+  sleep 0.5
+  xdotool key Up Return
+  dialog="$(timeout 15 xdotool search --sync --name '^Save Log As$' | head -n 1)"
+  [ -n "$dialog" ]
+}
+open_save_dialog || open_save_dialog || fail "Save Log As... did not open its dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
 xdotool type --delay 20 "$saved"
 xdotool key Return
-wait_until 20 test -s "$saved" || fail "the log was not saved"
+wait_until 30 test -s "$saved" || fail "the log was not saved"
 
 expect_line() {
   grep -qxF "$1" "$saved" || fail "the saved log lacks the line: $1"
@@ -50,13 +57,13 @@ expect_line "== Vandrel Marvo, serial 310552 =="
 # The results block comes after every device's output.
 [ "$(tail -n 7 "$saved" | head -n 1)" = "Results: 2 of 6 updated" ] ||
   fail "the results block is not at the end of the log"
-[ -s "$XDG_STATE_HOME/zorvaflash/history.sqlite" ] || fail "the history was not written"
 for traced in 'zorvaflash.library: DoProgram(0) = 3' 'zorvaflash.library: SetFilename("dunroflash.ini") = 0' \
   'zorvaflash.library: cleanup_and_reset_zorva("tolmi", 1) = 0'; do
   grep -qF "$traced" "$workdir/stderr.txt" || fail "the trace lacks: $traced"
 done
 
 [ -n "${ZORVAFLASH_SCREENSHOT:-}" ] && import -window root "$ZORVAFLASH_SCREENSHOT"
+[ $failures -eq 0 ] || kill "$pid"  # a dialog may still be open
 press Tab  # out of the log, where Escape is the memo's
 press Escape
 expect_exit_code_zero
