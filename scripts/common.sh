@@ -13,8 +13,9 @@ PACKAGES=(
   x11-utils                                      # xprop: the window's type as the desktop sees it
   qt6-svg-dev                                    # the icon is an SVG: window icon, theme PNGs
   desktop-file-utils appstream file              # the package test validates what it installs
-  dbus-daemon dbus-bin at-spi2-core              # accessibility events: a session bus and AT-SPI
+  dbus-daemon dbus-bin at-spi2-core              # a private bus: the sleep inhibitor's test, AT-SPI
   imagemagick                                    # scripts/screenshots: import takes the pictures
+  libqt6sql6-sqlite                              # Qt SQL's SQLite driver: the update history
 )
 
 # Installs with apt-get only the packages that are missing.

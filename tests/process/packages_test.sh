@@ -18,7 +18,7 @@ sim="$(ls "$scratch"/out/zorvaflash-simulator_"$version"_*.deb 2>/dev/null)"
 [ -f "$gui" ] && [ -f "$sim" ] || { ls "$scratch/out"; fail "the two packages were not built"; exit 1; }
 
 depends="$(dpkg-deb -f "$gui" Depends)"
-for package in libqt6widgets6 libqt6svg6 qt6-qpa-plugins zorvaflash-simulator; do
+for package in libqt6widgets6 libqt6svg6 libqt6sql6-sqlite qt6-qpa-plugins zorvaflash-simulator; do
   grep -q "$package" <<<"$depends" || fail "zorvaflash-gui does not depend on $package: $depends"
 done
 dpkg-deb -c "$gui" | grep -q 'usr/lib/zorvaflash' && fail "zorvaflash-gui ships the libraries"
@@ -55,6 +55,9 @@ appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.meta
 work="$scratch/work"
 cp -R "$root/usr/share/zorvaflash/demo" "$work"
 export ZORVAFLASH_BENCH="$work/bench.ini" ZORVAFLASH_SIM_TRACE="$work/trace.log"
+# The program's history and run lock stay in the scratch folder.
+mkdir -p -m 700 "$scratch/state" "$scratch/runtime"
+export XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$scratch/runtime"
 (cd "$work" && exec env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen "$root/usr/bin/zorvaflash_gui") &
 pid=$!
 shown=""
