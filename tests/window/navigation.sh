@@ -16,6 +16,13 @@ grep -q 'WM_TRANSIENT_FOR(WINDOW): window id' <<<"$properties" &&
 grep -q 'program specified minimum size: 800 by 433' <<<"$properties" &&
   grep -q 'program specified maximum size: 800 by 433' <<<"$properties" ||
   fail "the window is not of a fixed size: $properties"
+# Motif hints: functions and decorations may close but neither minimise (8, 32) nor maximise
+# (16, 64).
+read -r functions decorations < <(xprop -id "$window" _MOTIF_WM_HINTS |
+  awk -F'[=,]' '{ gsub(/ /, ""); print $3, $4 }')
+[ $((functions & 0x20)) -ne 0 ] && [ $((functions & 0x18)) -eq 0 ] &&
+  [ $((decorations & 0x60)) -eq 0 ] ||
+  fail "the title bar offers more than closing: functions $functions, decorations $decorations"
 grep -q 'WM_CLASS(STRING) = "zorvaflash_gui"' <<<"$properties" ||
   fail "the window's class does not name the program: $properties"
 
