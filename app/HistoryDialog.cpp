@@ -1,6 +1,8 @@
 // The history window over a QSqlTableModel of the table "updates".
 #include "app/HistoryDialog.h"
 
+#include <QCoreApplication>
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -24,36 +26,47 @@ struct Column {
   const char* title;
 };
 constexpr Column kColumns[] = {
-    {"time", "Time (UTC)"},    {"device", "Device"},          {"serial", "Serial"},
-    {"device_index", "Index"}, {"firmware_before", "Before"}, {"firmware_after", "After"},
-    {"outcome", "Outcome"},    {"library_code", "Code"},      {"package", "Package"},
-    {"folder", "Folder"},
+    {"time", QT_TRANSLATE_NOOP("HistoryDialog", "Time (UTC)")},
+    {"device", QT_TRANSLATE_NOOP("HistoryDialog", "Device")},
+    {"serial", QT_TRANSLATE_NOOP("HistoryDialog", "Serial")},
+    {"device_index", QT_TRANSLATE_NOOP("HistoryDialog", "Index")},
+    {"firmware_before", QT_TRANSLATE_NOOP("HistoryDialog", "Before")},
+    {"firmware_after", QT_TRANSLATE_NOOP("HistoryDialog", "After")},
+    {"outcome", QT_TRANSLATE_NOOP("HistoryDialog", "Outcome")},
+    {"library_code", QT_TRANSLATE_NOOP("HistoryDialog", "Code")},
+    {"package", QT_TRANSLATE_NOOP("HistoryDialog", "Package")},
+    {"folder", QT_TRANSLATE_NOOP("HistoryDialog", "Folder")},
 };
 
 }  // namespace
 
 HistoryDialog::HistoryDialog(const QString& path, QWidget* parent)
     : QDialog(parent), m_history(std::make_unique<SqliteUpdateHistory>(path)) {
-  setWindowTitle(QStringLiteral("Update History"));
+  setWindowTitle(QCoreApplication::translate("HistoryDialog", "Update History"));
   resize(900, 420);
   auto* layout = new QVBoxLayout(this);
   m_filterEdit = new QLineEdit(this);
-  m_filterEdit->setPlaceholderText(QStringLiteral("Filter by device name or serial"));
+  m_filterEdit->setPlaceholderText(
+      QCoreApplication::translate("HistoryDialog", "Filter by device name or serial"));
   m_filterEdit->setClearButtonEnabled(true);
   layout->addWidget(m_filterEdit);
   m_table = new QTableView(this);
   layout->addWidget(m_table);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  QPushButton* exportButton =
-      buttons->addButton(QStringLiteral("&Export CSV..."), QDialogButtonBox::ActionRole);
+  QPushButton* exportButton = buttons->addButton(
+      QCoreApplication::translate("HistoryDialog", "&Export CSV..."), QDialogButtonBox::ActionRole);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(exportButton, &QPushButton::clicked, this, &HistoryDialog::chooseAndExport);
 
-  const QString why = path.isEmpty() ? QStringLiteral("no history is kept") : m_history->open();
+  const QString why = path.isEmpty()
+                          ? QCoreApplication::translate("HistoryDialog", "no history is kept")
+                          : m_history->open();
   if (!why.isEmpty()) {
-    layout->insertWidget(0,
-                         new QLabel(QStringLiteral("The history cannot be shown: ") + why, this));
+    layout->insertWidget(
+        0, new QLabel(
+               QCoreApplication::translate("HistoryDialog", "The history cannot be shown: ") + why,
+               this));
     m_filterEdit->setEnabled(false);
     exportButton->setEnabled(false);
     return;
@@ -74,7 +87,8 @@ HistoryDialog::HistoryDialog(const QString& path, QWidget* parent)
   for (int c = 0; c < record.count(); ++c) m_table->setColumnHidden(c, true);
   for (int visual = 0; visual < static_cast<int>(std::size(kColumns)); ++visual) {
     const int c = record.indexOf(QString::fromLatin1(kColumns[visual].field));
-    m_model->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kColumns[visual].title));
+    m_model->setHeaderData(c, Qt::Horizontal,
+                           QCoreApplication::translate("HistoryDialog", kColumns[visual].title));
     m_table->setColumnHidden(c, false);
     m_table->horizontalHeader()->moveSection(m_table->horizontalHeader()->visualIndex(c), visual);
   }
@@ -94,7 +108,8 @@ HistoryDialog::~HistoryDialog() {
 }
 
 QString HistoryDialog::exportCsv(const QString& path) {
-  if (m_filter == nullptr) return QStringLiteral("no history to export");
+  if (m_filter == nullptr)
+    return QCoreApplication::translate("HistoryDialog", "no history to export");
   // The shown columns in the shown order, the rows as sorted and filtered.
   const QHeaderView* header = m_table->horizontalHeader();
   QList<int> columns;
@@ -107,9 +122,10 @@ QString HistoryDialog::exportCsv(const QString& path) {
 
 void HistoryDialog::chooseAndExport() {
   const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Export CSV"), QStringLiteral("history.csv"),
-      QStringLiteral("CSV files (*.csv);;All files (*)"));
+      this, QCoreApplication::translate("HistoryDialog", "Export CSV"),
+      QStringLiteral("history.csv"),
+      QCoreApplication::translate("HistoryDialog", "CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
   if (const QString why = exportCsv(path); !why.isEmpty())
-    QMessageBox::warning(this, QStringLiteral("Export CSV"), why);
+    QMessageBox::warning(this, QCoreApplication::translate("HistoryDialog", "Export CSV"), why);
 }

@@ -63,7 +63,7 @@ TMainForm::TMainForm(const MainFormServices& services, QWidget* parent)
   QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                              {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
   QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
-  setWindowTitle(QStringLiteral("Vandrel Firmware update"));
+  setWindowTitle(tr("Vandrel Firmware update"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/" ZORVAFLASH_APP_ID ".svg")));
   setFont(m_scale.font(kTahoma, 11));
   createComponents();
@@ -130,36 +130,35 @@ void TMainForm::describeForAssistiveTools() {
     if (!name.isEmpty()) widget->setAccessibleName(name);
     widget->setAccessibleDescription(description);
   };
-  describe(PageControl, QStringLiteral("Firmware update wizard"),
-           QStringLiteral("The wizard's pages; Next and Back move between them"));
-  describe(ReadmeSheet, QStringLiteral("Readme"), QString());
-  describe(SelectDevicesSheet, QStringLiteral("Select Devices"), QString());
-  describe(ReleaseNotesSheet, QStringLiteral("Release Notes"), QString());
-  describe(UpdateSheet, QStringLiteral("Update Firmware"), QString());
-  describe(ReadmeMemo, QStringLiteral("Firmware update instructions"),
-           QStringLiteral("The instructions from readme.txt in the working folder"));
-  describe(ListView, QStringLiteral("Available Vandrel hardware"),
+  describe(PageControl, tr("Firmware update wizard"),
+           tr("The wizard's pages; Next and Back move between them"));
+  describe(ReadmeSheet, tr("Readme"), QString());
+  describe(SelectDevicesSheet, tr("Select Devices"), QString());
+  describe(ReleaseNotesSheet, tr("Release Notes"), QString());
+  describe(UpdateSheet, tr("Update Firmware"), QString());
+  describe(ReadmeMemo, tr("Firmware update instructions"),
+           tr("The instructions from readme.txt in the working folder"));
+  describe(ListView, tr("Available Vandrel hardware"),
            QStringLiteral("Select the devices to update; the context menu flashes the LEDs of "
                           "the selected devices"));
-  describe(RefreshBtn, QString(), QStringLiteral("Reads the attached devices again (F5)"));
-  describe(SelectAllBtn, QString(), QStringLiteral("Selects every device in the list (Ctrl+A)"));
-  describe(SelectNoneBtn, QString(), QStringLiteral("Clears the selection of devices"));
-  describe(ProgramBtn, QString(),
-           QStringLiteral("Programs every selected device with its firmware package"));
-  describe(StatusText, QString(), QStringLiteral("Status of the firmware update"));
-  describe(ProgressBar, QStringLiteral("Devices finished"),
-           QStringLiteral("How many of the selected devices have been programmed"));
-  describe(Memo1, QStringLiteral("Programming log"),
-           QStringLiteral("What the flashing libraries report while they program"));
-  describe(BackBtn, QStringLiteral("Back"), QStringLiteral("Goes to the previous page"));
-  describe(NextBtn, QStringLiteral("Next"), QStringLiteral("Goes to the next page"));
-  describe(CloseBtn, QString(), QStringLiteral("Closes the wizard"));
+  describe(RefreshBtn, QString(), tr("Reads the attached devices again (F5)"));
+  describe(SelectAllBtn, QString(), tr("Selects every device in the list (Ctrl+A)"));
+  describe(SelectNoneBtn, QString(), tr("Clears the selection of devices"));
+  describe(ProgramBtn, QString(), tr("Programs every selected device with its firmware package"));
+  describe(StatusText, QString(), tr("Status of the firmware update"));
+  describe(ProgressBar, tr("Devices finished"),
+           tr("How many of the selected devices have been programmed"));
+  describe(Memo1, tr("Programming log"),
+           tr("What the flashing libraries report while they program"));
+  describe(BackBtn, tr("Back"), tr("Goes to the previous page"));
+  describe(NextBtn, tr("Next"), tr("Goes to the next page"));
+  describe(CloseBtn, QString(), tr("Closes the wizard"));
   Label3->setBuddy(StatusText);
 }
 
 void TMainForm::createReadmeSheet() {
-  ReadmeSheet = addPage(QStringLiteral("Readme"));
-  Label5 = label(QStringLiteral("Firmware Update Instructions"), m_scale.font(kTahoma, 13, true));
+  ReadmeSheet = addPage(tr("Readme"));
+  Label5 = label(tr("Firmware Update Instructions"), m_scale.font(kTahoma, 13, true));
   Panel4 = headerPanel(Label5);
   ReadmeMemo = new QPlainTextEdit;
   ReadmeMemo->setFont(m_scale.font(kCourierNew, 12));
@@ -173,9 +172,9 @@ void TMainForm::createReadmeSheet() {
 }
 
 void TMainForm::createSelectDevicesSheet() {
-  SelectDevicesSheet = addPage(QStringLiteral("Select Devices"));
-  Label1 = label(QStringLiteral("The following Vandrel Hardware is available:"),
-                 m_scale.font(kTahoma, 13, true));
+  SelectDevicesSheet = addPage(tr("Select Devices"));
+  Label1 =
+      label(tr("The following Vandrel Hardware is available:"), m_scale.font(kTahoma, 13, true));
   Panel1 = headerPanel(Label1);
   ListView = new DeviceListWidget;
   ListView->setMinimumHeight(m_scale(233));
@@ -188,9 +187,7 @@ void TMainForm::createSelectDevicesSheet() {
   RefreshBtn = new FittedButton(QString(), buttonSize);
   SelectAllBtn = new FittedButton(QString(), buttonSize);
   SelectNoneBtn = new FittedButton(QString(), buttonSize);
-  Label2 =
-      label(QStringLiteral("Select the device(s) you want to update, and click the Next button."),
-            font());
+  Label2 = label(tr("Select the device(s) you want to update, and click the Next button."), font());
 
   QBoxLayout* buttons = boxLayout(QBoxLayout::LeftToRight, nullptr,
                                   {m_scale(12), m_scale(14), m_scale(8), m_scale(56)}, m_scale(19));
@@ -207,10 +204,9 @@ void TMainForm::createSelectDevicesSheet() {
 }
 
 void TMainForm::createReleaseNotesSheet() {
-  ReleaseNotesSheet = addPage(QStringLiteral("ReleaseNotes"));
-  Label4 = label(QStringLiteral("Release Notes"), m_scale.font(kTahoma, 13, true));
-  Label6 = label(QStringLiteral("Click a button to view firmware release notes."),
-                 m_scale.font(kTahoma, 13));
+  ReleaseNotesSheet = addPage(tr("ReleaseNotes"));
+  Label4 = label(tr("Release Notes"), m_scale.font(kTahoma, 13, true));
+  Label6 = label(tr("Click a button to view firmware release notes."), m_scale.font(kTahoma, 13));
   // The release-notes buttons are placed below the labels by their own rebuild.
   QBoxLayout* page = boxLayout(QBoxLayout::TopToBottom, ReleaseNotesSheet,
                                {m_scale(8), m_scale(8), m_scale(8), m_scale(8)}, 0);
@@ -221,9 +217,9 @@ void TMainForm::createReleaseNotesSheet() {
 }
 
 void TMainForm::createUpdateSheet() {
-  UpdateSheet = addPage(QStringLiteral("Update Firmware"));
-  ProgramBtn = new FittedButton(QStringLiteral("&Start Upgrade"), m_scale(80, 30));
-  Label3 = label(QStringLiteral("Status:"), font());
+  UpdateSheet = addPage(tr("Update Firmware"));
+  ProgramBtn = new FittedButton(tr("&Start Upgrade"), m_scale(80, 30));
+  Label3 = label(tr("Status:"), font());
   StatusText = new QLabel;
   StatusText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   StatusText->setFont(m_scale.font(kTahoma, 13, true));
@@ -279,9 +275,9 @@ void TMainForm::createBottomBar() {
   Panel2->setLineWidth(1);
   Panel2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   const QSize buttonSize = m_scale(80, 25);
-  BackBtn = new FittedButton(QStringLiteral("<< &Back"), buttonSize);
-  NextBtn = new FittedButton(QStringLiteral("&Next >>"), buttonSize);
-  CloseBtn = new FittedButton(QStringLiteral("Close"), buttonSize);
+  BackBtn = new FittedButton(tr("<< &Back"), buttonSize);
+  NextBtn = new FittedButton(tr("&Next >>"), buttonSize);
+  CloseBtn = new FittedButton(tr("Close"), buttonSize);
   // Inside the one-pixel bevel: Back at 488, Next at 584, Close at 704, all 16 from the top.
   QBoxLayout* bar = boxLayout(QBoxLayout::LeftToRight, Panel2,
                               {m_scale(15), m_scale(15), m_scale(15), m_scale(14)}, 0);
@@ -312,17 +308,17 @@ void TMainForm::createActions() {
     connect(button, &QPushButton::clicked, result, &QAction::trigger);
     return result;
   };
-  RefreshAction = action(QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5), RefreshBtn,
-                         &TMainForm::RefreshBtnClick);
-  SelectAllAction = action(QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                           SelectAllBtn, &TMainForm::SelectAllBtnClick);
-  SelectNoneAction = action(QStringLiteral("Select N&one"), QKeySequence(), SelectNoneBtn,
-                            &TMainForm::SelectNoneBtnClick);
+  RefreshAction =
+      action(tr("&Refresh"), QKeySequence(Qt::Key_F5), RefreshBtn, &TMainForm::RefreshBtnClick);
+  SelectAllAction = action(tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A), SelectAllBtn,
+                           &TMainForm::SelectAllBtnClick);
+  SelectNoneAction =
+      action(tr("Select N&one"), QKeySequence(), SelectNoneBtn, &TMainForm::SelectNoneBtnClick);
 
   PopupMenu1 = new QMenu(this);
-  FlashLEDs1 = PopupMenu1->addAction(QStringLiteral("Flash LEDs"));
+  FlashLEDs1 = PopupMenu1->addAction(tr("Flash LEDs"));
   connect(FlashLEDs1, &QAction::triggered, this, &TMainForm::FlashLEDs1Click);
-  UpdateHistoryAction = PopupMenu1->addAction(QStringLiteral("Update &History..."));
+  UpdateHistoryAction = PopupMenu1->addAction(tr("Update &History..."));
   connect(UpdateHistoryAction, &QAction::triggered, this, &TMainForm::UpdateHistoryClick);
   ListView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -1,6 +1,8 @@
 // Text-file line reading in large chunks, splitting lines as they complete.
 #include "app/TextFileLoader.h"
 
+#include <QCoreApplication>
+
 #include <QByteArray>
 #include <QFile>
 
@@ -58,7 +60,10 @@ bool readTextLines(QIODevice& device, const LineSink& appendLine) {
 void LoadTextFile(QIODevice& file, const QString& fileName, const LineSink& appendLine) {
   const bool read =
       file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && readTextLines(file, appendLine);
-  if (!read) appendLine(QStringLiteral("No instructions were found - cannot find ") + fileName);
+  if (!read)
+    appendLine(
+        QCoreApplication::translate("TextFileLoader", "No instructions were found - cannot find ") +
+        fileName);
 }
 
 void LoadTextFile(const QString& fileName, const LineSink& appendLine) {

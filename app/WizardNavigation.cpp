@@ -1,6 +1,8 @@
 // Wizard navigation: page steps bounded to the existing pages, and the page rules.
 #include "app/WizardNavigation.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -28,8 +30,10 @@ void WizardNavigation::PageControlChange() {
   // Decided on arrival only: a later rebuild of the device list leaves this as it is.
   if (m_view.isUpdateSheetActive()) {
     const bool anySelected = m_view.selectedDeviceCount() > 0;
-    m_view.setStatusText(anySelected ? QStringLiteral("Ready to start programming...")
-                                     : QStringLiteral("No devices are selected."));
+    m_view.setStatusText(
+        anySelected
+            ? QCoreApplication::translate("WizardNavigation", "Ready to start programming...")
+            : QCoreApplication::translate("WizardNavigation", "No devices are selected."));
     m_view.setProgramEnabled(anySelected);
   }
 }

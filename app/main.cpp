@@ -9,6 +9,7 @@
 
 #include "app/MainForm.h"
 #include "app/ProductionServices.h"
+#include "app/Translations.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral(ZORVAFLASH_APP_ID));
+  const auto translations = installTranslations(QLocale::system());
   ProductionServices services;
   TMainForm form(services.services());
   form.show();  // runs FormShow before the window appears

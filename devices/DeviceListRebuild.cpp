@@ -48,9 +48,7 @@ const TypeImage* findType(int32_t typeCode) {
   return nullptr;
 }
 
-char asciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool startsWithIgnoringAsciiCase(const NameBuffer& name, const char (&prefix)[6]) {
   for (int i = 0; i < 5; ++i)

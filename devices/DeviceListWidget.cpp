@@ -21,8 +21,7 @@ constexpr int kImageIndexRole = Qt::UserRole + 2;
 
 DeviceListWidget::DeviceListWidget(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(ColumnCount);
-  setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Index"), QStringLiteral("Serial"),
-                   QStringLiteral("Firmware")});
+  setHeaderLabels({tr("Device"), tr("Index"), tr("Serial"), tr("Firmware")});
   setColumnWidth(DeviceColumn, 250);
   setColumnWidth(IndexColumn, 50);
   setColumnWidth(SerialColumn, 100);

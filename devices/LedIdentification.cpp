@@ -14,9 +14,7 @@ constexpr int32_t kLedActionSecond = 1;
 constexpr int32_t kLedTimeMs = 300;
 constexpr int kPauseMs = 300;
 
-void sleepFor(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void sleepFor(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The default cursor comes back however the operation ends.
 class HourglassScope {
@@ -32,9 +30,7 @@ class HourglassScope {
 
 }  // namespace
 
-bool flashLedsEnabled(const DeviceListView& list) {
-  return list.selectedCount() > 0;
-}
+bool flashLedsEnabled(const DeviceListView& list) { return list.selectedCount() > 0; }
 
 LedIdentification::LedIdentification(DriverLibrary& library, const DeviceListView& list,
                                      ScreenCursor& cursor, Pause pause)

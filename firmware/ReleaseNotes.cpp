@@ -1,6 +1,8 @@
 // Release-notes captions, the sorted folder list and the notes file's path.
 #include "firmware/ReleaseNotes.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 #include "firmware/FirmwarePackages.h"
@@ -11,14 +13,14 @@ QString GetReleaseNotesCaption(const QString& tag) {
     QString caption;
   };
   static const Caption captions[] = {
-      {FirmwareTag::currentDir, QStringLiteral("Release Notes")},
+      {FirmwareTag::currentDir, QCoreApplication::translate("ReleaseNotes", "Release Notes")},
       {FirmwareTag::marvo, QStringLiteral("Vandrel Marvo/Rastel/Gorvin/Plexo")},
       {FirmwareTag::marvov2, QStringLiteral("Vandrel Marvo v2/Plexo Light/Mini Tarn")},
       {FirmwareTag::mzorva, QStringLiteral("Vandrel Faldor/Gorvin v2/Nimbet")},
   };
   for (const Caption& c : captions)
     if (c.tag == tag) return c.caption;
-  return QStringLiteral("unknown");
+  return QCoreApplication::translate("ReleaseNotes", "unknown");
 }
 
 void addSortedIgnoringCase(QStringList& list, const QString& entry) {

@@ -1,6 +1,8 @@
 // The log's buffer, its document, and its context menu.
 #include "programming/PlainTextLog.h"
 
+#include <QCoreApplication>
+
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -102,13 +104,9 @@ int PlainTextLog::documentLines() const {
   return document->blockCount() - (document->lastBlock().length() == 1 ? 1 : 0);
 }
 
-QTextBlock PlainTextLog::lineBlock(int i) const {
-  return m_edit->document()->findBlockByNumber(i);
-}
+QTextBlock PlainTextLog::lineBlock(int i) const { return m_edit->document()->findBlockByNumber(i); }
 
-int PlainTextLog::count() const {
-  return documentLines() + m_pendingLines;
-}
+int PlainTextLog::count() const { return documentLines() + m_pendingLines; }
 
 QString PlainTextLog::lastLine() const {
   if (m_pendingLines > 0)
@@ -201,7 +199,7 @@ QMenu* PlainTextLog::createContextMenu(const QPoint& viewportPos) {
   flush();
   QMenu* menu = m_edit->createStandardContextMenu(viewportPos);
   menu->addSeparator();
-  QAction* save = menu->addAction(QStringLiteral("Save Log As..."));
+  QAction* save = menu->addAction(QCoreApplication::translate("PlainTextLog", "Save Log As..."));
   connect(save, &QAction::triggered, this, &PlainTextLog::saveAs);
   return menu;
 }
@@ -213,13 +211,14 @@ void PlainTextLog::showContextMenu(const QPoint& viewportPos, const QPoint& glob
 
 void PlainTextLog::saveAs() {
   QWidget* window = m_edit->window();
-  const QString path =
-      QFileDialog::getSaveFileName(window, QStringLiteral("Save Log As"), QString(),
-                                   QStringLiteral("Text files (*.txt);;All files (*)"));
+  const QString path = QFileDialog::getSaveFileName(
+      window, QCoreApplication::translate("PlainTextLog", "Save Log As"), QString(),
+      QCoreApplication::translate("PlainTextLog", "Text files (*.txt);;All files (*)"));
   if (path.isEmpty()) return;
   const QString error = saveLogFile(path, text());
   if (error.isEmpty()) return;
-  QMessageBox::warning(window, QStringLiteral("Save Log As"),
-                       QStringLiteral("The log could not be saved to %1:\n%2")
-                           .arg(QDir::toNativeSeparators(path), error));
+  QMessageBox::warning(
+      window, QCoreApplication::translate("PlainTextLog", "Save Log As"),
+      QCoreApplication::translate("PlainTextLog", "The log could not be saved to %1:\n%2")
+          .arg(QDir::toNativeSeparators(path), error));
 }

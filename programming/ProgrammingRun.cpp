@@ -1,6 +1,8 @@
 // The run's steps, its error frame and its cleanup, and the results it reports.
 #include "programming/ProgrammingRun.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -31,7 +33,7 @@ std::optional<QString> guarded(const std::function<void()>& step) {
   } catch (const std::exception& error) {
     return QString::fromUtf8(error.what());
   } catch (...) {
-    return QStringLiteral("an unknown error");
+    return QCoreApplication::translate("ProgrammingRun", "an unknown error");
   }
 }
 
@@ -43,7 +45,8 @@ void appendOwnLine(const QString& line) {
 }
 
 QString deviceName(const DeviceRow& row) {
-  return QStringLiteral("%1, serial %2").arg(row.caption, row.serial);
+  return QCoreApplication::translate("ProgrammingRun", "%1, serial %2")
+      .arg(row.caption, row.serial);
 }
 
 }  // namespace
@@ -68,13 +71,14 @@ void ProgrammingRun::ProgramBtnClick() {
   // A rebuild while the update page shows drops the selection but leaves Start Upgrade enabled;
   // a run over no device must not report success.
   if (m_list.selectedCount() == 0) {
-    m_view.setStatusText(QStringLiteral("No devices are selected."));
+    m_view.setStatusText(QCoreApplication::translate("ProgrammingRun", "No devices are selected."));
     m_view.disableStartUpgrade();
     return;
   }
   // Two runs at once could write to the same device.
   if (!m_services.lock.tryLock()) {
-    m_view.setStatusText(QStringLiteral("Another update is running on this computer."));
+    m_view.setStatusText(QCoreApplication::translate(
+        "ProgrammingRun", "Another update is running on this computer."));
     return;
   }
   struct Release {
@@ -84,7 +88,8 @@ void ProgrammingRun::ProgramBtnClick() {
       services.lock.unlock();
     }
   } release{m_services};
-  m_services.inhibitor.acquire(QStringLiteral("Writing firmware to Vandrel devices"));
+  m_services.inhibitor.acquire(
+      QCoreApplication::translate("ProgrammingRun", "Writing firmware to Vandrel devices"));
   CloseDeferral deferral(m_window);
   run();
 }
@@ -101,14 +106,18 @@ void ProgrammingRun::run() {
   });
   if (error) {
     qCWarning(lcRun) << "the run was ended by an error:" << *error;
-    appendOwnLine(QStringLiteral("The update was stopped by an error: %1").arg(*error));
+    appendOwnLine(
+        QCoreApplication::translate("ProgrammingRun", "The update was stopped by an error: %1")
+            .arg(*error));
     stopWorkerAndRestoreFolder();
   }
 
   // No device is left unrestarted, whatever ended the programming.
   if (std::optional<QString> restartError = restartSelectedDevices(error.has_value())) {
     if (!error)
-      appendOwnLine(QStringLiteral("A device could not be restarted: %1").arg(*restartError));
+      appendOwnLine(
+          QCoreApplication::translate("ProgrammingRun", "A device could not be restarted: %1")
+              .arg(*restartError));
     error = error ? error : restartError;
   }
 
@@ -122,7 +131,7 @@ void ProgrammingRun::setUp() {
   m_view.setDoNotUpdateList(true);
   m_view.setCloseEnabled(false);
   m_cursor.showHourglass();
-  m_view.setStatusText(QStringLiteral("Programming..."));
+  m_view.setStatusText(QCoreApplication::translate("ProgrammingRun", "Programming..."));
   m_libraries.zorva.register_printf_callback_zorva(PrintfCallback);
   m_libraries.dunro.register_printf_callback(PrintfCallback);
   PartialLine = false;
@@ -139,7 +148,8 @@ void ProgrammingRun::programSelectedDevices() {
     if (!m_list.isSelected(i)) continue;
     const DeviceRow row = m_list.row(i);
     DeviceResult& result = m_results.add(row);
-    m_view.setStatusText(QStringLiteral("Programming device %1...").arg(row.deviceIndex()));
+    m_view.setStatusText(QCoreApplication::translate("ProgrammingRun", "Programming device %1...")
+                             .arg(row.deviceIndex()));
     m_view.setProgressText(deviceName(row));
     const DeviceFamily family = familyOf(row.driverName);
     if (family != DeviceFamily::None)
@@ -222,7 +232,8 @@ std::optional<QString> ProgrammingRun::restartSelectedDevices(bool endedByError)
     // Each device is restarted even when restarting another one failed.
     std::optional<QString> error = guarded([&] {
       const int32_t index = row.deviceIndex();
-      m_view.setStatusText(QStringLiteral("Restarting device %1...").arg(index));
+      m_view.setStatusText(
+          QCoreApplication::translate("ProgrammingRun", "Restarting device %1...").arg(index));
       if (row.driverName == u"tolmu")
         m_libraries.dunro.cleanup_and_reset(index);
       else
@@ -238,14 +249,14 @@ std::optional<QString> ProgrammingRun::restartSelectedDevices(bool endedByError)
 
 void ProgrammingRun::report(bool allOk) {
   if (allOk) {
-    m_view.setStatusText(QStringLiteral("Success!"));
+    m_view.setStatusText(QCoreApplication::translate("ProgrammingRun", "Success!"));
     m_view.processPendingMessages();
     for (const Tone& tone : kRunSucceeded) m_tones.beep(tone.frequencyHz, tone.durationMs);
     m_view.hideBackAndNext();
     m_view.makeCloseTheDefault();
     m_view.setFinished();
   } else {
-    m_view.setStatusText(QStringLiteral("Failure!"));
+    m_view.setStatusText(QCoreApplication::translate("ProgrammingRun", "Failure!"));
     m_view.processPendingMessages();
     m_tones.beep(kRunFailed.frequencyHz, kRunFailed.durationMs);
   }
@@ -271,6 +282,8 @@ void ProgrammingRun::writeResults(const QDateTime& started, const QString& worki
   if (!why.isEmpty()) {
     qCWarning(lcHistory) << "history not kept:" << why;
     if (!std::exchange(m_historyUnavailableReported, true))
-      appendOwnLine(QStringLiteral("The update history is not being kept: %1").arg(why));
+      appendOwnLine(
+          QCoreApplication::translate("ProgrammingRun", "The update history is not being kept: %1")
+              .arg(why));
   }
 }

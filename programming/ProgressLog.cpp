@@ -34,13 +34,9 @@ void appendToLog(LogLines& log, QStringView text, bool& partialLine) {
   if (start < text.size()) putLine(log, text.sliced(start), false, partialLine);
 }
 
-void setMainWindowLog(LogLines* log) {
-  g_mainWindowLog = log;
-}
+void setMainWindowLog(LogLines* log) { g_mainWindowLog = log; }
 
-LogLines* mainWindowLog() {
-  return g_mainWindowLog;
-}
+LogLines* mainWindowLog() { return g_mainWindowLog; }
 
 extern "C" void PrintfCallback(const char* text) {
   if (text == nullptr) return;

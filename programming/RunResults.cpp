@@ -1,6 +1,8 @@
 // Outcome texts, finding devices again after the restart, and the log's results block.
 #include "programming/RunResults.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <functional>
 
@@ -16,20 +18,24 @@ QString DeviceResult::outcomeText() const {
   switch (outcome) {
     case DeviceOutcome::Updated:
       if (afterRestart == AfterRestart::Missing)
-        return QStringLiteral("programmed, but missing from the device list after the restart");
+        return QCoreApplication::translate(
+            "RunResults", "programmed, but missing from the device list after the restart");
       if (afterRestart == AfterRestart::Found && firmwareAfter == firmwareBefore)
-        return QStringLiteral("programmed, but still reports the old version");
-      return QStringLiteral("updated");
+        return QCoreApplication::translate("RunResults",
+                                           "programmed, but still reports the old version");
+      return QCoreApplication::translate("RunResults", "updated");
     case DeviceOutcome::ProgrammingFailed:
-      return QStringLiteral("programming failed (code %1)").arg(libraryCode);
+      return QCoreApplication::translate("RunResults", "programming failed (code %1)")
+          .arg(libraryCode);
     case DeviceOutcome::NoPackage:
-      return QStringLiteral("no package for it in this folder");
+      return QCoreApplication::translate("RunResults", "no package for it in this folder");
     case DeviceOutcome::EarlierDeviceFailed:
-      return QStringLiteral("not programmed: an earlier device failed");
+      return QCoreApplication::translate("RunResults", "not programmed: an earlier device failed");
     case DeviceOutcome::EndedByError:
-      return QStringLiteral("not programmed: the run was ended by an error");
+      return QCoreApplication::translate("RunResults",
+                                         "not programmed: the run was ended by an error");
     case DeviceOutcome::SelectedLate:
-      return QStringLiteral("not programmed: selected after its turn");
+      return QCoreApplication::translate("RunResults", "not programmed: selected after its turn");
   }
   return {};
 }
@@ -98,7 +104,7 @@ int RunResults::verifiedUpdates() const {
 }
 
 QStringList RunResults::block() const {
-  QStringList lines{QStringLiteral("Results: %1").arg(summary())};
+  QStringList lines{QCoreApplication::translate("RunResults", "Results: %1").arg(summary())};
   for (const DeviceResult& r : m_devices) {
     const QString after =
         r.afterRestart == AfterRestart::Found ? r.firmwareAfter : QStringLiteral("?");
@@ -109,5 +115,7 @@ QStringList RunResults::block() const {
 }
 
 QString RunResults::summary() const {
-  return QStringLiteral("%1 of %2 updated").arg(verifiedUpdates()).arg(m_devices.size());
+  return QCoreApplication::translate("RunResults", "%1 of %2 updated")
+      .arg(verifiedUpdates())
+      .arg(m_devices.size());
 }

@@ -1,6 +1,8 @@
 // Opening, migrating and writing the history database.
 #include "programming/SqliteUpdateHistory.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -38,7 +40,9 @@ QString connectionName() {
 }
 
 QString errorText(const QSqlError& error) {
-  return error.text().isEmpty() ? QStringLiteral("unknown database error") : error.text();
+  return error.text().isEmpty()
+             ? QCoreApplication::translate("SqliteUpdateHistory", "unknown database error")
+             : error.text();
 }
 
 }  // namespace
@@ -69,9 +73,12 @@ void SqliteUpdateHistory::close() {
 QString SqliteUpdateHistory::open() {
   if (database().isOpen()) return {};
   const QString folder = QFileInfo(m_path).absolutePath();
-  if (!QDir().mkpath(folder)) return QStringLiteral("cannot create the folder %1").arg(folder);
+  if (!QDir().mkpath(folder))
+    return QCoreApplication::translate("SqliteUpdateHistory", "cannot create the folder %1")
+        .arg(folder);
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
-    return QStringLiteral("Qt's SQLite driver is not installed");
+    return QCoreApplication::translate("SqliteUpdateHistory",
+                                       "Qt's SQLite driver is not installed");
   const QString why = openAndMigrate();
   if (why.isEmpty()) return {};
   close();
@@ -95,7 +102,9 @@ QString SqliteUpdateHistory::migrate(QSqlDatabase& db) {
   const int version = query.value(0).toInt();
   query.finish();
   if (version > kSchemaVersion)
-    return QStringLiteral("written by a newer version of this program (schema %1)").arg(version);
+    return QCoreApplication::translate("SqliteUpdateHistory",
+                                       "written by a newer version of this program (schema %1)")
+        .arg(version);
   for (int step = version; step < kSchemaVersion; ++step) {
     if (!db.transaction()) return errorText(db.lastError());
     const bool done = query.exec(QString::fromLatin1(kMigrations[step])) &&

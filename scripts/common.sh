@@ -15,6 +15,7 @@ PACKAGES=(
   desktop-file-utils appstream file              # the package test validates what it installs
   dbus-daemon dbus-bin at-spi2-core              # a private bus: the sleep inhibitor's test, AT-SPI
   imagemagick                                    # scripts/screenshots: import takes the pictures
+  qt6-tools-dev qt6-l10n-tools                   # Qt Linguist's CMake functions, lupdate, lrelease
   libqt6sql6-sqlite                              # Qt SQL's SQLite driver: the update history
 )
 

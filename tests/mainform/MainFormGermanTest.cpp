@@ -1,0 +1,43 @@
+// The window in German: the program's translation is found for a German locale and every
+// caption, status and header comes from it.
+#include <QHeaderView>
+
+#include "app/Translations.h"
+
+#include "tests/mainform/MainFormFixture.h"
+
+TEST_F(MainFormFixture, StartsInGermanWhereTheLocaleIsGerman) {
+  const auto translations = installTranslations(QLocale(QLocale::German, QLocale::Germany));
+  ASSERT_FALSE(translations.empty());
+  TMainForm& window = show();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Vandrel Firmware-Aktualisierung"));
+  EXPECT_EQ(window.Label5->text(), QStringLiteral("Anleitung zur Firmware-Aktualisierung"));
+  EXPECT_EQ(window.BackBtn->text(), QStringLiteral("<< &Zur\u00fcck"));
+  EXPECT_EQ(window.NextBtn->text(), QStringLiteral("&Weiter >>"));
+  EXPECT_EQ(window.CloseBtn->text(), QStringLiteral("Schlie\u00dfen"));
+  EXPECT_EQ(window.RefreshBtn->text(), QStringLiteral("&Neu einlesen"));
+  EXPECT_EQ(window.SelectAllBtn->text(), QStringLiteral("&Alle ausw\u00e4hlen"));
+  EXPECT_EQ(window.ProgramBtn->text(), QStringLiteral("Aktualisierung &starten"));
+  EXPECT_EQ(window.FlashLEDs1->text(), QStringLiteral("LEDs blinken lassen"));
+  EXPECT_EQ(window.ListView->headerItem()->text(0), QStringLiteral("Ger\u00e4t"));
+  EXPECT_EQ(window.ReadmeMemo->toPlainText(),
+            QStringLiteral("Keine Anleitung gefunden - nicht gefunden: readme.txt"));
+  for (int i = 0; i < 3; ++i) window.NextBtnClick();
+  EXPECT_EQ(window.StatusText->text(),
+            QStringLiteral("Es sind keine Ger\u00e4te ausgew\u00e4hlt."));
+  // The longer German captions fit their buttons.
+  for (QPushButton* button : {window.ProgramBtn, window.BackBtn, window.NextBtn, window.CloseBtn}) {
+    QString caption = button->text();
+    caption.remove(u'&');
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(caption))
+        << caption.toStdString();
+  }
+}
+
+TEST(Translations, AnEnglishOrUnknownLocaleKeepsTheProgramsOwnTexts) {
+  for (const QLocale& locale : {QLocale(QLocale::English), QLocale(QLocale::C)}) {
+    const auto translations = installTranslations(locale);
+    EXPECT_EQ(QCoreApplication::translate("ProgrammingRun", "Success!"),
+              QStringLiteral("Success!"));
+  }
+}

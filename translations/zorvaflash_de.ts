@@ -1,0 +1,424 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>DeviceListWidget</name>
+    <message>
+        <source>Device</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>Time (UTC)</source>
+        <translation>Zeit (UTC)</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Vorher</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Nachher</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Package</source>
+        <translation>Paket</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Update History</source>
+        <translation>Aktualisierungsverlauf</translation>
+    </message>
+    <message>
+        <source>Filter by device name or serial</source>
+        <translation>Nach Gerätename oder Seriennummer filtern</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV...</source>
+        <translation>Als CSV &amp;exportieren...</translation>
+    </message>
+    <message>
+        <source>no history is kept</source>
+        <translation>es wird kein Verlauf geführt</translation>
+    </message>
+    <message>
+        <source>The history cannot be shown: </source>
+        <translation>Der Verlauf kann nicht angezeigt werden: </translation>
+    </message>
+    <message>
+        <source>no history to export</source>
+        <translation>kein Verlauf zum Exportieren</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Als CSV exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>PlainTextLog</name>
+    <message>
+        <source>Save Log As...</source>
+        <translation>Protokoll speichern unter...</translation>
+    </message>
+    <message>
+        <source>Save Log As</source>
+        <translation>Protokoll speichern unter</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Textdateien (*.txt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The log could not be saved to %1:
+%2</source>
+        <translation>Das Protokoll konnte nicht unter %1 gespeichert werden:
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>ProgrammingRun</name>
+    <message>
+        <source>an unknown error</source>
+        <translation>ein unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>%1, serial %2</source>
+        <translation>%1, Seriennummer %2</translation>
+    </message>
+    <message>
+        <source>No devices are selected.</source>
+        <translation>Es sind keine Geräte ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Another update is running on this computer.</source>
+        <translation>Auf diesem Computer läuft bereits eine Aktualisierung.</translation>
+    </message>
+    <message>
+        <source>Writing firmware to Vandrel devices</source>
+        <translation>Firmware wird auf Vandrel-Geräte geschrieben</translation>
+    </message>
+    <message>
+        <source>The update was stopped by an error: %1</source>
+        <translation>Die Aktualisierung wurde durch einen Fehler abgebrochen: %1</translation>
+    </message>
+    <message>
+        <source>A device could not be restarted: %1</source>
+        <translation>Ein Gerät konnte nicht neu gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>Programming...</source>
+        <translation>Programmierung läuft...</translation>
+    </message>
+    <message>
+        <source>Programming device %1...</source>
+        <translation>Gerät %1 wird programmiert...</translation>
+    </message>
+    <message>
+        <source>Restarting device %1...</source>
+        <translation>Gerät %1 wird neu gestartet...</translation>
+    </message>
+    <message>
+        <source>Success!</source>
+        <translation>Erfolgreich!</translation>
+    </message>
+    <message>
+        <source>Failure!</source>
+        <translation>Fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>The update history is not being kept: %1</source>
+        <translation>Der Aktualisierungsverlauf wird nicht geführt: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ReleaseNotes</name>
+    <message>
+        <source>Release Notes</source>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+</context>
+<context>
+    <name>RunResults</name>
+    <message>
+        <source>programmed, but missing from the device list after the restart</source>
+        <translation>programmiert, fehlt aber nach dem Neustart in der Geräteliste</translation>
+    </message>
+    <message>
+        <source>programmed, but still reports the old version</source>
+        <translation>programmiert, meldet aber noch die alte Version</translation>
+    </message>
+    <message>
+        <source>updated</source>
+        <translation>aktualisiert</translation>
+    </message>
+    <message>
+        <source>programming failed (code %1)</source>
+        <translation>Programmierung fehlgeschlagen (Code %1)</translation>
+    </message>
+    <message>
+        <source>no package for it in this folder</source>
+        <translation>kein passendes Paket in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>not programmed: an earlier device failed</source>
+        <translation>nicht programmiert: ein früheres Gerät ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>not programmed: the run was ended by an error</source>
+        <translation>nicht programmiert: der Durchlauf wurde durch einen Fehler beendet</translation>
+    </message>
+    <message>
+        <source>not programmed: selected after its turn</source>
+        <translation>nicht programmiert: erst nach seiner Reihe ausgewählt</translation>
+    </message>
+    <message>
+        <source>Results: %1</source>
+        <translation>Ergebnisse: %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 updated</source>
+        <translation>%1 von %2 aktualisiert</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteUpdateHistory</name>
+    <message>
+        <source>unknown database error</source>
+        <translation>unbekannter Datenbankfehler</translation>
+    </message>
+    <message>
+        <source>cannot create the folder %1</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s SQLite driver is not installed</source>
+        <translation>der SQLite-Treiber von Qt ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>written by a newer version of this program (schema %1)</source>
+        <translation>von einer neueren Version dieses Programms geschrieben (Schema %1)</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>Vandrel Firmware update</source>
+        <translation>Vandrel Firmware-Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Firmware update wizard</source>
+        <translation>Assistent zur Firmware-Aktualisierung</translation>
+    </message>
+    <message>
+        <source>The wizard&apos;s pages; Next and Back move between them</source>
+        <translation>Die Seiten des Assistenten; Weiter und Zurück wechseln zwischen ihnen</translation>
+    </message>
+    <message>
+        <source>Readme</source>
+        <translation>Hinweise</translation>
+    </message>
+    <message>
+        <source>Select Devices</source>
+        <translation>Geräte auswählen</translation>
+    </message>
+    <message>
+        <source>Release Notes</source>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <source>Update Firmware</source>
+        <translation>Firmware aktualisieren</translation>
+    </message>
+    <message>
+        <source>Firmware update instructions</source>
+        <translation>Anleitung zur Firmware-Aktualisierung</translation>
+    </message>
+    <message>
+        <source>The instructions from readme.txt in the working folder</source>
+        <translation>Die Anleitung aus readme.txt im Arbeitsordner</translation>
+    </message>
+    <message>
+        <source>Available Vandrel hardware</source>
+        <translation>Verfügbare Vandrel-Hardware</translation>
+    </message>
+    <message>
+        <source>Reads the attached devices again (F5)</source>
+        <translation>Liest die angeschlossenen Geräte neu ein (F5)</translation>
+    </message>
+    <message>
+        <source>Selects every device in the list (Ctrl+A)</source>
+        <translation>Wählt alle Geräte der Liste aus (Strg+A)</translation>
+    </message>
+    <message>
+        <source>Clears the selection of devices</source>
+        <translation>Hebt die Auswahl der Geräte auf</translation>
+    </message>
+    <message>
+        <source>Programs every selected device with its firmware package</source>
+        <translation>Programmiert jedes ausgewählte Gerät mit seinem Firmware-Paket</translation>
+    </message>
+    <message>
+        <source>Status of the firmware update</source>
+        <translation>Stand der Firmware-Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Devices finished</source>
+        <translation>Fertige Geräte</translation>
+    </message>
+    <message>
+        <source>How many of the selected devices have been programmed</source>
+        <translation>Wie viele der ausgewählten Geräte programmiert sind</translation>
+    </message>
+    <message>
+        <source>Programming log</source>
+        <translation>Programmierprotokoll</translation>
+    </message>
+    <message>
+        <source>What the flashing libraries report while they program</source>
+        <translation>Was die Programmierbibliotheken beim Programmieren melden</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Goes to the previous page</source>
+        <translation>Geht zur vorigen Seite</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Goes to the next page</source>
+        <translation>Geht zur nächsten Seite</translation>
+    </message>
+    <message>
+        <source>Closes the wizard</source>
+        <translation>Schließt den Assistenten</translation>
+    </message>
+    <message>
+        <source>Firmware Update Instructions</source>
+        <translation>Anleitung zur Firmware-Aktualisierung</translation>
+    </message>
+    <message>
+        <source>The following Vandrel Hardware is available:</source>
+        <translation>Folgende Vandrel-Hardware ist verfügbar:</translation>
+    </message>
+    <message>
+        <source>Select the device(s) you want to update, and click the Next button.</source>
+        <translation>Wählen Sie die zu aktualisierenden Geräte aus und klicken Sie auf Weiter.</translation>
+    </message>
+    <message>
+        <source>ReleaseNotes</source>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <source>Click a button to view firmware release notes.</source>
+        <translation>Klicken Sie auf eine Schaltfläche, um die Versionshinweise anzuzeigen.</translation>
+    </message>
+    <message>
+        <source>&amp;Start Upgrade</source>
+        <translation>Aktualisierung &amp;starten</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>&lt;&lt; &amp;Back</source>
+        <translation>&lt;&lt; &amp;Zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Next &gt;&gt;</source>
+        <translation>&amp;Weiter &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Neu einlesen</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Select N&amp;one</source>
+        <translation>&amp;Keine auswählen</translation>
+    </message>
+    <message>
+        <source>Flash LEDs</source>
+        <translation>LEDs blinken lassen</translation>
+    </message>
+    <message>
+        <source>Update &amp;History...</source>
+        <translation>Aktualisierungs&amp;verlauf...</translation>
+    </message>
+</context>
+<context>
+    <name>TextFileLoader</name>
+    <message>
+        <source>No instructions were found - cannot find </source>
+        <translation>Keine Anleitung gefunden - nicht gefunden: </translation>
+    </message>
+</context>
+<context>
+    <name>WizardNavigation</name>
+    <message>
+        <source>Ready to start programming...</source>
+        <translation>Bereit zum Programmieren...</translation>
+    </message>
+    <message>
+        <source>No devices are selected.</source>
+        <translation>Es sind keine Geräte ausgewählt.</translation>
+    </message>
+</context>
+</TS>
