@@ -5,8 +5,10 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  testing::InitGoogleMock(&argc, argv);
+  // Listing the tests, as ctest does before it runs them, needs no application.
+  if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }
