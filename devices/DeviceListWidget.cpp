@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -91,6 +92,17 @@ void DeviceListWidget::setSelected(int i, bool selected) {
   if (QTreeWidgetItem* item = topLevelItem(i)) item->setSelected(selected);
 }
 
+// One range over the whole list: row by row, the selection model would merge each row into a
+// growing list of ranges, which costs time in proportion to the square of the rows.
+void DeviceListWidget::setAllSelected(bool selected) {
+  const int rows = topLevelItemCount();
+  if (rows == 0) return;
+  const QItemSelection all(model()->index(0, 0), model()->index(rows - 1, ColumnCount - 1));
+  selectionModel()->select(
+      all, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+               QItemSelectionModel::Rows);
+}
+
 int DeviceListWidget::selectedCount() const {
   int count = 0;
   for (int i = 0; i < topLevelItemCount(); ++i) count += topLevelItem(i)->isSelected() ? 1 : 0;
@@ -110,13 +122,17 @@ void DeviceListWidget::appendRow(const DeviceRow& row) {
   addTopLevelItem(item);
 }
 
-// The list repaints once, when the outermost bracket closes.
+// The list repaints once, when the outermost bracket closes. The view lays its rows out on a
+// timer of its own, after the repaint the bracket's end asks for, and that layout would paint the
+// list a second time: so it is laid out here, before the repaint.
 void DeviceListWidget::beginUpdate() {
   if (m_updateDepth++ == 0) setUpdatesEnabled(false);
 }
 
 void DeviceListWidget::endUpdate() {
-  if (m_updateDepth > 0 && --m_updateDepth == 0) setUpdatesEnabled(true);
+  if (m_updateDepth == 0 || --m_updateDepth > 0) return;
+  executeDelayedItemsLayout();
+  setUpdatesEnabled(true);
 }
 
 void DeviceListWidget::mouseDoubleClickEvent(QMouseEvent* event) {

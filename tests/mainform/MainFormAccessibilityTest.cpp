@@ -51,6 +51,8 @@ void record(QAccessibleEvent* event) {
   announcements.push_back({event->type(), event->object(), value});
 }
 
+}  // namespace
+
 class Accessibility : public MainFormFixture {
  protected:
   void SetUp() override {
@@ -72,8 +74,6 @@ class Accessibility : public MainFormFixture {
     return values;
   }
 };
-
-}  // namespace
 
 TEST_F(Accessibility, EveryControlOnEveryPageHasANameFreeOfMnemonicsAndArrows) {
   TMainForm& window = show();

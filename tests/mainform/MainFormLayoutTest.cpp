@@ -163,8 +163,6 @@ TEST_F(MainFormFixture, ACloseRequestDuringARunTakesEffectWhenTheRunHasEnded) {
   EXPECT_FALSE(window.isVisible());
 }
 
-namespace {
-
 // The window under the user's default font of `points`.
 class LargerFont : public MainFormFixture, public testing::WithParamInterface<double> {
  protected:
@@ -183,6 +181,8 @@ class LargerFont : public MainFormFixture, public testing::WithParamInterface<do
  private:
   QFont m_font;
 };
+
+namespace {
 
 // Every caption of `button` shows in full inside its frame.
 void expectCaptionFits(QPushButton* button) {

@@ -46,6 +46,8 @@ double textContrast(const QImage& image, const QRect& area) {
   return best;
 }
 
+}  // namespace
+
 class DarkTheme : public MainFormFixture {
  protected:
   void SetUp() override {
@@ -67,8 +69,6 @@ class DarkTheme : public MainFormFixture {
   QString m_style;
   QPalette m_palette;
 };
-
-}  // namespace
 
 // The theme changes while the window is open, as when the desktop switches to dark.
 TEST_F(DarkTheme, TheLogAndTheDeviceListKeepAContrastOfAtLeastFourAndAHalf) {
