@@ -138,8 +138,8 @@ void TMainForm::describeForAssistiveTools() {
   describe(ReadmeMemo, tr("Firmware update instructions"),
            tr("The instructions from readme.txt in the working folder"));
   describe(ListView, tr("Available Vandrel hardware"),
-           QStringLiteral("Select the devices to update; the context menu flashes the LEDs of "
-                          "the selected devices"));
+           tr("Select the devices to update; the context menu flashes the LEDs of "
+              "the selected devices"));
   describe(RefreshBtn, QString(), tr("Reads the attached devices again (F5)"));
   describe(SelectAllBtn, QString(), tr("Selects every device in the list (Ctrl+A)"));
   describe(SelectNoneBtn, QString(), tr("Clears the selection of devices"));

@@ -402,6 +402,10 @@
         <source>Update &amp;History...</source>
         <translation>Aktualisierungs&amp;verlauf...</translation>
     </message>
+    <message>
+        <source>Select the devices to update; the context menu flashes the LEDs of the selected devices</source>
+        <translation>Wählen Sie die zu aktualisierenden Geräte aus; das Kontextmenü lässt die LEDs der ausgewählten Geräte blinken</translation>
+    </message>
 </context>
 <context>
     <name>TextFileLoader</name>
