@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTextCursor>
 
 #include "app/AppIcon.h"
 #include "devices/DeviceImages.h"
@@ -339,7 +340,11 @@ void TMainForm::setProgramEnabled(bool enabled) { ProgramBtn->setEnabled(enabled
 void TMainForm::setStatusText(const QString& text) { StatusText->setText(text); }
 int TMainForm::selectedDeviceCount() const { return ListView->selectedCount(); }
 void TMainForm::clearReadme() { ReadmeMemo->clear(); }
-void TMainForm::appendReadmeLine(const QString& line) { ReadmeMemo->appendPlainText(line); }
+void TMainForm::appendReadmeText(const QString& text) {
+  QTextCursor end(ReadmeMemo->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(text);
+}
 void TMainForm::closeWindow() { close(); }
 
 void TMainForm::disableBack() { BackBtn->setEnabled(false); }

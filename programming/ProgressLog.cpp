@@ -17,7 +17,7 @@ void putLine(LogLines& log, QStringView text, bool ended, bool& partialLine) {
   // An open line can only be continued while the log still has a line: the user may have
   // emptied the log in the meantime.
   if (partialLine && log.count() > 0)
-    log.replaceLastLine(log.lastLine() + text);
+    log.extendLastLine(text);
   else
     log.appendLine(text.toString());
   partialLine = !ended;
@@ -34,13 +34,9 @@ void appendToLog(LogLines& log, QStringView text, bool& partialLine) {
   if (start < text.size()) putLine(log, text.sliced(start), false, partialLine);
 }
 
-void setMainWindowLog(LogLines* log) {
-  g_mainWindowLog = log;
-}
+void setMainWindowLog(LogLines* log) { g_mainWindowLog = log; }
 
-LogLines* mainWindowLog() {
-  return g_mainWindowLog;
-}
+LogLines* mainWindowLog() { return g_mainWindowLog; }
 
 extern "C" void PrintfCallback(const char* text) {
   if (text == nullptr) return;
