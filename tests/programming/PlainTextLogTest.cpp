@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <memory>
 
@@ -269,6 +272,35 @@ TEST(PlainTextLog, ContextMenuKeepsTheStandardEntriesAndOffersSaving) {
   EXPECT_TRUE(names.contains(QStringLiteral("select-all")));
   ASSERT_FALSE(menu->actions().isEmpty());
   EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Save Log As..."));
+}
+
+// Saving asks for a file without waiting for the answer, so a programming run waiting in the
+// event loop goes on, and writes the lines as received, as they are when the user confirms.
+TEST(PlainTextLog, SaveAsDoesNotWaitForTheDialogAndWritesTheLinesAsReceived) {
+  QTemporaryDir dir;
+  QWidget window;
+  QPlainTextEdit edit(&window);
+  PlainTextLog log(&edit);
+  window.show();
+  bool open = false;
+  appendToLog(log, u"a\r\nb\rc\n", open);
+  // Should saving wait in a dialog, this ends the wait so that the test fails instead of hanging.
+  QTimer::singleShot(2000, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+
+  log.saveAs();
+
+  auto* dialog = window.findChild<QFileDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  appendToLog(log, u"later\n", open);
+  const QString path = dir.filePath(QStringLiteral("log.txt"));
+  dialog->selectFile(path);
+  QMetaObject::invokeMethod(dialog, &QDialog::accept);
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("a\r\nb\rc\nlater\n"));
 }
 
 TEST(LogFile, WritesTheWholeTextAsUtf8ReplacingAnEarlierFile) {
