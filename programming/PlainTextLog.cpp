@@ -113,7 +113,7 @@ PlainTextLog::PlainTextLog(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
   m_edit->viewport()->installEventFilter(this);
   m_frame.setSingleShot(true);
   connect(&m_frame, &QTimer::timeout, this, [this] {
-    if (!write(QDeadlineTimer(kWriteMs))) m_frame.start(0);
+    if (!writeSome(QDeadlineTimer(kWriteMs))) m_frame.start(0);
   });
   connect(m_edit->document(), &QTextDocument::contentsChange, this, [this] {
     if (!m_writing) m_userEdited = true;
@@ -163,7 +163,7 @@ void PlainTextLog::scheduleFlush() {
 
 void PlainTextLog::flush() {
   m_frame.stop();
-  write(QDeadlineTimer(QDeadlineTimer::Forever));
+  writeSome(QDeadlineTimer(QDeadlineTimer::Forever));
 }
 
 // Takes the document as the user left it: its last line, as shown, is the line to continue.
@@ -195,7 +195,7 @@ void PlainTextLog::followUserEdits() {
   }
 }
 
-bool PlainTextLog::write(const QDeadlineTimer& deadline) {
+bool PlainTextLog::writeSome(const QDeadlineTimer& deadline) {
   if (m_userEdited) followUserEdits();
   if (!m_unwrittenStartsLine && m_unwritten.isEmpty()) return true;
   Change change(*this);
@@ -203,25 +203,25 @@ bool PlainTextLog::write(const QDeadlineTimer& deadline) {
   // A slice of a long line: small enough to look at the clock often.
   constexpr qsizetype kSlice = 4 * kMaxBlockChars;
   qsizetype pos = 0;
-  while (!deadline.hasExpired()) {
+  do {
     if (m_unwrittenStartsLine || m_lineFirstBlock < 0) {
       if (m_lineFirstBlock >= 0) closeLine();
       startLine();
       if (m_unwrittenStartsLine) --m_unwrittenLines;
       m_unwrittenStartsLine = false;
     }
-    const qsizetype lf = m_unwritten.indexOf(u'\n', pos);
-    const qsizetype lineEnd = lf < 0 ? m_unwritten.size() : lf;
-    const qsizetype end = std::min(lineEnd, pos + kSlice);
-    writeToLine(QStringView(m_unwritten).sliced(pos, end - pos));
-    pos = end;
-    if (pos == lf) {
+    const QStringView slice =
+        QStringView(m_unwritten).sliced(pos, std::min(kSlice, m_unwritten.size() - pos));
+    const qsizetype lf = slice.indexOf(u'\n');
+    writeToLine(lf < 0 ? slice : slice.first(lf));
+    pos += lf < 0 ? slice.size() : lf;
+    if (lf >= 0) {
       ++pos;
       m_unwrittenStartsLine = true;
     } else if (pos == m_unwritten.size()) {
       break;
     }
-  }
+  } while (!deadline.hasExpired());
   m_unwritten.remove(0, pos);
   return !m_unwrittenStartsLine && m_unwritten.isEmpty();
 }

@@ -36,6 +36,8 @@ class PlainTextLog : public QObject, public LogLines {
 
   // Writes the buffered lines into the document.
   void flush() override;
+  // Writes a slice of the buffered text, and more until the deadline; true when all is written.
+  bool writeSome(const QDeadlineTimer& deadline);
   // The whole log, each line ended by a line feed.
   QString text();
 
@@ -56,7 +58,6 @@ class PlainTextLog : public QObject, public LogLines {
   class Change;
   int documentLines() const;
   void scheduleFlush();
-  bool write(const QDeadlineTimer& deadline);
   void followUserEdits();
   void startLine();
   void closeLine();
