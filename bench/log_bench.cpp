@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/PlainTextBlocks.h"
 #include "programming/PlainTextLog.h"
 #include "programming/ProgressLog.h"
 
@@ -67,6 +68,7 @@ struct Case {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
   QStringList counter;
   for (int i = 1; i <= 20000; ++i)
@@ -97,10 +99,24 @@ int main(int argc, char** argv) {
     plain.resize(640, 400);
     plainWindow.show();
     (void)QTest::qWaitForWindowExposed(&plainWindow);
+    // The same characters in lines the editor lays out quickly: a bare editor given one line
+    // of a megabyte would not finish in minutes.
+    qsizetype column = 0;
     const Figures reference = feed(application, plain, c.pieces, [&](const QString& piece) {
+      QString text;
+      for (const QChar ch : piece) {
+        if (column == kMaxBlockChars || ch == u'\r') {
+          text += u'\n';
+          column = 0;
+        }
+        if (ch != u'\r') {
+          text += ch;
+          ++column;
+        }
+      }
       QTextCursor end(plain.document());
       end.movePosition(QTextCursor::End);
-      end.insertText(piece);
+      end.insertText(text);
     });
     std::printf("%-24s %9lld ms %9lld ms %9lld ms %9lld ms %8.2f\n", c.name, ours.totalMs,
                 ours.longestStallMs, reference.totalMs, reference.longestStallMs,

@@ -106,7 +106,8 @@ class PlainTextLog::Change {
   bool m_follow;
 };
 
-PlainTextLog::PlainTextLog(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
+PlainTextLog::PlainTextLog(QPlainTextEdit* edit)
+    : QObject(edit), m_edit(edit), m_writer(edit->document()) {
   // Undo would take back the program's output along with the user's edits.
   m_edit->document()->setUndoRedoEnabled(false);
   m_edit->installEventFilter(this);
@@ -200,6 +201,8 @@ bool PlainTextLog::writeSome(const QDeadlineTimer& deadline) {
   if (!m_unwrittenStartsLine && m_unwritten.isEmpty()) return true;
   Change change(*this);
   const QScopedValueRollback writing(m_writing, true);
+  // One change for the editor's layout, which then lays out only the blocks it shows.
+  m_writer.beginEditBlock();
   // A slice of a long line: small enough to look at the clock often.
   constexpr qsizetype kSlice = 4 * kMaxBlockChars;
   qsizetype pos = 0;
@@ -222,15 +225,16 @@ bool PlainTextLog::writeSome(const QDeadlineTimer& deadline) {
       break;
     }
   } while (!deadline.hasExpired());
+  m_writer.endEditBlock();
   m_unwritten.remove(0, pos);
   return !m_unwrittenStartsLine && m_unwritten.isEmpty();
 }
 
 void PlainTextLog::startLine() {
-  QTextCursor end(m_edit->document());
-  end.movePosition(QTextCursor::End);
-  if (m_edit->document()->lastBlock().length() > 1) end.insertBlock();
-  end.insertBlock();
+  const QTextBlock last = m_edit->document()->lastBlock();
+  m_writer.setPosition(last.position() + last.length() - 1);
+  if (last.length() > 1) m_writer.insertBlock();
+  m_writer.insertBlock();
   m_lineFirstBlock = m_edit->document()->blockCount() - 2;
   m_lineEndsDocument = false;
   m_column = m_shownLength = 0;
@@ -277,10 +281,9 @@ void PlainTextLog::overwrite(qsizetype column, QStringView shown) {
   }
   while (!shown.isEmpty()) {
     const qsizetype n = std::min<qsizetype>(shown.size(), block.length() - 1 - column);
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + static_cast<int>(column));
-    cursor.setPosition(block.position() + static_cast<int>(column + n), QTextCursor::KeepAnchor);
-    cursor.insertText(shown.first(n).toString());
+    m_writer.setPosition(block.position() + static_cast<int>(column));
+    m_writer.setPosition(block.position() + static_cast<int>(column + n), QTextCursor::KeepAnchor);
+    m_writer.insertText(shown.first(n).toString());
     shown = shown.sliced(n);
     block = block.next();
     column = 0;
@@ -294,20 +297,19 @@ QTextBlock PlainTextLog::lastLineBlock() const {
 
 void PlainTextLog::appendToLine(QStringView shown) {
   const QTextBlock last = lastLineBlock();
-  QTextCursor cursor(last);
-  cursor.movePosition(QTextCursor::EndOfBlock);
+  m_writer.setPosition(last.position() + last.length() - 1);
   qsizetype room = kMaxBlockChars - (last.length() - 1);
   while (!shown.isEmpty()) {
     if (room <= 0) {
-      cursor.insertBlock();
+      m_writer.insertBlock();
       auto* data = new LogBlock;
       data->continuation = true;
-      cursor.block().setUserData(data);
+      m_writer.block().setUserData(data);
       ++m_continuationBlocks;
       room = kMaxBlockChars;
     }
     const qsizetype n = std::min(room, shown.size());
-    cursor.insertText(shown.first(n).toString());
+    m_writer.insertText(shown.first(n).toString());
     shown = shown.sliced(n);
     room -= n;
   }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "programming/ProgressLog.h"
@@ -70,6 +71,7 @@ class PlainTextLog : public QObject, public LogLines {
 
   QPlainTextEdit* m_edit;
   QTimer m_frame;
+  QTextCursor m_writer;  // the program's own cursor: the user's stays where the user put it
   // Text not yet in the document: it continues the document's last line unless
   // m_unwrittenStartsLine, and each '\n' in it starts another line.
   QString m_unwritten;

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextBlock>
 
 #include <cstdlib>
 #include <memory>
