@@ -10,6 +10,7 @@ PACKAGES=(
   libasound2-dev libudev-dev libinih-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth xdotool                             # real-window tests; xvfb-run needs xauth
+  clang libclang-rt-14-dev                       # libFuzzer (scripts/fuzz): gcc has no fuzzer
 )
 
 # Installs with apt-get only the packages that are missing.

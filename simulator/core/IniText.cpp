@@ -84,10 +84,18 @@ std::optional<IniDocument> parseIni(const std::string& text, std::string* error)
   }
   const auto lines = splitLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
+    std::string problem;
     if (lines[i].body.size() > kMaxIniLine) {
-      if (error)
-        *error = "line " + std::to_string(i + 1) + " is longer than " +
-                 std::to_string(kMaxIniLine) + " characters";
+      problem = "is longer than " + std::to_string(kMaxIniLine) + " characters";
+    } else {
+      // inih would cut a longer section name silently, so that editing could not find it.
+      const std::string line = trim(lines[i].body);
+      const size_t close = line.find(']');
+      if (line.starts_with('[') && close != std::string::npos && close - 1 > kMaxIniSection)
+        problem = "names a section longer than " + std::to_string(kMaxIniSection) + " characters";
+    }
+    if (!problem.empty()) {
+      if (error) *error = "line " + std::to_string(i + 1) + " " + problem;
       return std::nullopt;
     }
   }

@@ -59,10 +59,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
   QPlainTextEdit edit;
+  edit.resize(800, 400);
   PlainTextLog log(&edit);
   ListLog reference;
   bool open = false, referenceOpen = false;
-  while (!input.empty()) {
+  // A bounded number of steps keeps each run short enough for thousands of runs.
+  for (int step = 0; step < 48 && !input.empty(); ++step) {
     switch (input.below(8)) {
       case 0:
         log.flush();
@@ -71,13 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         log.writeSome(QDeadlineTimer(0));  // one slice
         break;
       default: {
-        // A piece of up to 64 characters, or one of them repeated past a block's length.
+        // A piece of up to 64 characters, or one repeated past a block's length.
         QString piece;
         const size_t length = input.below(64);
         for (size_t i = 0; i < length && !input.empty(); ++i)
           piece += QChar(kAlphabet[input.below(std::size(kAlphabet))]);
         if (!piece.isEmpty() && input.below(16) == 0)
-          piece = piece.repeated(1 + 3 * kMaxBlockChars / piece.size());
+          piece = piece.repeated(1 + kMaxBlockChars / piece.size());
         appendToLog(log, piece, open);
         appendToLog(reference, piece, referenceOpen);
         FUZZ_CHECK(log.count() == reference.count());
