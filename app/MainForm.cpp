@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "app/AppIcon.h"
+#include "app/HistoryDialog.h"
 #include "devices/DeviceImages.h"
 #include "devices/DeviceSelection.h"
 #include "firmware/ReleaseNotesPage.h"
@@ -83,7 +84,7 @@ TMainForm::TMainForm(const MainFormServices& services, QWidget* parent)
   setMainWindowLog(m_log);
   m_run = std::make_unique<ProgrammingRun>(*ListView, services.flash, m_packages, services.folder,
                                            services.tones, services.cursor,
-                                           static_cast<RunView&>(*this), this);
+                                           static_cast<RunView&>(*this), services.run, this);
   m_deviceChanges = std::make_unique<DeviceChangeSource>(
       [this](DeviceChangeMessage& message) { WMDeviceChange(message); }, services.benchFile);
 }
@@ -216,6 +217,8 @@ void TMainForm::createActions() {
   PopupMenu1 = new QMenu(this);
   FlashLEDs1 = PopupMenu1->addAction(QStringLiteral("Flash LEDs"));
   connect(FlashLEDs1, &QAction::triggered, this, &TMainForm::FlashLEDs1Click);
+  UpdateHistoryAction = PopupMenu1->addAction(QStringLiteral("Update &History..."));
+  connect(UpdateHistoryAction, &QAction::triggered, this, &TMainForm::UpdateHistoryClick);
   ListView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     PopupMenu1Popup();
@@ -313,6 +316,10 @@ void TMainForm::SelectAllBtnClick() { setAllRowsSelected(*ListView, true); }
 void TMainForm::SelectNoneBtnClick() { setAllRowsSelected(*ListView, false); }
 void TMainForm::PopupMenu1Popup() { FlashLEDs1->setEnabled(flashLedsEnabled(*ListView)); }
 void TMainForm::FlashLEDs1Click() { FlashSelectedLeds(); }
+void TMainForm::UpdateHistoryClick() {
+  HistoryDialog dialog(m_services.run.history.location(), this);
+  dialog.exec();
+}
 void TMainForm::FlashSelectedLeds() { m_leds->FlashSelectedLeds(); }
 void TMainForm::UpdateDeviceList() { m_deviceList->UpdateDeviceList(); }
 void TMainForm::ProgramBtnClick() { m_run->ProgramBtnClick(); }
@@ -365,6 +372,9 @@ void TMainForm::processPendingMessages() { processPendingMessagesOnce(); }
 void TMainForm::setProgress(int finished, int selected) {
   ProgressBar->setRange(0, selected);
   ProgressBar->setValue(finished);
+}
+void TMainForm::setProgressText(const QString& text) {
+  ProgressBar->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text);
 }
 void TMainForm::setDoNotUpdateList(bool on) { DoNotUpdateList = on; }
 void TMainForm::setFinished() { Finished = true; }

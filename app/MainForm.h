@@ -66,6 +66,7 @@ class TMainForm : public QWidget, private WizardView, private RunView {
   QList<QIcon> ImageListDevList;
   QMenu* PopupMenu1 = nullptr;
   QAction* FlashLEDs1 = nullptr;
+  QAction* UpdateHistoryAction = nullptr;
   QActionGroup* ActionList1 = nullptr;
   QAction* RefreshAction = nullptr;
   QAction* SelectAllAction = nullptr;
@@ -84,6 +85,7 @@ class TMainForm : public QWidget, private WizardView, private RunView {
   void SelectNoneBtnClick();
   void PopupMenu1Popup();
   void FlashLEDs1Click();
+  void UpdateHistoryClick();
   void ProgramBtnClick();
   void WMDeviceChange(DeviceChangeMessage& message);
   void UpdateDeviceList() override;
@@ -131,6 +133,7 @@ class TMainForm : public QWidget, private WizardView, private RunView {
   void makeCloseTheDefault() override;
   void processPendingMessages() override;
   void setProgress(int finished, int selected) override;
+  void setProgressText(const QString& text) override;
   void setDoNotUpdateList(bool on) override;
   void setFinished() override;
 

@@ -10,6 +10,7 @@
 #include "platform/DocumentOpener.h"
 #include "platform/ScreenCursor.h"
 #include "platform/Tones.h"
+#include "programming/RunServices.h"
 
 struct MainFormServices {
   DriverLibrary& driver;
@@ -19,4 +20,5 @@ struct MainFormServices {
   DocumentOpener& opener;
   ScreenCursor& cursor;
   QString benchFile;  // watched for simulated device changes; may be empty
+  RunServices run;    // run lock, sleep inhibitor, update history
 };

@@ -6,8 +6,11 @@
 #include "firmware/FlashLibraries.h"
 #include "platform/CurrentFolder.h"
 #include "platform/DocumentOpener.h"
+#include "platform/RunLock.h"
 #include "platform/ScreenCursor.h"
+#include "platform/SleepInhibitor.h"
 #include "platform/Tones.h"
+#include "programming/SqliteUpdateHistory.h"
 
 class ProductionServices {
  public:
@@ -18,7 +21,8 @@ class ProductionServices {
             m_folder,
             m_opener,
             m_cursor,
-            qEnvironmentVariable("ZORVAFLASH_BENCH")};
+            qEnvironmentVariable("ZORVAFLASH_BENCH"),
+            {m_runLock, m_inhibitor, m_history}};
   }
 
  private:
@@ -29,4 +33,7 @@ class ProductionServices {
   ProcessCurrentFolder m_folder;
   DesktopDocumentOpener m_opener;
   ApplicationCursor m_cursor;
+  LockFileRunLock m_runLock;
+  LogindInhibitor m_inhibitor;
+  SqliteUpdateHistory m_history;
 };

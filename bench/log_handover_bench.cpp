@@ -22,6 +22,7 @@
 #include "app/MainForm.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
+#include "mocks/FakeRunServices.h"
 #include "platform/UiThread.h"
 #include "programming/FamilyThreads.h"
 #include "programming/ProgressLog.h"
@@ -99,8 +100,8 @@ class Window {
  public:
   Window() {
     driver.devices = {{"tolmi", 0, "Vandrel USB-CAN Compact", 104217}};
-    form = std::make_unique<TMainForm>(
-        MainFormServices{driver, {dunro, zorva}, tones, folder, opener, cursor, QString()});
+    form = std::make_unique<TMainForm>(MainFormServices{
+        driver, {dunro, zorva}, tones, folder, opener, cursor, QString(), runServices.services()});
     form->Memo1->viewport()->installEventFilter(&counter);
     form->show();
     (void)QTest::qWaitForWindowExposed(form.get());
@@ -149,6 +150,7 @@ class Window {
   FakeCurrentFolder folder;
   FakeDocumentOpener opener;
   FakeScreenCursor cursor;
+  FakeRunServices runServices;
   PaintCounter counter;
   std::unique_ptr<TMainForm> form;
 

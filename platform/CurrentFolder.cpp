@@ -3,9 +3,16 @@
 
 #include <QDir>
 
+#include <cerrno>
+#include <cstring>
+
 QString ProcessCurrentFolder::get() const { return QDir::currentPath(); }
 
 void ProcessCurrentFolder::set(const QString& folder) {
-  if (!QDir::setCurrent(folder))
-    throw FolderError("cannot change the current folder to " + folder.toStdString());
+  errno = 0;
+  if (QDir::setCurrent(folder)) return;
+  const int reason = errno;
+  // The message names the folder and the system's reason, for the log of the run.
+  throw FolderError("cannot enter the folder \"" + folder.toStdString() +
+                    "\": " + (reason != 0 ? std::strerror(reason) : "unknown reason"));
 }

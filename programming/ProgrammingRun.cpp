@@ -1,9 +1,13 @@
-// The run's steps, its error frame and its cleanup.
+// The run's steps, its error frame and its cleanup, and the results it reports.
 #include "programming/ProgrammingRun.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <utility>
 
 #include "firmware/FirmwarePackages.h"
+#include "platform/LogCategories.h"
 #include "programming/CloseDeferral.h"
 #include "programming/FamilyThreads.h"
 #include "programming/ProgramNonblocking.h"
@@ -19,11 +23,35 @@ constexpr Tone kDeviceFailed{262, 100};
 constexpr Tone kRunFailed{262, 400};
 constexpr Tone kRunSucceeded[] = {{523, 200}, {659, 200}, {784, 200}, {1046, 400}};
 
+// Runs `step`; an exception becomes the text that names it.
+std::optional<QString> guarded(const std::function<void()>& step) {
+  try {
+    step();
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(error.what());
+  } catch (...) {
+    return QStringLiteral("an unknown error");
+  }
+}
+
+// A line of the program's own in the log: it never continues a line of library output, and the
+// next output starts a line of its own.
+void appendOwnLine(const QString& line) {
+  if (LogLines* log = mainWindowLog()) log->appendLine(line);
+  PartialLine = false;
+}
+
+QString deviceName(const DeviceRow& row) {
+  return QStringLiteral("%1, serial %2").arg(row.caption, row.serial);
+}
+
 }  // namespace
 
 ProgrammingRun::ProgrammingRun(DeviceListView& list, FlashLibraries libraries,
                                PackageResolver& resolver, CurrentFolder& folder, Tones& tones,
-                               ScreenCursor& cursor, RunView& view, QWidget* window)
+                               ScreenCursor& cursor, RunView& view, RunServices services,
+                               QWidget* window)
     : m_list(list),
       m_libraries(libraries),
       m_resolver(resolver),
@@ -31,6 +59,7 @@ ProgrammingRun::ProgrammingRun(DeviceListView& list, FlashLibraries libraries,
       m_tones(tones),
       m_cursor(cursor),
       m_view(view),
+      m_services(services),
       m_window(window) {}
 
 ProgrammingRun::~ProgrammingRun() = default;
@@ -43,51 +72,97 @@ void ProgrammingRun::ProgramBtnClick() {
     m_view.disableStartUpgrade();
     return;
   }
-
-  CloseDeferral deferral(m_window);
-  try {
-    m_view.setDoNotUpdateList(true);
-    m_view.setCloseEnabled(false);
-    m_cursor.showHourglass();
-    m_view.setStatusText(QStringLiteral("Programming..."));
-    m_libraries.zorva.register_printf_callback_zorva(PrintfCallback);
-    m_libraries.dunro.register_printf_callback(PrintfCallback);
-    PartialLine = false;
-    programSelectedDevices();
-  } catch (...) {
-    // An error ends the run quietly: the status line keeps what it showed.
+  // Two runs at once could write to the same device.
+  if (!m_services.lock.tryLock()) {
+    m_view.setStatusText(QStringLiteral("Another update is running on this computer."));
+    return;
   }
+  struct Release {
+    RunServices& services;
+    ~Release() {
+      services.inhibitor.release();
+      services.lock.unlock();
+    }
+  } release{m_services};
+  m_services.inhibitor.acquire(QStringLiteral("Writing firmware to Vandrel devices"));
+  CloseDeferral deferral(m_window);
+  run();
+}
+
+void ProgrammingRun::run() {
+  const QDateTime started = QDateTime::currentDateTimeUtc();
+  const QString workingFolder = m_folder.get();
+  m_results = RunResults();
+  m_allOk = true;
+
+  std::optional<QString> error = guarded([this] {
+    setUp();
+    programSelectedDevices();
+  });
+  if (error) {
+    qCWarning(lcRun) << "the run was ended by an error:" << *error;
+    appendOwnLine(QStringLiteral("The update was stopped by an error: %1").arg(*error));
+    stopWorkerAndRestoreFolder();
+  }
+
+  // No device is left unrestarted, whatever ended the programming.
+  if (std::optional<QString> restartError = restartSelectedDevices(error.has_value())) {
+    if (!error)
+      appendOwnLine(QStringLiteral("A device could not be restarted: %1").arg(*restartError));
+    error = error ? error : restartError;
+  }
+
+  if (std::optional<QString> reportError = guarded([&] { report(m_allOk && !error); }))
+    qCWarning(lcRun) << "error in the report, ignored:" << *reportError;
   cleanUp();
+  writeResults(started, workingFolder);
+}
+
+void ProgrammingRun::setUp() {
+  m_view.setDoNotUpdateList(true);
+  m_view.setCloseEnabled(false);
+  m_cursor.showHourglass();
+  m_view.setStatusText(QStringLiteral("Programming..."));
+  m_libraries.zorva.register_printf_callback_zorva(PrintfCallback);
+  m_libraries.dunro.register_printf_callback(PrintfCallback);
+  PartialLine = false;
 }
 
 void ProgrammingRun::programSelectedDevices() {
-  bool allOk = true;
   m_finished = 0;
   m_selected = m_list.selectedCount();
   m_view.setProgress(m_finished, m_selected);
+  m_view.setProgressText(QString());  // not the count of an earlier run
 
   const int rows = m_list.rowCount();
   for (int i = 0; i < rows; ++i) {
     if (!m_list.isSelected(i)) continue;
     const DeviceRow row = m_list.row(i);
+    DeviceResult& result = m_results.add(row);
     m_view.setStatusText(QStringLiteral("Programming device %1...").arg(row.deviceIndex()));
+    m_view.setProgressText(deviceName(row));
     const DeviceFamily family = familyOf(row.driverName);
-    if (family != DeviceFamily::None) allOk = programDevice(row, family, allOk);
+    if (family != DeviceFamily::None)
+      programDevice(row, family, result);
+    else
+      result.outcome = DeviceOutcome::NoPackage;
+    qCDebug(lcRun) << deviceName(row) << "package" << result.tag << "outcome" << result.outcomeKey()
+                   << "code" << result.libraryCode;
     // The selection may grow while events are handled (Select All is not blocked).
     ++m_finished;
     m_selected = std::max(m_selected, m_finished);
     m_view.setProgress(m_finished, m_selected);
   }
-
-  restartSelectedDevices();
-  report(allOk);
 }
 
-bool ProgrammingRun::programDevice(const DeviceRow& row, DeviceFamily family, bool allOk) {
+void ProgrammingRun::programDevice(const DeviceRow& row, DeviceFamily family,
+                                   DeviceResult& result) {
   m_folderToRestore = m_folder.get();
   const QString tag = m_resolver.resolve(row);
+  result.tag = tag;
   if (tag == FirmwareTag::unknown) {
-    allOk = false;
+    m_allOk = false;
+    result.outcome = DeviceOutcome::NoPackage;
     m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
   } else {
     m_resolver.apply(tag, family);
@@ -95,42 +170,73 @@ bool ProgrammingRun::programDevice(const DeviceRow& row, DeviceFamily family, bo
 
   // After the first failure the later devices keep their package selected but are not
   // programmed.
-  if (allOk) {
+  if (m_allOk) {
+    appendOwnLine(QStringLiteral("== %1 ==").arg(deviceName(row)));
     const int32_t index = row.deviceIndex();
     if (family == DeviceFamily::Newer)
       m_worker = std::make_unique<TZorvaThread>(m_libraries.zorva, row.driverName, index);
     else
       m_worker = std::make_unique<TDunroThread>(m_libraries.dunro, QString(), index);
     CurrentProgramThread = m_worker.get();
-    if (ProgramNonblocking(*m_worker, m_view) != 0) {
-      allOk = false;
+    result.libraryCode = ProgramNonblocking(*m_worker, m_view);
+    if (result.libraryCode == 0) {
+      result.outcome = DeviceOutcome::Updated;
+    } else {
+      m_allOk = false;
+      result.outcome = DeviceOutcome::ProgrammingFailed;
       m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
     }
     CurrentProgramThread = nullptr;
     m_worker.reset();
+  } else if (tag != FirmwareTag::unknown) {
+    result.outcome = DeviceOutcome::EarlierDeviceFailed;
   }
 
   m_folder.set(*m_folderToRestore);
   m_folderToRestore.reset();
-  return allOk;
 }
 
-void ProgrammingRun::restartSelectedDevices() {
+void ProgrammingRun::stopWorkerAndRestoreFolder() {
+  // After an error a worker may still be current, and the folder may still be a package's:
+  // the worker must end before the folder changes back, and it must be freed.
+  if (m_worker != nullptr) {
+    waitUntilEnded(*m_worker);
+    CurrentProgramThread = nullptr;
+    m_worker.reset();
+  }
+  if (m_folderToRestore) {
+    if (std::optional<QString> error = guarded([this] { m_folder.set(*m_folderToRestore); }))
+      qCWarning(lcRun) << "the working folder could not be restored:" << *error;
+    m_folderToRestore.reset();
+  }
+}
+
+std::optional<QString> ProgrammingRun::restartSelectedDevices(bool endedByError) {
+  std::optional<QString> firstError;
   const int rows = m_list.rowCount();
   for (int i = 0; i < rows; ++i) {
     if (!m_list.isSelected(i)) continue;
     const DeviceRow row = m_list.row(i);
-    const int32_t index = row.deviceIndex();
-    m_view.setStatusText(QStringLiteral("Restarting device %1...").arg(index));
-    if (row.driverName == u"tolmu")
-      m_libraries.dunro.cleanup_and_reset(index);
-    else
-      m_libraries.zorva.cleanup_and_reset_zorva(row.driverName, index);
+    m_results.addUnreached(
+        row, endedByError ? DeviceOutcome::EndedByError : DeviceOutcome::SelectedLate);
+    // Each device is restarted even when restarting another one failed.
+    std::optional<QString> error = guarded([&] {
+      const int32_t index = row.deviceIndex();
+      m_view.setStatusText(QStringLiteral("Restarting device %1...").arg(index));
+      if (row.driverName == u"tolmu")
+        m_libraries.dunro.cleanup_and_reset(index);
+      else
+        m_libraries.zorva.cleanup_and_reset_zorva(row.driverName, index);
+    });
+    if (error) {
+      qCWarning(lcRun) << "restarting" << deviceName(row) << "failed:" << *error;
+      if (!firstError) firstError = error;
+    }
   }
+  return firstError;
 }
 
 void ProgrammingRun::report(bool allOk) {
-  m_view.setProgress(m_selected, m_selected);
   if (allOk) {
     m_view.setStatusText(QStringLiteral("Success!"));
     m_view.processPendingMessages();
@@ -146,24 +252,25 @@ void ProgrammingRun::report(bool allOk) {
 }
 
 void ProgrammingRun::cleanUp() {
-  // After an error a worker may still be current, and the folder may still be a package's:
-  // the worker must end before the folder changes back, and it must be freed.
-  if (m_worker != nullptr) {
-    waitUntilEnded(*m_worker);
-    CurrentProgramThread = nullptr;
-    m_worker.reset();
-  }
-  if (m_folderToRestore) {
-    try {
-      m_folder.set(*m_folderToRestore);
-    } catch (...) {
-      // The folder that failed to be restored in the run fails here as well; the rest of the
-      // cleanup must still happen.
-    }
-    m_folderToRestore.reset();
-  }
   m_cursor.showDefault();
   m_view.setDoNotUpdateList(false);
   m_view.setCloseEnabled(true);
-  m_view.UpdateDeviceList();
+  if (std::optional<QString> error = guarded([this] { m_view.UpdateDeviceList(); }))
+    qCWarning(lcRun) << "the device list could not be rebuilt:" << *error;
+}
+
+void ProgrammingRun::writeResults(const QDateTime& started, const QString& workingFolder) {
+  // The rebuilt list shows what each device reports after its restart.
+  m_results.verify(m_list);
+  const int devices = static_cast<int>(m_results.devices().size());
+  m_view.setProgress(m_results.verifiedUpdates(), devices);
+  m_view.setProgressText(m_results.summary());
+  for (const QString& line : m_results.block()) appendOwnLine(line);
+
+  const QString why = m_services.history.record(started, workingFolder, m_results.devices());
+  if (!why.isEmpty()) {
+    qCWarning(lcHistory) << "history not kept:" << why;
+    if (!std::exchange(m_historyUnavailableReported, true))
+      appendOwnLine(QStringLiteral("The update history is not being kept: %1").arg(why));
+  }
 }

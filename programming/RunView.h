@@ -18,6 +18,8 @@ class RunView : public ProgramView {
   virtual void processPendingMessages() = 0;
   // Devices finished of the devices selected.
   virtual void setProgress(int finished, int selected) = 0;
+  // The progress bar's text: the device in hand, or at the end how many were updated.
+  virtual void setProgressText(const QString& text) = 0;
   // The window's rebuild of the device list; does nothing while DoNotUpdateList is set.
   virtual void UpdateDeviceList() = 0;
   virtual void setDoNotUpdateList(bool on) = 0;

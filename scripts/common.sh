@@ -10,6 +10,8 @@ PACKAGES=(
   libasound2-dev libudev-dev libinih-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth xdotool                             # real-window tests; xvfb-run needs xauth
+  libqt6sql6-sqlite                              # Qt SQL's SQLite driver: the update history
+  dbus-daemon                                    # a private bus for the sleep inhibitor's test
   clang libclang-rt-14-dev                       # libFuzzer (scripts/fuzz): gcc has no fuzzer
 )
 

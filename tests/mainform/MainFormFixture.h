@@ -12,6 +12,7 @@
 #include "app/MainForm.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
+#include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
 
 class MainFormFixture : public testing::Test {
@@ -36,8 +37,8 @@ class MainFormFixture : public testing::Test {
   }
 
   TMainForm& show() {
-    form = std::make_unique<TMainForm>(
-        MainFormServices{driver, {dunro, zorva}, tones, folder, opener, cursor, QString()});
+    form = std::make_unique<TMainForm>(MainFormServices{
+        driver, {dunro, zorva}, tones, folder, opener, cursor, QString(), runServices.services()});
     form->show();
     // Window shortcuts (F5, Ctrl+A) act only in the active window.
     form->activateWindow();
@@ -52,6 +53,7 @@ class MainFormFixture : public testing::Test {
   FakeCurrentFolder folder;
   FakeDocumentOpener opener;
   FakeScreenCursor cursor;
+  FakeRunServices runServices;
   std::unique_ptr<TMainForm> form;
 
  private:

@@ -33,7 +33,13 @@ TEST(CurrentFolder, EntersAnExistingFolderAndThrowsForAMissingOneLeavingTheFolde
   folder.set(temp.path());
   folder.set(QStringLiteral("marvo"));
   EXPECT_EQ(folder.get(), QDir(temp.path()).canonicalPath() + QStringLiteral("/marvo"));
-  EXPECT_THROW(folder.set(QStringLiteral("absent")), FolderError);
+  try {
+    folder.set(QStringLiteral("absent"));
+    ADD_FAILURE() << "entering a missing folder did not throw";
+  } catch (const FolderError& error) {
+    // The run's log names the folder and the system's reason.
+    EXPECT_STREQ(error.what(), "cannot enter the folder \"absent\": No such file or directory");
+  }
   EXPECT_EQ(folder.get(), QDir(temp.path()).canonicalPath() + QStringLiteral("/marvo"));
   folder.set(before);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "VectorLog.h"
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
+#include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
 #include "platform/UiThread.h"
 #include "programming/ProgrammingRun.h"
@@ -72,7 +74,12 @@ class JournalRunView : public RunView {
   void setProgress(int finished, int selected) override {
     m_journal.add(QStringLiteral("progress %1/%2").arg(finished).arg(selected));
   }
-  void UpdateDeviceList() override { log(m_doNotUpdateList ? "list kept" : "list rebuilt"); }
+  void setProgressText(const QString& text) override { m_journal.add(u"progress text: " + text); }
+  void UpdateDeviceList() override {
+    log(m_doNotUpdateList ? "list kept" : "list rebuilt");
+    if (!m_doNotUpdateList) rebuild();
+  }
+  std::function<void()> rebuild = [] {};
   void setDoNotUpdateList(bool on) override {
     log(on ? "DoNotUpdateList on" : "DoNotUpdateList off"), m_doNotUpdateList = on;
   }
@@ -99,6 +106,30 @@ class JournalTones : public Tones {
   void beep(int frequencyHz, int durationMs) override {
     m_journal.add(QStringLiteral("tone %1/%2").arg(frequencyHz).arg(durationMs));
   }
+
+ private:
+  Journal& m_journal;
+};
+
+class JournalLock : public RunLock {
+ public:
+  explicit JournalLock(Journal& journal) : m_journal(journal) {}
+  bool tryLock() override {
+    m_journal.add(heldElsewhere ? QStringLiteral("lock refused") : QStringLiteral("locked"));
+    return !heldElsewhere;
+  }
+  void unlock() override { m_journal.add(QStringLiteral("unlocked")); }
+  bool heldElsewhere = false;
+
+ private:
+  Journal& m_journal;
+};
+
+class JournalInhibitor : public SleepInhibitor {
+ public:
+  explicit JournalInhibitor(Journal& journal) : m_journal(journal) {}
+  void acquire(const QString&) override { m_journal.add(QStringLiteral("sleep inhibited")); }
+  void release() override { m_journal.add(QStringLiteral("sleep allowed")); }
 
  private:
   Journal& m_journal;
@@ -157,7 +188,7 @@ class TableResolver : public PackageResolver {
   FlashLibraries m_libraries;
 };
 
-enum class Fault { None, EnterFolder, SelectPackage, DisableStartUpgrade };
+enum class Fault { None, EnterFolder, SelectPackage, DisableStartUpgrade, Restart };
 
 struct Device {
   const char* driver;
@@ -167,8 +198,11 @@ struct Device {
   int32_t result;
 };
 
-// A run over the given devices with every collaborator recording into one journal. Programming
-// a device prints "programming <index>"; restarting prints text that must not be shown.
+// A run over the given devices with every collaborator recording into one journal. Device n is
+// "Device n" with serial 100n and firmware 1.0.0. Programming a device prints
+// "programming <index>"; restarting prints text that must not be shown. The rebuild after the
+// run lists a device programmed with result 0 with firmware 2.0.0, unless it is in
+// `unchangedAfterRestart` or `missingAfterRestart`.
 class RunHarness {
  public:
   RunHarness(const std::vector<Device>& devices, Fault fault, QWidget* window = nullptr)
@@ -177,16 +211,23 @@ class RunHarness {
         cursor(journal),
         folder(journal),
         resolver(journal, folder, {dunro, zorva}),
-        run(list, {dunro, zorva}, resolver, folder, tones, cursor, view, window) {
+        lock(journal),
+        inhibitor(journal),
+        run(list, {dunro, zorva}, resolver, folder, tones, cursor, view, {lock, inhibitor, history},
+            window) {
     for (const Device& d : devices) {
       list.add(QString::fromUtf8(d.driver), d.index, d.selected);
+      list.entries.back().row.serial = QString::number(1000 + d.index);
+      list.entries.back().row.firmware = QStringLiteral("1.0.0");
       resolver.tags[d.index] = QString::fromUtf8(d.tag);
       results[d.index] = d.result;
     }
+    view.rebuild = [this] { rebuildList(); };
     folder.folder = QStringLiteral("/firmware");  // the working folder at the start
     if (fault == Fault::EnterFolder) folder.failOn = QStringLiteral("marvo");
     view.throwOnDisableStartUpgrade = fault == Fault::DisableStartUpgrade;
     const bool throwOnSelect = fault == Fault::SelectPackage;
+    throwOnRestart = fault == Fault::Restart;
 
     EXPECT_CALL(zorva, register_printf_callback_zorva(_))
         .Times(AnyNumber())
@@ -250,9 +291,13 @@ class RunHarness {
   JournalCursor cursor;
   JournalFolder folder;
   TableResolver resolver;
+  JournalLock lock;
+  JournalInhibitor inhibitor;
+  FakeUpdateHistory history;
   ProgrammingRun run;
   VectorLog log{{QStringLiteral("earlier run")}};
   std::map<int, int32_t> results;
+  std::set<int> programmedOk, unchangedAfterRestart, missingAfterRestart;
   std::function<void()> whileProgramming = [] {};
   std::function<void()> whileRestarting = [] {};
 
@@ -264,13 +309,28 @@ class RunHarness {
   int32_t program(int32_t index) {
     whileProgramming();
     PrintfCallback(QStringLiteral("programming %1\n").arg(index).toUtf8().constData());
+    if (results.at(index) == 0) programmedOk.insert(index);
     return results.at(index);
   }
   int32_t restart() {
     whileRestarting();
     PrintfCallback("restarted\n");
+    // The first restart fails; the others must still be made.
+    if (std::exchange(throwOnRestart, false)) throw std::runtime_error("restart error");
     return 0;
   }
+  void rebuildList() {
+    std::vector<FakeDeviceListView::Entry> rebuilt;
+    for (FakeDeviceListView::Entry entry : list.entries) {
+      const int index = entry.row.deviceIndex();
+      if (missingAfterRestart.count(index) != 0) continue;
+      if (programmedOk.count(index) != 0 && unchangedAfterRestart.count(index) == 0)
+        entry.row.firmware = QStringLiteral("2.0.0");
+      rebuilt.push_back({entry.row, false});
+    }
+    list.entries = rebuilt;
+  }
+  bool throwOnRestart = false;
 };
 
 Lines join(std::initializer_list<Lines> parts) {
@@ -280,35 +340,58 @@ Lines join(std::initializer_list<Lines> parts) {
 }
 
 Lines setup(int selected) {
-  return {"DoNotUpdateList on",
+  return {"locked",
+          "sleep inhibited",
+          "DoNotUpdateList on",
           "Close disabled",
           "hourglass",
           "status: Programming...",
           "register_printf_callback_zorva(PrintfCallback)",
           "register_printf_callback(PrintfCallback)",
-          "progress 0/" + std::to_string(selected)};
+          "progress 0/" + std::to_string(selected),
+          "progress text: "};
 }
 
-Lines successReport(int selected) {
-  const std::string n = std::to_string(selected);
-  return {"progress " + n + "/" + n,
-          "status: Success!",
-          "messages handled",
-          "tone 523/200",
-          "tone 659/200",
-          "tone 784/200",
-          "tone 1046/400",
-          "Back and Next hidden",
-          "Close made the default",
-          "Finished"};
+const Lines kSuccessReport = {"status: Success!",     "messages handled",       "tone 523/200",
+                              "tone 659/200",         "tone 784/200",           "tone 1046/400",
+                              "Back and Next hidden", "Close made the default", "Finished"};
+const Lines kFailureReport = {"status: Failure!", "messages handled", "tone 262/400"};
+
+// The cleanup, then the bar shows how many devices now report a new version, and the lock and
+// the inhibitor are given back.
+Lines cleanupAndEnd(int updated, int devices) {
+  const std::string of = std::to_string(updated) + " of " + std::to_string(devices);
+  return {"default cursor",
+          "DoNotUpdateList off",
+          "Close enabled",
+          "list rebuilt",
+          "progress " + std::to_string(updated) + "/" + std::to_string(devices),
+          "progress text: " + of + " updated",
+          "sleep allowed",
+          "unlocked"};
 }
 
-Lines failureReport(int selected) {
-  const std::string n = std::to_string(selected);
-  return {"progress " + n + "/" + n, "status: Failure!", "messages handled", "tone 262/400"};
+std::string device(int index) {
+  return "status: Programming device " + std::to_string(index) + "...";
+}
+std::string deviceText(int index) {
+  return "progress text: Device " + std::to_string(index) + ", serial " +
+         std::to_string(1000 + index);
 }
 
-const Lines kCleanup = {"default cursor", "DoNotUpdateList off", "Close enabled", "list rebuilt"};
+QString header(int index) {
+  return QStringLiteral("== Device %1, serial %2 ==").arg(index).arg(1000 + index);
+}
+QString output(int index) { return QStringLiteral("programming %1").arg(index); }
+QString result(int index, const char* after, const char* outcome) {
+  return QStringLiteral("Device %1  %2  1.0.0 -> %3  %4")
+      .arg(index)
+      .arg(1000 + index)
+      .arg(QString::fromUtf8(after), QString::fromUtf8(outcome));
+}
+QString results(int updated, int devices) {
+  return QStringLiteral("Results: %1 of %2 updated").arg(updated).arg(devices);
+}
 
 const std::string kSucceeded =
     "Back hidden, Next hidden, Start Upgrade disabled, Close enabled default focused";
@@ -317,7 +400,8 @@ const std::string kFailedAfterProgramming =
 const std::string kAsBefore = "Back enabled, Next disabled, Start Upgrade enabled, Close enabled";
 
 const Lines kTwoDevicesProgrammed = {
-    "status: Programming device 3...",
+    device(3),
+    deviceText(3),
     "resolve 3 in /firmware",
     "cd mzorva",
     "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva",
@@ -326,7 +410,8 @@ const Lines kTwoDevicesProgrammed = {
     "DoProgramZorva(tolmi, 3) in /firmware/mzorva [worker]",
     "cd /firmware",
     "progress 1/2",
-    "status: Programming device 5...",
+    device(5),
+    deviceText(5),
     "resolve 5 in /firmware",
     "SetFilename(dunroflash.ini) in /firmware",
     "Back disabled",
@@ -341,6 +426,7 @@ const Lines kTwoDevicesProgrammed = {
 };
 const std::vector<Device> kTwoDevices = {{"tolmi", 3, true, "mzorva", 0},
                                          {"tolmu", 5, true, "currentdir", 0}};
+const QStringList kTwoDevicesLog = {header(3), output(3), header(5), output(5)};
 
 struct RunCase {
   const char* name;
@@ -348,12 +434,10 @@ struct RunCase {
   Fault fault;
   Lines journal;
   std::string buttons;
-  QStringList log;
+  QStringList log;  // after the earlier run's line
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 class Run : public testing::TestWithParam<RunCase> {};
 
@@ -369,36 +453,43 @@ TEST_P(Run, DoesEverythingInOrder) {
   EXPECT_EQ(h.log.lines, QStringList{QStringLiteral("earlier run")} + c.log);
   EXPECT_EQ(h.folder.get(), QStringLiteral("/firmware"));
   EXPECT_EQ(CurrentProgramThread.load(), nullptr);
+  // Every run that started is recorded, in the working folder it started in.
+  EXPECT_EQ(h.history.folders.size(), c.journal.size() > 2 ? 1U : 0U);
 }
+
+const Lines kRestartsAfterFolderError = {"status: Restarting device 3...",
+                                         "cleanup_and_reset_zorva(tolmi, 3)",
+                                         "status: Restarting device 5...", "cleanup_and_reset(5)"};
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, Run,
     testing::Values(
-        RunCase{"TwoDevicesSucceed",
-                kTwoDevices,
-                Fault::None,
-                join({setup(2), kTwoDevicesProgrammed, successReport(2), kCleanup}),
+        RunCase{"TwoDevicesSucceed", kTwoDevices, Fault::None,
+                join({setup(2), kTwoDevicesProgrammed, kSuccessReport, cleanupAndEnd(2, 2)}),
                 kSucceeded,
-                {QStringLiteral("programming 3"), QStringLiteral("programming 5")}},
+                kTwoDevicesLog + QStringList{results(2, 2), result(3, "2.0.0", "updated"),
+                                             result(5, "2.0.0", "updated")}},
         RunCase{"FirstHasNoPackage",
                 {{"tolmi", 3, true, "unknown", 0}, {"tolmu", 5, true, "currentdir", 0}},
                 Fault::None,
                 join({setup(2),
-                      {"status: Programming device 3...", "resolve 3 in /firmware", "tone 262/100",
-                       "cd /firmware", "progress 1/2", "status: Programming device 5...",
+                      {device(3), deviceText(3), "resolve 3 in /firmware", "tone 262/100",
+                       "cd /firmware", "progress 1/2", device(5), deviceText(5),
                        "resolve 5 in /firmware", "SetFilename(dunroflash.ini) in /firmware",
                        "cd /firmware", "progress 2/2", "status: Restarting device 3...",
                        "cleanup_and_reset_zorva(tolmi, 3)", "status: Restarting device 5...",
                        "cleanup_and_reset(5)"},
-                      failureReport(2),
-                      kCleanup}),
+                      kFailureReport,
+                      cleanupAndEnd(0, 2)}),
                 kAsBefore,
-                {}},
+                {results(0, 2), result(3, "1.0.0", "no package for it in this folder"),
+                 result(5, "1.0.0", "not programmed: an earlier device failed")}},
         RunCase{"SecondFailsToProgram",
                 {{"tolmu", 5, true, "marvo", 0}, {"tolmir", 8, true, "currentdir", 3}},
                 Fault::None,
                 join({setup(2),
-                      {"status: Programming device 5...",
+                      {device(5),
+                       deviceText(5),
                        "resolve 5 in /firmware",
                        "cd marvo",
                        "SetFilename(dunroflash.ini) in /firmware/marvo",
@@ -407,7 +498,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "DoProgram(5) in /firmware/marvo [worker]",
                        "cd /firmware",
                        "progress 1/2",
-                       "status: Programming device 8...",
+                       device(8),
+                       deviceText(8),
                        "resolve 8 in /firmware",
                        "SetFilenameZorva(zorvaflash.ini) in /firmware",
                        "Back disabled",
@@ -420,17 +512,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "cleanup_and_reset(5)",
                        "status: Restarting device 8...",
                        "cleanup_and_reset_zorva(tolmir, 8)"},
-                      failureReport(2),
-                      kCleanup}),
+                      kFailureReport,
+                      cleanupAndEnd(1, 2)}),
                 kFailedAfterProgramming,
-                {QStringLiteral("programming 5"), QStringLiteral("programming 8")}},
+                {header(5), output(5), header(8), output(8), results(1, 2),
+                 result(5, "2.0.0", "updated"), result(8, "1.0.0", "programming failed (code 3)")}},
         RunCase{"ThreeDevicesFirstFailing",
                 {{"tolmi", 1, true, "currentdir", -1},
                  {"tolmu", 2, true, "unknown", 0},
                  {"tolmir", 4, true, "mzorva", 0}},
                 Fault::None,
                 join({setup(3),
-                      {"status: Programming device 1...",
+                      {device(1),
+                       deviceText(1),
                        "resolve 1 in /firmware",
                        "SetFilenameZorva(zorvaflash.ini) in /firmware",
                        "Back disabled",
@@ -439,12 +533,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "tone 262/100",
                        "cd /firmware",
                        "progress 1/3",
-                       "status: Programming device 2...",
+                       device(2),
+                       deviceText(2),
                        "resolve 2 in /firmware",
                        "tone 262/100",
                        "cd /firmware",
                        "progress 2/3",
-                       "status: Programming device 4...",
+                       device(4),
+                       deviceText(4),
                        "resolve 4 in /firmware",
                        "cd mzorva",
                        "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva",
@@ -456,23 +552,26 @@ INSTANTIATE_TEST_SUITE_P(
                        "cleanup_and_reset(2)",
                        "status: Restarting device 4...",
                        "cleanup_and_reset_zorva(tolmir, 4)"},
-                      failureReport(3),
-                      kCleanup}),
+                      kFailureReport,
+                      cleanupAndEnd(0, 3)}),
                 kFailedAfterProgramming,
-                {QStringLiteral("programming 1")}},
+                {header(1), output(1), results(0, 3),
+                 result(1, "1.0.0", "programming failed (code -1)"),
+                 result(2, "1.0.0", "no package for it in this folder"),
+                 result(4, "1.0.0", "not programmed: an earlier device failed")}},
         RunCase{"PackageInSecondOlderSubfolder",
                 {{"tolmu", 7, true, "marvov2", 0}},
                 Fault::None,
                 join({setup(1),
-                      {"status: Programming device 7...", "resolve 7 in /firmware", "cd marvov2",
+                      {device(7), deviceText(7), "resolve 7 in /firmware", "cd marvov2",
                        "SetFilename(dunroflash.ini) in /firmware/marvov2", "Back disabled",
                        "Start Upgrade disabled", "DoProgram(7) in /firmware/marvov2 [worker]",
                        "cd /firmware", "progress 1/1", "status: Restarting device 7...",
                        "cleanup_and_reset(7)"},
-                      successReport(1),
-                      kCleanup}),
+                      kSuccessReport,
+                      cleanupAndEnd(1, 1)}),
                 kSucceeded,
-                {QStringLiteral("programming 7")}},
+                {header(7), output(7), results(1, 1), result(7, "2.0.0", "updated")}},
         RunCase{
             "SelectedRowBetweenUnselectedRows",
             {{"tolmi", 1, false, "currentdir", 0},
@@ -480,50 +579,128 @@ INSTANTIATE_TEST_SUITE_P(
              {"tolmir", 4, false, "currentdir", 0}},
             Fault::None,
             join({setup(1),
-                  {"status: Programming device 2...", "resolve 2 in /firmware",
+                  {device(2), deviceText(2), "resolve 2 in /firmware",
                    "SetFilename(dunroflash.ini) in /firmware", "Back disabled",
                    "Start Upgrade disabled", "DoProgram(2) in /firmware [worker]", "cd /firmware",
                    "progress 1/1", "status: Restarting device 2...", "cleanup_and_reset(2)"},
-                  successReport(1),
-                  kCleanup}),
+                  kSuccessReport,
+                  cleanupAndEnd(1, 1)}),
             kSucceeded,
-            {QStringLiteral("programming 2")}},
+            {header(2), output(2), results(1, 1), result(2, "2.0.0", "updated")}},
         RunCase{"NoSelectedRowReportsNothingButTheEmptySelection",
                 {{"tolmi", 1, false, "currentdir", 0}, {"tolmu", 2, false, "currentdir", 0}},
                 Fault::None,
                 {"status: No devices are selected.", "Start Upgrade disabled"},
                 "Back enabled, Next disabled, Start Upgrade disabled, Close enabled",
                 {}},
-        RunCase{"FolderCannotBeEnteredEndsTheRunQuietly",
+        // An error ends the programming, but every selected device is restarted, the run says
+        // "Failure!" and the log names the error.
+        RunCase{"FolderCannotBeEnteredRestartsEveryDevice",
                 {{"tolmi", 3, true, "mzorva", 0}, {"tolmu", 5, true, "marvo", 0}},
                 Fault::EnterFolder,
                 join({setup(2),
-                      Lines(kTwoDevicesProgrammed.begin(), kTwoDevicesProgrammed.begin() + 9),
-                      {"status: Programming device 5...", "resolve 5 in /firmware",
-                       "cd marvo failed", "cd /firmware"},
-                      kCleanup}),
+                      Lines(kTwoDevicesProgrammed.begin(), kTwoDevicesProgrammed.begin() + 10),
+                      {device(5), deviceText(5), "resolve 5 in /firmware", "cd marvo failed",
+                       "cd /firmware"},
+                      kRestartsAfterFolderError,
+                      kFailureReport,
+                      cleanupAndEnd(1, 2)}),
                 kFailedAfterProgramming,
-                {QStringLiteral("programming 3")}},
+                {header(3), output(3),
+                 QStringLiteral("The update was stopped by an error: cannot enter marvo"),
+                 results(1, 2), result(3, "2.0.0", "updated"),
+                 result(5, "1.0.0", "not programmed: the run was ended by an error")}},
         RunCase{"ErrorInsideSubfolderChangesBackToTheWorkingFolder",
-                {{"tolmu", 5, true, "marvov2", 0}},
+                {{"tolmu", 5, true, "marvov2", 0}, {"tolmi", 6, true, "currentdir", 0}},
                 Fault::SelectPackage,
-                join({setup(1),
-                      {"status: Programming device 5...", "resolve 5 in /firmware", "cd marvov2",
-                       "SetFilename(dunroflash.ini) in /firmware/marvov2", "cd /firmware"},
-                      kCleanup}),
+                join({setup(2),
+                      {device(5), deviceText(5), "resolve 5 in /firmware", "cd marvov2",
+                       "SetFilename(dunroflash.ini) in /firmware/marvov2", "cd /firmware",
+                       "status: Restarting device 5...", "cleanup_and_reset(5)",
+                       "status: Restarting device 6...", "cleanup_and_reset_zorva(tolmi, 6)"},
+                      kFailureReport,
+                      cleanupAndEnd(0, 2)}),
                 kAsBefore,
-                {}},
-        RunCase{"ErrorWhileWorkerIsCurrentFreesItUnprogrammed",
-                {{"tolmi", 3, true, "mzorva", 0}},
-                Fault::DisableStartUpgrade,
-                join({setup(1),
-                      {"status: Programming device 3...", "resolve 3 in /firmware", "cd mzorva",
-                       "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva", "Back disabled",
-                       "Start Upgrade disabled", "cd /firmware"},
-                      kCleanup}),
-                "Back disabled, Next disabled, Start Upgrade disabled, Close enabled",
-                {}}),
+                {QStringLiteral("The update was stopped by an error: conversion error"),
+                 results(0, 2), result(5, "1.0.0", "not programmed: the run was ended by an error"),
+                 result(6, "1.0.0", "not programmed: the run was ended by an error")}},
+        RunCase{
+            "ErrorWhileWorkerIsCurrentFreesItUnprogrammed",
+            {{"tolmi", 3, true, "mzorva", 0}},
+            Fault::DisableStartUpgrade,
+            join({setup(1),
+                  {device(3), deviceText(3), "resolve 3 in /firmware", "cd mzorva",
+                   "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva", "Back disabled",
+                   "Start Upgrade disabled", "cd /firmware", "status: Restarting device 3...",
+                   "cleanup_and_reset_zorva(tolmi, 3)"},
+                  kFailureReport,
+                  cleanupAndEnd(0, 1)}),
+            "Back disabled, Next disabled, Start Upgrade disabled, Close enabled",
+            {header(3), QStringLiteral("The update was stopped by an error: widget error"),
+             results(0, 1), result(3, "1.0.0", "not programmed: the run was ended by an error")}},
+        // A restart that fails does not keep the next device from its restart.
+        RunCase{"FailingRestartStillRestartsTheOthers", kTwoDevices, Fault::Restart,
+                join({setup(2), kTwoDevicesProgrammed, kFailureReport, cleanupAndEnd(2, 2)}),
+                kFailedAfterProgramming,
+                kTwoDevicesLog +
+                    QStringList{QStringLiteral("A device could not be restarted: restart error"),
+                                results(2, 2), result(3, "2.0.0", "updated"),
+                                result(5, "2.0.0", "updated")}}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// What the devices report after the restart is checked, not assumed.
+TEST(RunResultsAfterRestart, UnchangedVersionAndMissingDeviceAreMarked) {
+  RunHarness h({{"tolmi", 3, true, "currentdir", 0},
+                {"tolmu", 5, true, "currentdir", 0},
+                {"tolmir", 8, true, "currentdir", 0}},
+               Fault::None);
+  h.unchangedAfterRestart = {5};
+  h.missingAfterRestart = {8};
+
+  h.run.ProgramBtnClick();
+
+  EXPECT_EQ(h.log.lines.mid(7),
+            (QStringList{
+                results(1, 3), result(3, "2.0.0", "updated"),
+                result(5, "1.0.0", "programmed, but still reports the old version"),
+                result(8, "?", "programmed, but missing from the device list after the restart")}));
+  // The status stays what the libraries said.
+  EXPECT_EQ(h.view.buttons(), kSucceeded);
+  ASSERT_EQ(h.history.runs.size(), 1);
+  const QList<DeviceResult>& recorded = h.history.runs.first();
+  ASSERT_EQ(recorded.size(), 3);
+  EXPECT_EQ(recorded[0].tag, QStringLiteral("currentdir"));
+  EXPECT_EQ(recorded[1].outcomeKey(), QStringLiteral("version-unchanged"));
+  EXPECT_EQ(recorded[2].outcomeKey(), QStringLiteral("missing-after-restart"));
+  EXPECT_EQ(h.history.folders, QStringList{QStringLiteral("/firmware")});
+}
+
+TEST(RunLockAndHistory, ASecondRunIsRefusedWithoutALibraryCall) {
+  RunHarness h(kTwoDevices, Fault::None);
+  h.lock.heldElsewhere = true;
+
+  h.run.ProgramBtnClick();
+
+  EXPECT_EQ(h.journal.entries(),
+            (Lines{"lock refused", "status: Another update is running on this computer."}));
+  EXPECT_EQ(h.view.buttons(), kAsBefore);
+  EXPECT_TRUE(h.history.runs.isEmpty());
+}
+
+TEST(RunLockAndHistory, AHistoryThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
+  RunHarness h({{"tolmu", 7, true, "currentdir", 0}}, Fault::None);
+  h.history.failure = QStringLiteral("database is locked");
+
+  h.run.ProgramBtnClick();
+  h.list.entries.front().selected = true;
+  h.run.ProgramBtnClick();
+
+  EXPECT_EQ(h.history.runs.size(), 2);
+  EXPECT_EQ(
+      h.log.lines.filter(QStringLiteral("history")),
+      QStringList{QStringLiteral("The update history is not being kept: database is locked")});
+  EXPECT_EQ(h.log.lines.filter(QStringLiteral("Results:")).size(), 2);
+}
 
 // A close request while a device is programmed: the window stays, the run goes on to its end,
 // and then the window closes and the application's loop ends with code 0. (A quit request
@@ -561,7 +738,7 @@ TEST_P(CloseDuringRun, RunGoesOnToItsEndThenTheProgramEnds) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(runEnded);
   EXPECT_EQ(h.journal.entries(),
-            join({setup(2), kTwoDevicesProgrammed, successReport(2), kCleanup}));
+            join({setup(2), kTwoDevicesProgrammed, kSuccessReport, cleanupAndEnd(2, 2)}));
   EXPECT_EQ(visibleWhileRestarting, (std::vector<bool>{true, true}));
   EXPECT_FALSE(window.isVisible());
 }

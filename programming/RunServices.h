@@ -1,0 +1,14 @@
+// What a programming run holds or writes besides the window and the libraries: the lock that
+// keeps it the only run on this computer, the inhibitor that keeps the computer awake, and the
+// update history.
+#pragma once
+
+#include "platform/RunLock.h"
+#include "platform/SleepInhibitor.h"
+#include "programming/UpdateHistory.h"
+
+struct RunServices {
+  RunLock& lock;
+  SleepInhibitor& inhibitor;
+  UpdateHistory& history;
+};
