@@ -20,6 +20,7 @@
 #include "app/MainForm.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
+#include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
 
 namespace {
@@ -65,11 +66,12 @@ int main(int argc, char** argv) {
   FakeCurrentFolder folder;
   FakeDocumentOpener opener;
   FakeScreenCursor cursor;
+  FakeRunServices runServices;
 
   QElapsedTimer clock;
   clock.start();
-  TMainForm form(
-      MainFormServices{driver, {dunro, zorva}, tones, folder, opener, cursor, QString()});
+  TMainForm form(MainFormServices{
+      driver, {dunro, zorva}, tones, folder, opener, cursor, QString(), runServices.services()});
   form.show();
   (void)QTest::qWaitForWindowExposed(&form);
   const qint64 shownMs = clock.elapsed();
