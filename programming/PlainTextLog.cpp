@@ -39,7 +39,7 @@ bool isContinuation(const QTextBlock& block) {
 }
 
 // Characters that are not shown as they are: CR moves the column, the others are breaks.
-int specials(QStringView text) {
+int oddCharacters(QStringView text) {
   int n = 0;
   for (const QChar c : text)
     if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
@@ -178,7 +178,7 @@ void PlainTextLog::followUserEdits() {
   for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
     if (isContinuation(block)) ++m_continuationBlocks;
   m_documentLine.clear();
-  m_documentLineSpecials = 0;
+  m_documentLineOddChars = 0;
   m_column = m_shownLength = 0;
   m_lineFirstBlock = -1;
   if (documentLines() > 0) {
@@ -242,23 +242,23 @@ void PlainTextLog::startLine() {
 
 // Keeps the line as received on its first block when the document shows it otherwise.
 void PlainTextLog::closeLine() {
-  if (m_documentLineSpecials > 0) {
+  if (m_documentLineOddChars > 0) {
     QTextBlock first = m_edit->document()->findBlockByNumber(m_lineFirstBlock);
     auto* data = new LogBlock;
     data->shownLength = m_shownLength;
-    if (m_documentLineSpecials == 1 && m_documentLine.endsWith(u'\r'))
+    if (m_documentLineOddChars == 1 && m_documentLine.endsWith(u'\r'))
       data->endsWithCr = true;  // the usual CR LF: no copy of the line needed
     else
       data->received = m_documentLine;
     first.setUserData(data);
   }
   m_documentLine.clear();
-  m_documentLineSpecials = 0;
+  m_documentLineOddChars = 0;
 }
 
 void PlainTextLog::writeToLine(QStringView text) {
   m_documentLine += text;
-  m_documentLineSpecials += specials(text);
+  m_documentLineOddChars += oddCharacters(text);
   qsizetype start = 0;
   for (qsizetype i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != u'\r') continue;
@@ -328,7 +328,7 @@ QString PlainTextLog::text() {
          block = block.next())
       shown += block.text();
     const LogBlock* data = logBlock(first);
-    if (first.blockNumber() == m_lineFirstBlock && m_documentLineSpecials > 0)
+    if (first.blockNumber() == m_lineFirstBlock && m_documentLineOddChars > 0)
       all += m_documentLine;
     else if (!data || data->continuation || data->shownLength != shown.size())
       all += shown;  // as shown, or as the user edited it

@@ -83,7 +83,7 @@ class PlainTextLog : public QObject, public LogLines {
   qsizetype m_column = 0;           // where the next character goes
   qsizetype m_shownLength = 0;
   QString m_documentLine;          // as received
-  int m_documentLineSpecials = 0;  // characters of m_documentLine not shown as they are
+  int m_documentLineOddChars = 0;  // characters of m_documentLine not shown as they are
   QString m_lastLine;              // as received, with what is not yet written
   int m_continuationBlocks = 0;
   bool m_writing = false;
