@@ -12,7 +12,6 @@
 #include "app/AppIcon.h"
 #include "app/HistoryDialog.h"
 #include "devices/DeviceImages.h"
-#include "devices/DeviceSelection.h"
 #include "firmware/ReleaseNotesPage.h"
 #include "platform/DeviceChangeSource.h"
 #include "programming/ProgramNonblocking.h"
@@ -312,8 +311,8 @@ void TMainForm::BackBtnClick() { m_navigation.BackBtnClick(); }
 void TMainForm::ListViewDblClick() { m_navigation.ListViewDblClick(); }
 void TMainForm::CloseBtnClick() { m_navigation.CloseBtnClick(); }
 void TMainForm::RefreshBtnClick() { UpdateDeviceList(); }
-void TMainForm::SelectAllBtnClick() { setAllRowsSelected(*ListView, true); }
-void TMainForm::SelectNoneBtnClick() { setAllRowsSelected(*ListView, false); }
+void TMainForm::SelectAllBtnClick() { ListView->setAllSelected(true); }
+void TMainForm::SelectNoneBtnClick() { ListView->setAllSelected(false); }
 void TMainForm::PopupMenu1Popup() { FlashLEDs1->setEnabled(flashLedsEnabled(*ListView)); }
 void TMainForm::FlashLEDs1Click() { FlashSelectedLeds(); }
 void TMainForm::UpdateHistoryClick() {

@@ -1,5 +1,6 @@
 // How fast a programming call's output reaches the real window's log (offscreen, Start Upgrade on
-// a fake device), against bare blocking calls and literal 10 ms polls; `--sweep` tunes the spin.
+// a fake device), against Qt's bare blocking call and literal 10 ms polls, on a quiet machine and
+// with a second process loading every core.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,21 +12,26 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/MainForm.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
-#include "platform/UiThread.h"
 #include "programming/FamilyThreads.h"
 #include "programming/ProgressLog.h"
+#include "programming/VectorLog.h"
 
 namespace {
 
@@ -196,31 +202,9 @@ Work bareQtCalls(int count) {
   };
 }
 
-Work bareOwnCalls(int count) {
-  return [count](printf_callback_t) {
-    for (int i = 0; i < count; ++i) runOnUiThread([] {});
-  };
-}
-
 Work silence() {
   return [](printf_callback_t) { std::this_thread::sleep_for(kSilence); };
 }
-
-// Sets the spin windows for its life.
-class SpinWindowsFor {
- public:
-  explicit SpinWindowsFor(SpinWindows windows) : m_before(spinWindows()) {
-    setSpinWindows(windows);
-  }
-  ~SpinWindowsFor() { setSpinWindows(m_before); }
-  SpinWindowsFor(const SpinWindowsFor&) = delete;
-  SpinWindowsFor& operator=(const SpinWindowsFor&) = delete;
-
- private:
-  SpinWindows m_before;
-};
-
-constexpr SpinWindows kNoSpin{0us, 0us};
 
 double median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -228,13 +212,13 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Per-piece times of every iteration, repaint rates and idle CPU shares; the summary takes the
-// medians.
+// Per-piece times of every iteration, repaint rates and idle CPU shares of one condition; the
+// summary takes the medians.
 struct Figures {
-  std::vector<double> bareQt, bareOwn, log, logNoSpin, poll, repaintsPerSecond, idleCpu,
-      idleCpuNoSpin;
+  std::vector<double> bareQt, log, plainList, poll, repaintsPerSecond, idleCpu;
 };
-Figures g_figures;
+Figures g_figures[2];  // quiet, loaded
+Figures* g_current = &g_figures[0];
 
 void record(benchmark::State& state, const Burst& burst, int pieces, std::vector<double>& micros) {
   state.SetIterationTime(burst.seconds);
@@ -251,31 +235,54 @@ bool checkLog(benchmark::State& state, int pieces) {
   return false;
 }
 
-void BareQtBlockingCall(benchmark::State& state) {
-  for (auto _ : state)
-    record(state, g_window->program(bareQtCalls(kPieces)), kPieces, g_figures.bareQt);
-}
-
-void BareRunOnUiThread(benchmark::State& state) {
-  for (auto _ : state)
-    record(state, g_window->program(bareOwnCalls(kPieces)), kPieces, g_figures.bareOwn);
-}
-
-void LogHandOver(benchmark::State& state) {
-  for (auto _ : state) {
-    const Burst burst = g_window->program(printing(kPieces));
-    if (!checkLog(state, kPieces)) break;
-    record(state, burst, kPieces, g_figures.log);
-    g_figures.repaintsPerSecond.push_back(burst.paints / burst.seconds);
+// The hand-over into a plain list of lines in place of the window's log editor: the hand-over
+// itself, without the editor's work of taking the text.
+Burst programIntoPlainList(const Work& work, bool& complete) {
+  LogLines* windowLog = mainWindowLog();
+  Burst burst;
+  {
+    VectorLog list;
+    burst = g_window->program(work);
+    complete = Window::holdsEveryPiece(kPieces);
   }
+  setMainWindowLog(windowLog);
+  return burst;
 }
 
-void LogHandOverNoSpin(benchmark::State& state) {
-  SpinWindowsFor windows(kNoSpin);
+// The plain Qt call, the hand-over into the window's log and into a plain list in turn, the
+// order rotating, so that all three see the same load.
+void LogHandOver(benchmark::State& state) {
+  int round = 0;
   for (auto _ : state) {
-    const Burst burst = g_window->program(printing(kPieces));
-    if (!checkLog(state, kPieces)) break;
-    record(state, burst, kPieces, g_figures.logNoSpin);
+    Burst bare;
+    Burst log;
+    Burst list;
+    bool logComplete = false;
+    bool listComplete = false;
+    for (int step = 0; step < 3; ++step) {
+      switch ((step + round) % 3) {
+        case 0:
+          bare = g_window->program(bareQtCalls(kPieces));
+          break;
+        case 1:
+          log = g_window->program(printing(kPieces));
+          logComplete = Window::holdsEveryPiece(kPieces);
+          break;
+        default:
+          list = programIntoPlainList(printing(kPieces), listComplete);
+      }
+    }
+    ++round;
+    if (!logComplete || !listComplete) {
+      state.SkipWithError("the log does not hold every piece");
+      break;
+    }
+    g_current->bareQt.push_back(bare.seconds * 1e6 / kPieces);
+    g_current->plainList.push_back(list.seconds * 1e6 / kPieces);
+    record(state, log, kPieces, g_current->log);
+    g_current->repaintsPerSecond.push_back(log.paints / log.seconds);
+    state.counters["bare_qt_us_per_call"] = g_current->bareQt.back();
+    state.counters["plain_list_us_per_piece"] = g_current->plainList.back();
   }
 }
 
@@ -283,7 +290,7 @@ void LogHandOverLiteralPoll(benchmark::State& state) {
   for (auto _ : state) {
     const Burst burst = g_window->programPolling(printing(kPolledPieces));
     if (!checkLog(state, kPolledPieces)) break;
-    record(state, burst, kPolledPieces, g_figures.poll);
+    record(state, burst, kPolledPieces, g_current->poll);
   }
 }
 
@@ -299,12 +306,7 @@ void recordIdle(benchmark::State& state, std::vector<double>& percents) {
   }
 }
 
-void SilentLibrary(benchmark::State& state) { recordIdle(state, g_figures.idleCpu); }
-
-void SilentLibraryNoSpin(benchmark::State& state) {
-  SpinWindowsFor windows(kNoSpin);
-  recordIdle(state, g_figures.idleCpuNoSpin);
-}
+void SilentLibrary(benchmark::State& state) { recordIdle(state, g_current->idleCpu); }
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
@@ -313,59 +315,93 @@ QByteArray loadAverage() {
   return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray("unknown");
 }
 
-void printSummary() {
-  const SpinWindows windows = spinWindows();
-  const double bareQt = median(g_figures.bareQt);
-  const double log = median(g_figures.log);
-  const double poll = median(g_figures.poll);
-  const double repaints = median(g_figures.repaintsPerSecond);
-  std::printf("\nspin windows: worker %lld us, UI %lld us\n",
-              static_cast<long long>(windows.worker.count()),
-              static_cast<long long>(windows.ui.count()));
-  std::printf("\n%-52s %12s\n", "per piece (median of the iterations)", "microseconds");
-  std::printf("%-52s %12.2f\n", "bare blocking call, Qt BlockingQueuedConnection", bareQt);
-  std::printf("%-52s %12.2f\n", "bare blocking call, runOnUiThread", median(g_figures.bareOwn));
-  std::printf("%-52s %12.2f\n", "log hand-over, 20,000 pieces", log);
-  std::printf("%-52s %12.2f\n", "log hand-over, spin windows 0", median(g_figures.logNoSpin));
-  std::printf("%-52s %12.2f\n", "log hand-over, literal 10 ms poll, 200 pieces", poll);
-  if (bareQt <= 0 || log <= 0 || poll <= 0) return;  // a filtered run
-  std::printf("\n%-52s %12.2f  (goal <= 2: %s)\n", "hand-over / bare Qt blocking call",
-              log / bareQt, verdict(log / bareQt <= 2.0));
-  std::printf("%-52s %12.0f  (goal >= 100: %s)\n", "literal poll / hand-over", poll / log,
-              verdict(poll / log >= 100.0));
-  std::printf("%-52s %12.1f  (goal 20 to 60: %s)\n", "log repaints per second during the burst",
-              repaints, verdict(repaints >= 20 && repaints <= 60));
-  std::printf("%-52s %11.2f%%  (spin windows 0: %.2f%%)\n",
-              "process CPU while the library is silent, of one CPU", median(g_figures.idleCpu),
-              median(g_figures.idleCpuNoSpin));
+// Busy-looping child processes, one per core, for the life of the object.
+class CoreLoad {
+ public:
+  explicit CoreLoad(long processes) {
+    for (long i = 0; i < processes; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) m_children.push_back(pid);
+    }
+  }
+  ~CoreLoad() {
+    for (pid_t pid : m_children) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  CoreLoad(const CoreLoad&) = delete;
+  CoreLoad& operator=(const CoreLoad&) = delete;
+
+ private:
+  std::vector<pid_t> m_children;
+};
+
+// The two conditions: the benchmarks of each run with its load in place.
+struct Condition {
+  const char* name;
+  long busyProcesses;
+};
+const Condition kConditions[] = {{"quiet", 0}, {"loaded", sysconf(_SC_NPROCESSORS_ONLN)}};
+std::unique_ptr<CoreLoad> g_load;
+int g_condition = -1;
+
+void enter(int condition) {
+  if (condition == g_condition) return;
+  g_load.reset();
+  g_load = std::make_unique<CoreLoad>(kConditions[condition].busyProcesses);
+  g_condition = condition;
+  g_current = &g_figures[condition];
+  std::printf("\n%s (%ld busy processes), load average at the start: %s\n",
+              kConditions[condition].name, kConditions[condition].busyProcesses,
+              loadAverage().constData());
 }
 
-// Per-piece time through the log for a grid of spin windows, and the idle CPU for each UI window.
-void sweep() {
-  const std::vector<std::chrono::microseconds> windows = {0us, 25us, 50us, 100us, 200us, 400us};
-  std::printf(
-      "log hand-over, us per piece (median of 3); rows: worker window, columns: UI window\n");
-  std::printf("%8s", "");
-  for (auto ui : windows) std::printf("%8lld", static_cast<long long>(ui.count()));
-  std::printf("\n");
-  for (auto worker : windows) {
-    std::printf("%8lld", static_cast<long long>(worker.count()));
-    for (auto ui : windows) {
-      SpinWindowsFor set({worker, ui});
-      std::vector<double> micros;
-      for (int i = 0; i < 3; ++i)
-        micros.push_back(g_window->program(printing(kPieces)).seconds * 1e6 / kPieces);
-      std::printf("%8.1f", median(micros));
-      std::fflush(stdout);
-    }
-    std::printf("\n");
-  }
-  std::printf("\nprocess CPU while the library is silent, %% of one CPU, by UI window\n");
-  for (auto ui : windows) {
-    SpinWindowsFor set({kDefaultSpinWindows.worker, ui});
-    std::printf("%8lld %8.2f\n", static_cast<long long>(ui.count()),
-                cpuPercent(g_window->program(silence())));
-  }
+void registerCondition(int condition) {
+  auto timed = [condition](const char* name, void (*run)(benchmark::State&), int iterations) {
+    const std::string fullName = std::string(name) + "/" + kConditions[condition].name;
+    benchmark::RegisterBenchmark(fullName.c_str(),
+                                 [condition, run](benchmark::State& state) {
+                                   enter(condition);
+                                   run(state);
+                                 })
+        ->UseManualTime()
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+  };
+  timed("LogHandOver", LogHandOver, 5);
+  timed("LogHandOverLiteralPoll", LogHandOverLiteralPoll, 1);
+  timed("SilentLibrary", SilentLibrary, 1);
+}
+
+void printSummary(const char* name, const Figures& figures, double goal) {
+  const double bareQt = median(figures.bareQt);
+  const double log = median(figures.log);
+  const double poll = median(figures.poll);
+  std::printf("\n%s\n", name);
+  std::printf("%-52s %12.2f\n", "bare blocking call, Qt, us per call", bareQt);
+  std::printf("%-52s %12.2f\n", "log hand-over, us per piece of 20,000", log);
+  std::printf("%-52s %12.2f\n", "hand-over into a plain list, us per piece",
+              median(figures.plainList));
+  std::printf("%-52s %12.2f\n", "literal 10 ms poll, us per piece of 200", poll);
+  if (bareQt <= 0 || log <= 0 || poll <= 0) return;  // a filtered run
+  std::printf("%-52s %12.2f  (goal <= %.1f: %s)\n", "hand-over / bare Qt blocking call",
+              log / bareQt, goal, verdict(log / bareQt <= goal));
+  std::printf("%-52s %12.2f\n", "hand-over into a plain list / bare Qt call",
+              median(figures.plainList) / bareQt);
+  std::printf("%-52s %12.0f  (goal >= 100: %s)\n", "literal poll / hand-over", poll / log,
+              verdict(poll / log >= 100.0));
+  const double repaints = median(figures.repaintsPerSecond);
+  std::printf("%-52s %12.1f  (goal 20 to 60: %s)\n", "log repaints per second during the burst",
+              repaints, verdict(repaints >= 20 && repaints <= 60));
+  const double idle = median(figures.idleCpu);
+  std::printf("%-52s %11.2f%%  (goal < 1%%: %s)\n",
+              "process CPU while the library is silent, of one CPU", idle, verdict(idle < 1.0));
 }
 
 }  // namespace
@@ -375,29 +411,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Window window;
   g_window = &window;
-  std::printf("load average at the start: %s\n", loadAverage().constData());
-
-  if (argc > 1 && std::strcmp(argv[1], "--sweep") == 0) {
-    sweep();
-  } else {
-    auto timed = [](const char* name, void (*run)(benchmark::State&), int iterations) {
-      benchmark::RegisterBenchmark(name, run)
-          ->UseManualTime()
-          ->Iterations(iterations)
-          ->Unit(benchmark::kMillisecond);
-    };
-    timed("BareQtBlockingCall", BareQtBlockingCall, 5);
-    timed("BareRunOnUiThread", BareRunOnUiThread, 5);
-    timed("LogHandOver", LogHandOver, 5);
-    timed("LogHandOverNoSpin", LogHandOverNoSpin, 3);
-    timed("LogHandOverLiteralPoll", LogHandOverLiteralPoll, 1);
-    timed("SilentLibrary", SilentLibrary, 1);
-    timed("SilentLibraryNoSpin", SilentLibraryNoSpin, 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
-  }
-  std::printf("load average at the end: %s\n", loadAverage().constData());
+  benchmark::Initialize(&argc, argv);
+  registerCondition(0);
+  registerCondition(1);
+  benchmark::RunSpecifiedBenchmarks();
+  g_load.reset();
+  benchmark::Shutdown();
+  printSummary("quiet machine", g_figures[0], 1.5);
+  printSummary("every core loaded by a second process", g_figures[1], 2.0);
+  std::printf("\nload average at the end: %s\n", loadAverage().constData());
   return 0;
 }

@@ -11,6 +11,8 @@ class DeviceListView {
   virtual DeviceRow row(int i) const = 0;
   virtual bool isSelected(int i) const = 0;
   virtual void setSelected(int i, bool selected) = 0;
+  // Select All and Select None: every row, from the first to the last.
+  virtual void setAllSelected(bool selected) = 0;
   virtual int selectedCount() const = 0;
   virtual void removeAllRows() = 0;
   virtual void appendRow(const DeviceRow& row) = 0;  // appended unselected

@@ -2,6 +2,7 @@
 #include "devices/DeviceListWidget.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -44,13 +45,9 @@ DeviceListWidget::DeviceListWidget(QWidget* parent) : QTreeWidget(parent) {
   setPalette(pal);
 }
 
-void DeviceListWidget::setDeviceImages(const QList<QIcon>& images) {
-  m_images = images;
-}
+void DeviceListWidget::setDeviceImages(const QList<QIcon>& images) { m_images = images; }
 
-int DeviceListWidget::rowCount() const {
-  return topLevelItemCount();
-}
+int DeviceListWidget::rowCount() const { return topLevelItemCount(); }
 
 DeviceRow DeviceListWidget::row(int i) const {
   const QTreeWidgetItem* item = topLevelItem(i);
@@ -75,15 +72,24 @@ void DeviceListWidget::setSelected(int i, bool selected) {
   if (QTreeWidgetItem* item = topLevelItem(i)) item->setSelected(selected);
 }
 
+// One range over the whole list: row by row, the selection model would merge each row into a
+// growing list of ranges, which costs time in proportion to the square of the rows.
+void DeviceListWidget::setAllSelected(bool selected) {
+  const int rows = topLevelItemCount();
+  if (rows == 0) return;
+  const QItemSelection all(model()->index(0, 0), model()->index(rows - 1, ColumnCount - 1));
+  selectionModel()->select(
+      all, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+               QItemSelectionModel::Rows);
+}
+
 int DeviceListWidget::selectedCount() const {
   int count = 0;
   for (int i = 0; i < topLevelItemCount(); ++i) count += topLevelItem(i)->isSelected() ? 1 : 0;
   return count;
 }
 
-void DeviceListWidget::removeAllRows() {
-  clear();
-}
+void DeviceListWidget::removeAllRows() { clear(); }
 
 void DeviceListWidget::appendRow(const DeviceRow& row) {
   auto* item = new QTreeWidgetItem(QStringList{row.caption, row.index, row.serial, row.firmware});
@@ -96,13 +102,17 @@ void DeviceListWidget::appendRow(const DeviceRow& row) {
   addTopLevelItem(item);
 }
 
-// The list repaints once, when the outermost bracket closes.
+// The list repaints once, when the outermost bracket closes. The view lays its rows out on a
+// timer of its own, after the repaint the bracket's end asks for, and that layout would paint the
+// list a second time: so it is laid out here, before the repaint.
 void DeviceListWidget::beginUpdate() {
   if (m_updateDepth++ == 0) setUpdatesEnabled(false);
 }
 
 void DeviceListWidget::endUpdate() {
-  if (m_updateDepth > 0 && --m_updateDepth == 0) setUpdatesEnabled(true);
+  if (m_updateDepth == 0 || --m_updateDepth > 0) return;
+  executeDelayedItemsLayout();
+  setUpdatesEnabled(true);
 }
 
 void DeviceListWidget::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -20,6 +20,7 @@ class DeviceListWidget : public QTreeWidget, public DeviceListView {
   DeviceRow row(int i) const override;
   bool isSelected(int i) const override;
   void setSelected(int i, bool selected) override;
+  void setAllSelected(bool selected) override;
   int selectedCount() const override;
   void removeAllRows() override;
   void appendRow(const DeviceRow& row) override;

@@ -15,9 +15,9 @@ class ProgramView {
 };
 
 // Disables Back and Start Upgrade (nothing here enables them again), starts the created worker,
-// gives it its start once it is ready, and handles events until it is done: as soon as one
-// arrives (a piece of output to append, the worker's end) and at least every 10 ms. A quit
-// request does not end the wait. At the end the worker's output is all on screen. Returns the
+// gives it its start once it is ready, and handles events until it is done, each as soon as it
+// arrives (a piece of output to append, a repaint, the worker's end). A quit request does not end
+// the wait. At the end the worker's output is all on screen. Returns the
 // worker's Status; the caller frees the worker.
 int32_t ProgramNonblocking(TProgramThread& thread, ProgramView& view);
 

@@ -17,7 +17,7 @@ void TProgramThread::Resume() {
     Execute();
     m_ended = true;
     // The UI thread may be blocked waiting for events; without this it would notice *done*
-    // only at its next timer tick.
+    // only when some other event arrives.
     wakeUiThread();
   });
 }

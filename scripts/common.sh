@@ -31,10 +31,7 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build <folder> <cmake options...>: configures once, then builds what changed.
+# build <preset>: configures with a preset of CMakePresets.json once, then builds what changed.
 build() {
-  local folder="$1"
-  shift
-  cmake -S "$ROOT" -B "$folder" -G Ninja "$@" >/dev/null
-  cmake --build "$folder" -j "$(nproc)"
+  (cd "$ROOT" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$(nproc)")
 }

@@ -9,7 +9,6 @@
 
 #include "devices/DeviceImages.h"
 #include "devices/DeviceListWidget.h"
-#include "devices/DeviceSelection.h"
 #include "mocks/QtPrinters.h"
 
 namespace {
@@ -90,14 +89,45 @@ TEST_F(ListWidget, SelectionByProgramAndRowsAppendedUnselected) {
   EXPECT_EQ(widget.selectedCount(), 1);
   widget.appendRow(makeRow(3, QStringLiteral("tolmu")));
   EXPECT_FALSE(widget.isSelected(3));
-  setAllRowsSelected(widget, true);
+  widget.setAllSelected(true);
   EXPECT_EQ(widget.selectedCount(), 4);
-  setAllRowsSelected(widget, false);
+  EXPECT_EQ(widget.selectionModel()->selection().size(), 1);  // one range, not one per row
+  widget.setAllSelected(false);
   EXPECT_EQ(widget.selectedCount(), 0);
   widget.removeAllRows();
   EXPECT_EQ(widget.rowCount(), 0);
-  setAllRowsSelected(widget, true);  // nothing to select
+  widget.setAllSelected(true);  // nothing to select
   EXPECT_EQ(widget.selectedCount(), 0);
+}
+
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// As a rebuild does: rows removed, then appended inside the bracket; the list repaints once.
+TEST_F(ListWidget, RebuildRepaintsTheListOnce) {
+  widget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  PaintCounter counter;
+  widget.viewport()->installEventFilter(&counter);
+  QTest::qWait(50);  // paints of the first show
+  counter.paints = 0;
+
+  widget.removeAllRows();
+  widget.beginUpdate();
+  for (int i = 0; i < 5; ++i) widget.appendRow(makeRow(i, QStringLiteral("tolmi")));
+  widget.endUpdate();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
+  QTest::qWait(100);  // time for a second paint to show up
+  EXPECT_EQ(counter.paints, 1);
 }
 
 TEST_F(ListWidget, UpdateBracketSuspendsPaintingUntilItCloses) {

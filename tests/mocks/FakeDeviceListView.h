@@ -18,6 +18,9 @@ class FakeDeviceListView : public DeviceListView {
   void setSelected(int i, bool selected) override {
     entries.at(static_cast<size_t>(i)).selected = selected;
   }
+  void setAllSelected(bool selected) override {
+    for (auto& e : entries) e.selected = selected;
+  }
   int selectedCount() const override {
     int n = 0;
     for (const auto& e : entries) n += e.selected ? 1 : 0;

@@ -17,7 +17,6 @@
 
 #include "VectorLog.h"
 #include "mocks/MockFlashLibraries.h"
-#include "platform/UiThread.h"
 #include "programming/FamilyThreads.h"
 #include "programming/ProgramNonblocking.h"
 #include "programming/ProgressLog.h"
@@ -69,19 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Results, WorkerResult,
                          testing::Values(0, 1, -1, std::numeric_limits<int32_t>::min(),
                                          std::numeric_limits<int32_t>::max()));
 
-// The hand-over must not rely on either thread spinning before it sleeps.
-struct Spin {
-  const char* name;
-  SpinWindows windows;
-};
-
-class WorkerHandOver : public testing::TestWithParam<Spin> {
- protected:
-  void SetUp() override { setSpinWindows(GetParam().windows); }
-  void TearDown() override { setSpinWindows(kDefaultSpinWindows); }
-};
-
-TEST_P(WorkerHandOver, NewerFamilyProgramsWithDriverNameAndEachPieceIsAppendedBeforeTheCallGoesOn) {
+TEST(Worker, NewerFamilyProgramsWithDriverNameAndEachPieceIsAppendedBeforeTheCallGoesOn) {
   testing::StrictMock<MockZorvaFlashLibrary> library;
   FakeProgramView view;
   VectorLog log;
@@ -109,11 +96,6 @@ TEST_P(WorkerHandOver, NewerFamilyProgramsWithDriverNameAndEachPieceIsAppendedBe
   };
   EXPECT_EQ(seenAfterEachPiece, expected);
 }
-
-INSTANTIATE_TEST_SUITE_P(Spins, WorkerHandOver,
-                         testing::Values(Spin{"Default", kDefaultSpinWindows},
-                                         Spin{"None", {0us, 0us}}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Worker, WindowHandlesItsEventsWhileTheDeviceIsProgrammed) {
   testing::StrictMock<MockDunroFlashLibrary> library;

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 int main(int argc, char** argv) {
+  testing::InitGoogleMock(&argc, argv);
+  // Listing the tests, as ctest does before it runs them, needs no application.
+  if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   // Nothing a test runs may write to the user's state or runtime folders (history, run lock).
   QTemporaryDir home;
   if (!home.isValid()) return 1;
@@ -19,6 +22,5 @@ int main(int argc, char** argv) {
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("runtime"))));
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,122 @@
+// Start-up of the wizard against a bare Qt window of the same size: time from exec to the first
+// frame on screen and peak memory, both programs started the same way, runs interleaved.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Sample {
+  double seconds = 0;
+  double peakMiB = 0;
+};
+
+long long monotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Starts `program` with the probe preloaded and waits for it; false when it reported no frame.
+bool startOnce(const std::vector<std::string>& command, Sample& sample) {
+  int out[2];
+  if (pipe(out) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  setenv("LD_PRELOAD", ZORVAFLASH_STARTUP_PROBE, 1);
+  const long long start = monotonicNs();
+  setenv("ZORVAFLASH_START_NS", std::to_string(start).c_str(), 1);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, command[0].c_str(), &actions, nullptr, argv.data(), environ);
+  unsetenv("LD_PRELOAD");
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return false;
+  }
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  close(out[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  long long ns = 0;
+  if (std::sscanf(text.c_str(), "first-frame-ns %lld", &ns) != 1) return false;
+  sample.seconds = static_cast<double>(ns) / 1e9;
+  sample.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return true;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+  if (getenv("DISPLAY") == nullptr) {
+    std::fprintf(stderr, "needs a display: run it under xvfb-run\n");
+    return 1;
+  }
+  // Both programs start in a copy of the demo with its bench, as scripts/run starts the wizard.
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "zorvaflash-startup.XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return 1;
+  std::filesystem::copy(ZORVAFLASH_DEMO_DIR, folder, std::filesystem::copy_options::recursive);
+  if (chdir(folder.c_str()) != 0) return 1;
+  setenv("ZORVAFLASH_BENCH", (folder + "/bench.ini").c_str(), 1);
+
+  const std::vector<std::vector<std::string>> programs = {
+      {ZORVAFLASH_GUI}, {ZORVAFLASH_BARE_WINDOW}, {ZORVAFLASH_BARE_WINDOW, "--label"}};
+  const char* names[] = {"wizard (demo bench)", "bare window, same size",
+                         "bare window with one label"};
+  const size_t count = programs.size();
+  std::vector<std::vector<double>> seconds(count), peaks(count);
+  Sample warm;
+  for (const auto& program : programs) startOnce(program, warm);  // caches warm
+  for (int run = 0; run < runs; ++run) {
+    for (size_t p = 0; p < count; ++p) {
+      const size_t which = (p + static_cast<size_t>(run)) % count;  // rotate which starts first
+      Sample sample;
+      if (!startOnce(programs[which], sample)) {
+        std::fprintf(stderr, "%s showed no frame\n", names[which]);
+        return 1;
+      }
+      seconds[which].push_back(sample.seconds);
+      peaks[which].push_back(sample.peakMiB);
+    }
+  }
+  std::filesystem::remove_all(folder);
+
+  std::printf("medians of %d interleaved runs\n", runs);
+  std::printf("%-28s %10s %12s\n", "", "first frame", "peak memory");
+  for (size_t p = 0; p < count; ++p)
+    std::printf("%-28s %9.3fs %9.1f MiB\n", names[p], median(seconds[p]), median(peaks[p]));
+  std::printf("%-28s %9.2fx %+9.1f MiB   (goals: at most 1.15x, at most +5 MiB)\n",
+              "wizard against bare", median(seconds[0]) / median(seconds[1]),
+              median(peaks[0]) - median(peaks[1]));
+  std::printf("%-28s %9.2fx %+9.1f MiB\n", "wizard against one label",
+              median(seconds[0]) / median(seconds[2]), median(peaks[0]) - median(peaks[2]));
+  return 0;
+}
