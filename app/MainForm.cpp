@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTextCursor>
 
 #include "app/FittedButton.h"
 #include "app/HistoryDialog.h"
@@ -466,7 +467,11 @@ void TMainForm::setStatusText(const QString& text) {
 }
 int TMainForm::selectedDeviceCount() const { return ListView->selectedCount(); }
 void TMainForm::clearReadme() { ReadmeMemo->clear(); }
-void TMainForm::appendReadmeLine(const QString& line) { ReadmeMemo->appendPlainText(line); }
+void TMainForm::appendReadmeText(const QString& text) {
+  QTextCursor end(ReadmeMemo->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(text);
+}
 void TMainForm::closeWindow() { close(); }
 
 void TMainForm::disableBack() { BackBtn->setEnabled(false); }

@@ -128,7 +128,7 @@ class TMainForm : public QWidget, private WizardView, private RunView {
   void setStatusText(const QString& text) override;
   int selectedDeviceCount() const override;
   void clearReadme() override;
-  void appendReadmeLine(const QString& line) override;
+  void appendReadmeText(const QString& text) override;
   void closeWindow() override;
 
   // RunView (setStatusText above serves both)

@@ -2,6 +2,7 @@
 #include "app/WizardNavigation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <utility>
@@ -12,14 +13,42 @@ WizardNavigation::WizardNavigation(WizardView& view, const bool& finished,
                                    std::function<void()> updateReleaseNotesButtons)
     : m_view(view),
       m_finished(finished),
-      m_updateReleaseNotesButtons(std::move(updateReleaseNotesButtons)) {}
+      m_updateReleaseNotesButtons(std::move(updateReleaseNotesButtons)) {
+  m_readmeTimer.setInterval(0);
+  QObject::connect(&m_readmeTimer, &QTimer::timeout, [this] { loadReadmeStep(); });
+}
+
+WizardNavigation::~WizardNavigation() = default;
 
 void WizardNavigation::ShowFirstPage(const QString& readmeFileName) {
   for (int i = 0; i < m_view.pageCount(); ++i) m_view.hidePageTab(i);
   m_view.setActivePageIndex(0);
   PageControlChange();
   m_view.clearReadme();
-  LoadTextFile(readmeFileName, [this](const QString& line) { m_view.appendReadmeLine(line); });
+  m_readmeText = ReadmeText();
+  // Opened now, while the current folder is the working folder.
+  m_readme = std::make_unique<TextFileReading>(
+      readmeFileName, [this](const QString& text, bool ends) { m_readmeText.add(text, ends); });
+  loadReadmeStep();
+  if (m_readme) m_readmeTimer.start();
+}
+
+bool WizardNavigation::isLoadingReadme() const { return m_readme != nullptr; }
+
+void WizardNavigation::loadReadmeStep() {
+  // Small pieces, each put on screen at once, until the step's time is used up.
+  constexpr qint64 kPieceBytes = 64 * 1024;
+  QElapsedTimer step;
+  step.start();
+  bool more = true;
+  while (more && !step.hasExpired(kReadmeStepMs)) {
+    more = m_readme->readMore(kPieceBytes);
+    const QString text = m_readmeText.take();
+    if (!text.isEmpty()) m_view.appendReadmeText(text);
+  }
+  if (more) return;
+  m_readmeTimer.stop();
+  m_readme.reset();
 }
 
 void WizardNavigation::PageControlChange() {

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
+#include "app/ReadmeText.h"
 #include "app/WizardView.h"
+
+class TextFileReading;
 
 class WizardNavigation {
  public:
@@ -15,9 +20,15 @@ class WizardNavigation {
   WizardNavigation(WizardView& view, const bool& finished,
                    std::function<void()> updateReleaseNotesButtons);
 
+  WizardNavigation(const WizardNavigation&) = delete;
+  WizardNavigation& operator=(const WizardNavigation&) = delete;
+  ~WizardNavigation();
+
   // The tail of showing the window: page tabs hidden, page 0 active, page rules run, readme
-  // loaded into the emptied readme text.
+  // opened and loaded into the emptied readme text. The start of the readme is there at once;
+  // the rest follows in steps of at most kReadmeStepMs, with the window responsive meanwhile.
   void ShowFirstPage(const QString& readmeFileName = QStringLiteral("readme.txt"));
+  bool isLoadingReadme() const;
 
   void PageControlChange();
   void NextBtnClick();
@@ -26,11 +37,16 @@ class WizardNavigation {
   void CloseBtnClick();
 
   static constexpr int kReleaseNotesPage = 2;
+  static constexpr int kReadmeStepMs = 8;
 
  private:
   void goToPage(int index);
+  void loadReadmeStep();
 
   WizardView& m_view;
   const bool& m_finished;
   std::function<void()> m_updateReleaseNotesButtons;
+  ReadmeText m_readmeText;
+  std::unique_ptr<TextFileReading> m_readme;
+  QTimer m_readmeTimer;
 };

@@ -24,7 +24,8 @@ class WizardView {
   virtual int selectedDeviceCount() const = 0;
 
   virtual void clearReadme() = 0;
-  virtual void appendReadmeLine(const QString& line) = 0;
+  // Adds text at the end of the readme; a line feed starts a new line.
+  virtual void appendReadmeText(const QString& text) = 0;
 
   // Asks the message loop to end; the caller goes on with what it was doing.
   virtual void closeWindow() = 0;

@@ -4,30 +4,50 @@
 #include <QCoreApplication>
 
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <memory>
+#include <algorithm>
 
+#include "platform/PlainTextBlocks.h"
 #include "programming/LogFile.h"
 
 namespace {
 
-// QTextCursor::insertText turns these into block or frame boundaries.
-QString shownText(const QString& line) {
-  QString shown = line;
-  shown.remove(u'\r');
-  for (QChar& c : shown)
-    if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
-      c = QChar::ReplacementCharacter;
-  return shown;
+// Marks the blocks of a line after its first, and on the first block keeps the line as it was
+// received when the shown text differs from it.
+class LogBlock : public QTextBlockUserData {
+ public:
+  bool continuation = false;
+  qsizetype shownLength = 0;  // a line of another length has been edited by the user
+  bool endsWithCr = false;    // received as the shown text and a CR
+  QString received;
+};
+
+LogBlock* logBlock(const QTextBlock& block) { return static_cast<LogBlock*>(block.userData()); }
+
+bool isContinuation(const QTextBlock& block) {
+  const LogBlock* data = logBlock(block);
+  return data && data->continuation;
+}
+
+// Characters that are not shown as they are: CR moves the column, the others are breaks.
+int oddCharacters(QStringView text) {
+  int n = 0;
+  for (const QChar c : text)
+    if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+        c == QChar(0xFDD0) || c == QChar(0xFDD1))
+      ++n;
+  return n;
 }
 
 bool isUserInput(QEvent::Type type) {
@@ -88,14 +108,19 @@ class PlainTextLog::Change {
   bool m_follow;
 };
 
-PlainTextLog::PlainTextLog(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
+PlainTextLog::PlainTextLog(QPlainTextEdit* edit)
+    : QObject(edit), m_edit(edit), m_writer(edit->document()) {
   // Undo would take back the program's output along with the user's edits.
   m_edit->document()->setUndoRedoEnabled(false);
   m_edit->installEventFilter(this);
   m_edit->viewport()->installEventFilter(this);
   m_frame.setSingleShot(true);
-  m_frame.setInterval(kFrameMs);
-  connect(&m_frame, &QTimer::timeout, this, &PlainTextLog::flush);
+  connect(&m_frame, &QTimer::timeout, this, [this] {
+    if (!writeSome(QDeadlineTimer(kWriteMs))) m_frame.start(0);
+  });
+  connect(m_edit->document(), &QTextDocument::contentsChange, this, [this] {
+    if (!m_writing) m_userEdited = true;
+  });
 }
 
 int PlainTextLog::documentLines() const {
@@ -104,77 +129,217 @@ int PlainTextLog::documentLines() const {
   return document->blockCount() - (document->lastBlock().length() == 1 ? 1 : 0);
 }
 
-QTextBlock PlainTextLog::lineBlock(int i) const { return m_edit->document()->findBlockByNumber(i); }
-
-int PlainTextLog::count() const { return documentLines() + m_pendingLines; }
-
-QString PlainTextLog::lastLine() const {
-  if (m_pendingLines > 0)
-    return m_pending.sliced(m_lastPendingLineStart, m_pending.size() - 1 - m_lastPendingLineStart);
-  if (m_lastLineReplacement) return *m_lastLineReplacement;
-  const int n = documentLines();
-  return n > 0 ? lineBlock(n - 1).text() : QString();
+int PlainTextLog::count() const {
+  if (m_userEdited) const_cast<PlainTextLog*>(this)->followUserEdits();
+  return documentLines() - m_continuationBlocks + m_unwrittenLines;
 }
 
-void PlainTextLog::replaceLastLine(const QString& line) {
-  if (m_pendingLines > 0) {
-    m_pending.truncate(m_lastPendingLineStart);
-    m_pending += shownText(line) + u'\n';
-  } else if (documentLines() > 0) {
-    m_lastLineReplacement = shownText(line);
-    scheduleFlush();
-  } else {
-    appendLine(line);
-  }
+QString PlainTextLog::lastLine() const {
+  if (m_userEdited) const_cast<PlainTextLog*>(this)->followUserEdits();
+  return m_lastLine;
+}
+
+void PlainTextLog::extendLastLine(QStringView text) {
+  if (text.isEmpty()) return;
+  if (m_userEdited) followUserEdits();
+  m_unwritten += text;
+  m_lastLine += text;
+  scheduleFlush();
 }
 
 void PlainTextLog::appendLine(const QString& line) {
-  // Text typed by the user after the last line break is a line of its own.
-  if (m_pendingLines == 0 && m_edit->document()->lastBlock().length() > 1) m_pending = u'\n';
-  m_lastPendingLineStart = m_pending.size();
-  m_pending += shownText(line) + u'\n';
-  ++m_pendingLines;
+  if (m_userEdited) followUserEdits();
+  if (m_unwrittenStartsLine || !m_unwritten.isEmpty()) {
+    m_unwritten += u'\n' + line;
+  } else {
+    m_unwritten = line;
+    m_unwrittenStartsLine = true;
+  }
+  ++m_unwrittenLines;
+  m_lastLine = line;
   scheduleFlush();
 }
 
 void PlainTextLog::scheduleFlush() {
-  if (!m_frame.isActive()) m_frame.start();
+  if (!m_frame.isActive()) m_frame.start(kFrameMs);
 }
 
 void PlainTextLog::flush() {
   m_frame.stop();
-  if (!m_lastLineReplacement && m_pending.isEmpty()) return;
-  Change change(*this);
-  if (m_lastLineReplacement) {
-    const QTextBlock block = lineBlock(documentLines() - 1);
-    const QString current = block.text();
-    QTextCursor cursor(block);
-    if (m_lastLineReplacement->startsWith(current)) {
-      // The usual case, an open line continued: only the new text is inserted.
-      cursor.movePosition(QTextCursor::EndOfBlock);
-      cursor.insertText(m_lastLineReplacement->sliced(current.size()));
-    } else {
-      cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-      cursor.insertText(*m_lastLineReplacement);
-    }
-    m_lastLineReplacement.reset();
+  writeSome(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+// Takes the document as the user left it: its last line, as shown, is the line to continue.
+void PlainTextLog::followUserEdits() {
+  m_userEdited = false;
+  const QScopedValueRollback writing(m_writing, true);
+  const QTextDocument* document = m_edit->document();
+  // Text typed after the last line break is a line of its own, without a break after it.
+  m_lineEndsDocument = document->lastBlock().length() > 1;
+  m_continuationBlocks = 0;
+  for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+    if (isContinuation(block)) ++m_continuationBlocks;
+  m_documentLine.clear();
+  m_documentLineOddChars = 0;
+  m_column = m_shownLength = 0;
+  m_lineFirstBlock = -1;
+  if (documentLines() > 0) {
+    const QTextBlock last = lastLineBlock();
+    QTextBlock first = last;
+    while (isContinuation(first) && first.previous().isValid()) first = first.previous();
+    for (QTextBlock block = first; block != last.next(); block = block.next())
+      m_documentLine += block.text();
+    m_lineFirstBlock = first.blockNumber();
+    m_shownLength = m_column = m_documentLine.size();
   }
-  if (!m_pending.isEmpty()) {
-    QTextCursor cursor(m_edit->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(m_pending);
-    m_pending.clear();
-    m_pendingLines = 0;
-    m_lastPendingLineStart = 0;
+  // Anything received after the edit is still unwritten and already in m_lastLine.
+  if (m_unwritten.isEmpty() && !m_unwrittenStartsLine) {
+    m_lastLine = m_documentLine;
+  }
+}
+
+bool PlainTextLog::writeSome(const QDeadlineTimer& deadline) {
+  if (m_userEdited) followUserEdits();
+  if (!m_unwrittenStartsLine && m_unwritten.isEmpty()) return true;
+  Change change(*this);
+  const QScopedValueRollback writing(m_writing, true);
+  // One change for the editor's layout, which then lays out only the blocks it shows.
+  m_writer.beginEditBlock();
+  // A slice of a long line: small enough to look at the clock often.
+  constexpr qsizetype kSlice = 4 * kMaxBlockChars;
+  qsizetype pos = 0;
+  do {
+    if (m_unwrittenStartsLine || m_lineFirstBlock < 0) {
+      if (m_lineFirstBlock >= 0) closeLine();
+      startLine();
+      if (m_unwrittenStartsLine) --m_unwrittenLines;
+      m_unwrittenStartsLine = false;
+    }
+    const QStringView slice =
+        QStringView(m_unwritten).sliced(pos, std::min(kSlice, m_unwritten.size() - pos));
+    const qsizetype lf = slice.indexOf(u'\n');
+    writeToLine(lf < 0 ? slice : slice.first(lf));
+    pos += lf < 0 ? slice.size() : lf;
+    if (lf >= 0) {
+      ++pos;
+      m_unwrittenStartsLine = true;
+    } else if (pos == m_unwritten.size()) {
+      break;
+    }
+  } while (!deadline.hasExpired());
+  m_writer.endEditBlock();
+  m_unwritten.remove(0, pos);
+  return !m_unwrittenStartsLine && m_unwritten.isEmpty();
+}
+
+void PlainTextLog::startLine() {
+  const QTextBlock last = m_edit->document()->lastBlock();
+  m_writer.setPosition(last.position() + last.length() - 1);
+  if (last.length() > 1) m_writer.insertBlock();
+  m_writer.insertBlock();
+  m_lineFirstBlock = m_edit->document()->blockCount() - 2;
+  m_lineEndsDocument = false;
+  m_column = m_shownLength = 0;
+}
+
+// Keeps the line as received on its first block when the document shows it otherwise.
+void PlainTextLog::closeLine() {
+  if (m_documentLineOddChars > 0) {
+    QTextBlock first = m_edit->document()->findBlockByNumber(m_lineFirstBlock);
+    auto* data = new LogBlock;
+    data->shownLength = m_shownLength;
+    if (m_documentLineOddChars == 1 && m_documentLine.endsWith(u'\r'))
+      data->endsWithCr = true;  // the usual CR LF: no copy of the line needed
+    else
+      data->received = m_documentLine;
+    first.setUserData(data);
+  }
+  m_documentLine.clear();
+  m_documentLineOddChars = 0;
+}
+
+void PlainTextLog::writeToLine(QStringView text) {
+  m_documentLine += text;
+  m_documentLineOddChars += oddCharacters(text);
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u'\r') continue;
+    const QString shown = withoutBreaks(text.sliced(start, i - start));
+    const qsizetype over = std::min(shown.size(), m_shownLength - m_column);
+    if (over > 0) overwrite(m_column, QStringView(shown).first(over));
+    if (over < shown.size()) appendToLine(QStringView(shown).sliced(over));
+    m_column += shown.size();
+    m_shownLength = std::max(m_shownLength, m_column);
+    if (i < text.size()) m_column = 0;  // a carriage return
+    start = i + 1;
+  }
+}
+
+void PlainTextLog::overwrite(qsizetype column, QStringView shown) {
+  QTextBlock block = m_edit->document()->findBlockByNumber(m_lineFirstBlock);
+  while (column >= block.length() - 1) {
+    column -= block.length() - 1;
+    block = block.next();
+  }
+  while (!shown.isEmpty()) {
+    const qsizetype n = std::min<qsizetype>(shown.size(), block.length() - 1 - column);
+    m_writer.setPosition(block.position() + static_cast<int>(column));
+    m_writer.setPosition(block.position() + static_cast<int>(column + n), QTextCursor::KeepAnchor);
+    m_writer.insertText(shown.first(n).toString());
+    shown = shown.sliced(n);
+    block = block.next();
+    column = 0;
+  }
+}
+
+QTextBlock PlainTextLog::lastLineBlock() const {
+  const QTextBlock last = m_edit->document()->lastBlock();
+  return m_lineEndsDocument ? last : last.previous();
+}
+
+void PlainTextLog::appendToLine(QStringView shown) {
+  const QTextBlock last = lastLineBlock();
+  m_writer.setPosition(last.position() + last.length() - 1);
+  qsizetype room = kMaxBlockChars - (last.length() - 1);
+  while (!shown.isEmpty()) {
+    if (room <= 0) {
+      m_writer.insertBlock();
+      auto* data = new LogBlock;
+      data->continuation = true;
+      m_writer.block().setUserData(data);
+      ++m_continuationBlocks;
+      room = kMaxBlockChars;
+    }
+    const qsizetype n = std::min(room, shown.size());
+    m_writer.insertText(shown.first(n).toString());
+    shown = shown.sliced(n);
+    room -= n;
   }
 }
 
 QString PlainTextLog::text() {
   flush();
   QString all;
-  const int n = documentLines();
-  QTextBlock block = m_edit->document()->firstBlock();
-  for (int i = 0; i < n; ++i, block = block.next()) all += block.text() + u'\n';
+  const QTextDocument* document = m_edit->document();
+  const QTextBlock end =
+      documentLines() == document->blockCount() ? QTextBlock() : document->lastBlock();
+  for (QTextBlock block = document->firstBlock(); block.isValid() && block != end;) {
+    const QTextBlock first = block;
+    QString shown = block.text();
+    for (block = block.next(); block.isValid() && block != end && isContinuation(block);
+         block = block.next())
+      shown += block.text();
+    const LogBlock* data = logBlock(first);
+    if (first.blockNumber() == m_lineFirstBlock && m_documentLineOddChars > 0)
+      all += m_documentLine;
+    else if (!data || data->continuation || data->shownLength != shown.size())
+      all += shown;  // as shown, or as the user edited it
+    else if (data->endsWithCr)
+      all += shown + u'\r';
+    else
+      all += data->received;
+    all += u'\n';
+  }
   return all;
 }
 
@@ -205,20 +370,30 @@ QMenu* PlainTextLog::createContextMenu(const QPoint& viewportPos) {
 }
 
 void PlainTextLog::showContextMenu(const QPoint& viewportPos, const QPoint& globalPos) {
-  const std::unique_ptr<QMenu> menu(createContextMenu(viewportPos));
-  menu->exec(globalPos);
+  // Not exec(): a menu left open must not hold a programming run that waits in the event loop.
+  QMenu* menu = createContextMenu(viewportPos);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(globalPos);
 }
 
 void PlainTextLog::saveAs() {
-  QWidget* window = m_edit->window();
-  const QString path = QFileDialog::getSaveFileName(
-      window, QCoreApplication::translate("PlainTextLog", "Save Log As"), QString(),
+  auto* dialog = new QFileDialog(
+      m_edit->window(), QCoreApplication::translate("PlainTextLog", "Save Log As"), QString(),
       QCoreApplication::translate("PlainTextLog", "Text files (*.txt);;All files (*)"));
-  if (path.isEmpty()) return;
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QFileDialog::fileSelected, this, &PlainTextLog::save);
+  dialog->open();
+}
+
+void PlainTextLog::save(const QString& path) {
   const QString error = saveLogFile(path, text());
   if (error.isEmpty()) return;
-  QMessageBox::warning(
-      window, QCoreApplication::translate("PlainTextLog", "Save Log As"),
+  auto* box = new QMessageBox(
+      QMessageBox::Warning, QCoreApplication::translate("PlainTextLog", "Save Log As"),
       QCoreApplication::translate("PlainTextLog", "The log could not be saved to %1:\n%2")
-          .arg(QDir::toNativeSeparators(path), error));
+          .arg(QDir::toNativeSeparators(path), error),
+      QMessageBox::Ok, m_edit->window());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }

@@ -17,7 +17,7 @@ void putLine(LogLines& log, QStringView text, bool ended, bool& partialLine) {
   // An open line can only be continued while the log still has a line: the user may have
   // emptied the log in the meantime.
   if (partialLine && log.count() > 0)
-    log.replaceLastLine(log.lastLine() + text);
+    log.extendLastLine(text);
   else
     log.appendLine(text.toString());
   partialLine = !ended;

@@ -15,7 +15,8 @@ class LogLines {
   virtual ~LogLines() = default;
   virtual int count() const = 0;
   virtual QString lastLine() const = 0;
-  virtual void replaceLastLine(const QString& line) = 0;
+  // Adds text to the end of the last line, at a cost in proportion to the text.
+  virtual void extendLastLine(QStringView text) = 0;
   virtual void appendLine(const QString& line) = 0;
   // Puts everything appended so far on screen without delay; for a log that shows text a little
   // after it was appended.

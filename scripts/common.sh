@@ -17,6 +17,7 @@ PACKAGES=(
   imagemagick                                    # scripts/screenshots: import takes the pictures
   qt6-tools-dev qt6-l10n-tools                   # Qt Linguist's CMake functions, lupdate, lrelease
   libqt6sql6-sqlite                              # Qt SQL's SQLite driver: the update history
+  clang libclang-rt-14-dev                       # libFuzzer (scripts/fuzz): gcc has no fuzzer
 )
 
 # Installs with apt-get only the packages that are missing.

@@ -45,7 +45,7 @@ int list(const std::string& path) {
   if (!load.exists) return failure("bench file '" + path + "' does not exist");
   std::vector<std::vector<std::string>> rows = {{"NAME", "PLUGGED", "INDEX", "SERIAL", "FIRMWARE",
                                                  "PENDING", "DRIVER", "CH", "TYPE", "DEVICE NAME"}};
-  for (const Device& device : load.bench.devices)
+  for (const Device& device : load.bench->devices)
     rows.push_back({device.section, device.plugged ? "yes" : "no", std::to_string(device.index),
                     std::to_string(device.serial), showFirmware(device.firmware),
                     device.pending ? showFirmware(*device.pending) : "-", device.driverText(),

@@ -57,7 +57,7 @@ int32_t qelInitializeLibrary(void) {
   channels.clear();
   initialised = load.ok;
   if (!load.ok) return kBadBench;
-  for (const Device& device : load.bench.devices)
+  for (const Device& device : load.bench->devices)
     if (device.plugged)
       for (int32_t number = 0; number < device.channels; ++number)
         channels.push_back({device, number});

@@ -413,6 +413,10 @@
         <source>No instructions were found - cannot find </source>
         <translation>Keine Anleitung gefunden - nicht gefunden: </translation>
     </message>
+    <message>
+        <source>The rest of %1 is not shown: it is larger than %2 MiB.</source>
+        <translation>Der Rest von %1 wird nicht angezeigt: die Datei ist größer als %2 MiB.</translation>
+    </message>
 </context>
 <context>
     <name>WizardNavigation</name>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "simulator/core/Diagnostics.h"
 #include "simulator/core/Files.h"
@@ -204,9 +205,7 @@ std::optional<Firmware> parseFirmware(std::string_view text) {
   return firmware;
 }
 
-DriverKind Device::kind() const {
-  return driverKind({driver.data(), driver.size()});
-}
+DriverKind Device::kind() const { return driverKind({driver.data(), driver.size()}); }
 
 std::string Device::displayName() const {
   return escapeBytes(untilZero({name.data(), name.size()}));
@@ -223,9 +222,8 @@ const Device* Bench::find(std::string_view section) const {
 }
 
 const Device* Bench::findPlugged(DriverKind kind, int32_t index) const {
-  for (const auto& device : devices)
-    if (device.plugged && device.kind() == kind && device.index == index) return &device;
-  return nullptr;
+  const auto found = plugged.find({kind, index});
+  return found == plugged.end() ? nullptr : &devices[found->second];
 }
 
 const std::vector<std::string_view>& deviceKeys() {
@@ -245,13 +243,15 @@ std::optional<Bench> parseBench(const std::string& text, std::string* error) {
     bench.devices.push_back(std::move(*device));
   }
   // The flashing libraries address a device by driver family and index: keep that unique.
-  for (const auto& device : bench.devices) {
-    const Device* first = bench.findPlugged(device.kind(), device.index);
-    if (device.plugged && device.kind() != DriverKind::Other && first != &device) {
+  for (size_t i = 0; i < bench.devices.size(); ++i) {
+    const Device& device = bench.devices[i];
+    if (!device.plugged) continue;
+    const auto [entry, added] = bench.plugged.try_emplace({device.kind(), device.index}, i);
+    if (!added && device.kind() != DriverKind::Other) {
       if (error)
-        *error = "[" + first->section + "] and [" + device.section + "] are both plugged " +
-                 std::string(kindName(device.kind())) + " devices with index " +
-                 std::to_string(device.index);
+        *error = "[" + bench.devices[entry->second].section + "] and [" + device.section +
+                 "] are both plugged " + std::string(kindName(device.kind())) +
+                 " devices with index " + std::to_string(device.index);
       return std::nullopt;
     }
   }
@@ -263,8 +263,11 @@ std::string benchPath() {
   return path ? path : "";
 }
 
-BenchLoad loadBench(const std::string& path) {
+namespace {
+
+BenchLoad readBench(const std::string& path, std::optional<FileVersion>& version) {
   BenchLoad load;
+  load.bench = std::make_shared<const Bench>();
   if (path.empty()) return load;
   const FileRead file = readFile(path);
   if (file.status == ReadStatus::Missing) return load;
@@ -274,6 +277,7 @@ BenchLoad loadBench(const std::string& path) {
     load.error = "bench file: " + file.error;
     return load;
   }
+  version = file.version;
   std::string problem;
   auto bench = parseBench(file.content, &problem);
   if (!bench) {
@@ -281,7 +285,33 @@ BenchLoad loadBench(const std::string& path) {
     load.error = "bench file '" + path + "': " + problem;
     return load;
   }
-  load.bench = std::move(*bench);
+  load.bench = std::make_shared<const Bench>(std::move(*bench));
+  return load;
+}
+
+}  // namespace
+
+BenchLoad loadBench(const std::string& path) {
+  // Every library call reads the bench; a device list of a thousand rows makes thousands of
+  // calls, so the last result is kept for as long as the file stays the same.
+  struct Cached {
+    std::string path;
+    FileVersion version;
+    BenchLoad load;
+  };
+  static std::mutex mutex;
+  static std::optional<Cached> cached;
+  const std::optional<FileVersion> now = path.empty() ? std::nullopt : fileVersion(path);
+  if (now) {
+    const std::lock_guard lock(mutex);
+    if (cached && cached->path == path && cached->version == *now) return cached->load;
+  }
+  std::optional<FileVersion> read;
+  BenchLoad load = readBench(path, read);
+  if (read) {
+    const std::lock_guard lock(mutex);
+    cached = Cached{path, *read, load};
+  }
   return load;
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +63,9 @@ struct Bench {
   std::vector<Device> devices;  // in file order
   const Device* find(std::string_view section) const;
   const Device* findPlugged(DriverKind kind, int32_t index) const;
+
+  // Position in devices of each plugged device by family and index; filled by parseBench.
+  std::map<std::pair<DriverKind, int32_t>, size_t> plugged;
 };
 
 // The keys a device section may set (others are kept but ignored).
@@ -74,11 +79,12 @@ std::string benchPath();
 struct BenchLoad {
   bool ok = true;
   bool exists = false;
-  Bench bench;
-  std::string error;  // names the file
+  std::shared_ptr<const Bench> bench;  // never null; empty when !ok
+  std::string error;                   // names the file
 };
 
-// No path or no file gives an empty bench; an unreadable or malformed file gives !ok.
+// No path or no file gives an empty bench; an unreadable or malformed file gives !ok. While the
+// file stays the same version, the bench parsed before is given again.
 BenchLoad loadBench(const std::string& path);
 
 // loadBench, reporting a bad file on standard error once.

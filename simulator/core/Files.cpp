@@ -27,11 +27,31 @@ bool writeAll(int fd, std::string_view content) {
   return true;
 }
 
+bool operator==(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+FileVersion versionOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
 }  // namespace
+
+bool FileVersion::operator==(const FileVersion& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified == other.modified && changed == other.changed;
+}
+
+std::optional<FileVersion> fileVersion(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return versionOf(info);
+}
 
 FileRead readFile(const std::string& path, size_t maxBytes) {
   FileRead result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       result.status = ReadStatus::Missing;
@@ -39,6 +59,18 @@ FileRead readFile(const std::string& path, size_t maxBytes) {
       result.error = describe("cannot open", path);
     return result;
   }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.error = describe("cannot examine", path);
+    ::close(fd);
+    return result;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    result.error = "'" + path + "' is not a regular file";
+    ::close(fd);
+    return result;
+  }
+  result.version = versionOf(info);
   char buffer[4096];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);

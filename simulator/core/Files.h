@@ -2,6 +2,9 @@
 // serialises updates of one file across processes.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,13 +12,29 @@ namespace sim {
 
 enum class ReadStatus { Ok, Missing, Failed };
 
+// Tells one version of a file from another: a replacement by rename changes the inode, a
+// write in place the size or the modification time.
+struct FileVersion {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified {};
+  struct timespec changed {};
+  bool operator==(const FileVersion& other) const;
+};
+
+// The version of the file at path, or nullopt when there is no such file or it cannot be seen.
+std::optional<FileVersion> fileVersion(const std::string& path);
+
 struct FileRead {
   ReadStatus status = ReadStatus::Failed;
   std::string content;
-  std::string error;  // set when Failed
+  std::string error;    // set when Failed
+  FileVersion version;  // of the file that was read, when Ok
 };
 
-// Reads a whole file of at most maxBytes.
+// Reads a whole regular file of at most maxBytes. Anything else (a FIFO, a device, a folder)
+// fails without being waited on.
 FileRead readFile(const std::string& path, size_t maxBytes = size_t{1} << 20);
 
 // Replaces the content of path: writes a temporary file in the same folder (keeping the old

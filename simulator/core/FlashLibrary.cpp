@@ -44,7 +44,7 @@ int32_t FlashLibrary::identity(DriverKind kind, int32_t index, std::vector<int32
   if (!familyDrives(family_, kind)) return kBadArgument;
   const BenchLoad load = loadBenchReported(benchPath());
   if (!load.ok) return kBadBench;
-  const Device* device = load.bench.findPlugged(kind, index);
+  const Device* device = load.bench->findPlugged(kind, index);
   if (!device || device->identity.size() != identitySize(family_)) return kNotFound;
   out = device->identity;
   return kOk;
@@ -79,7 +79,7 @@ int32_t FlashLibrary::program(DriverKind kind, int32_t index) {
     out.line("Error: the interface configuration cannot be read: " + load.error + ".");
     return kBadBench;
   }
-  const Device* device = load.bench.findPlugged(kind, index);
+  const Device* device = load.bench->findPlugged(kind, index);
   if (!device) {
     out.line("Error: " + noDevice(kind, index) + ".");
     return kNotFound;

@@ -3,6 +3,8 @@
 
 #include <ini.h>
 
+#include <unordered_set>
+
 #include "simulator/core/Text.h"
 
 namespace sim {
@@ -12,6 +14,9 @@ namespace {
 struct ParseState {
   IniDocument document;
   std::string error;  // the first problem the handler found
+  // Looked up per entry, so that a bench of thousands of sections parses in linear time.
+  std::unordered_set<std::string> sectionNames;
+  std::unordered_set<std::string> keysOfCurrentSection;
 };
 
 int onEntry(void* user, const char* section, const char* name, const char* value) {
@@ -23,13 +28,14 @@ int onEntry(void* user, const char* section, const char* name, const char* value
   if (*section == '\0') return fail("key '" + std::string(name) + "' is outside any [section]");
   auto& sections = state.document.sections;
   if (sections.empty() || sections.back().name != section) {
-    if (state.document.find(section))
+    if (!state.sectionNames.insert(section).second)
       return fail("section [" + std::string(section) + "] appears twice");
     sections.push_back({section, {}});
+    state.keysOfCurrentSection.clear();
   }
   IniSection& current = sections.back();
   const std::string key = lower(name);
-  if (current.find(key))
+  if (!state.keysOfCurrentSection.insert(key).second)
     return fail("key '" + key + "' appears twice in [" + current.name +
                 "] (an indented line continues the previous value)");
   current.entries.push_back({key, value});
@@ -78,10 +84,18 @@ std::optional<IniDocument> parseIni(const std::string& text, std::string* error)
   }
   const auto lines = splitLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
+    std::string problem;
     if (lines[i].body.size() > kMaxIniLine) {
-      if (error)
-        *error = "line " + std::to_string(i + 1) + " is longer than " +
-                 std::to_string(kMaxIniLine) + " characters";
+      problem = "is longer than " + std::to_string(kMaxIniLine) + " characters";
+    } else {
+      // inih would cut a longer section name silently, so that editing could not find it.
+      const std::string line = trim(lines[i].body);
+      const size_t close = line.find(']');
+      if (line.starts_with('[') && close != std::string::npos && close - 1 > kMaxIniSection)
+        problem = "names a section longer than " + std::to_string(kMaxIniSection) + " characters";
+    }
+    if (!problem.empty()) {
+      if (error) *error = "line " + std::to_string(i + 1) + " " + problem;
       return std::nullopt;
     }
   }

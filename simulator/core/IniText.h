@@ -27,11 +27,13 @@ struct IniDocument {
 
 // Longest line inih reads whole; longer lines would be split silently, so they are refused.
 constexpr size_t kMaxIniLine = 196;
+// Longest section name inih passes on whole; a longer one would be cut, so it is refused.
+constexpr size_t kMaxIniSection = 49;
 
 // Parses INI text. Refused as malformed, with a message in error: a line inih cannot parse,
 // a key outside any section, a key given twice in a section (an indented line continues the
 // previous value and so counts as a repeat), a section reopened after another one, a line
-// longer than kMaxIniLine, a NUL byte.
+// longer than kMaxIniLine, a section name longer than kMaxIniSection, a NUL byte.
 std::optional<IniDocument> parseIni(const std::string& text, std::string* error);
 
 // The text with key set to value in section: the key's line is replaced (a comment at its end

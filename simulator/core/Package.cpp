@@ -27,7 +27,8 @@ std::string hex(uint32_t value) {
   return text;
 }
 
-// The package's content, or a message saying what is wrong with it.
+}  // namespace
+
 std::optional<Package> parsePackage(const std::string& text, std::string* error) {
   const auto document = parseIni(text, error);
   if (!document) return std::nullopt;
@@ -73,15 +74,9 @@ std::optional<Package> parsePackage(const std::string& text, std::string* error)
   return package;
 }
 
-}  // namespace
+std::string_view familyName(Family family) { return family == Family::Dunro ? "dunro" : "zorva"; }
 
-std::string_view familyName(Family family) {
-  return family == Family::Dunro ? "dunro" : "zorva";
-}
-
-size_t identitySize(Family family) {
-  return family == Family::Dunro ? 3 : 2;
-}
+size_t identitySize(Family family) { return family == Family::Dunro ? 3 : 2; }
 
 bool familyDrives(Family family, DriverKind kind) {
   if (family == Family::Dunro) return kind == DriverKind::Tolmu;

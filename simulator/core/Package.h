@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ struct PackageLoad {
   Package package;
   std::string error;  // names the file when Bad
 };
+
+// The package's content, or a message saying what is wrong with it.
+std::optional<Package> parsePackage(const std::string& text, std::string* error);
 
 // Reads the package at a path in the maker's form (backslashes allowed), relative to the
 // current folder. A bad file is reported on standard error once.

@@ -2,6 +2,7 @@
 // first page at start-up.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -32,7 +33,7 @@ class FakeWizardView : public WizardView {
   void setStatusText(const QString& text) override { status = text; }
   int selectedDeviceCount() const override { return selected; }
   void clearReadme() override { trace << QStringLiteral("clear readme"); }
-  void appendReadmeLine(const QString& line) override { trace << u"readme: " + line; }
+  void appendReadmeText(const QString& text) override { trace << u"readme: " + text; }
   void closeWindow() override {
     ++closes;
     trace << QStringLiteral("close");
@@ -182,9 +183,8 @@ TEST_F(FirstPage, HidesEveryTabShowsPageZeroAndLoadsTheReadme) {
   EXPECT_EQ(view.back, false);
   EXPECT_FALSE(view.status.has_value());
   EXPECT_EQ(rebuilds, 0);
-  EXPECT_EQ(view.trace,
-            (QStringList{QStringLiteral("page 0"), QStringLiteral("clear readme"),
-                         QStringLiteral("readme: Step one"), QStringLiteral("readme: Step two")}));
+  EXPECT_EQ(view.trace, (QStringList{QStringLiteral("page 0"), QStringLiteral("clear readme"),
+                                     QStringLiteral("readme: Step one\nStep two")}));
 }
 
 TEST_F(FirstPage, NamesAMissingReadme) {
@@ -197,6 +197,34 @@ TEST_F(FirstPage, NamesAMissingReadme) {
             (QStringList{QStringLiteral("clear readme"),
                          QStringLiteral("readme: No instructions were found - cannot find "
                                         "readme.txt")}));
+}
+
+// A readme of any size: its start is there when the window appears, the rest follows while the
+// event loop runs, in the same lines.
+TEST_F(FirstPage, ALargeReadmeFollowsWhileTheWindowRuns) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("readme.txt"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  QString expected;
+  for (int i = 0; i < 200000; ++i) {
+    const QByteArray line = "line " + QByteArray::number(i);
+    file.write(line + "\r\n");
+    expected += (i ? u"\n" : u"") + QString::fromLatin1(line);
+  }
+  file.close();
+
+  WizardNavigation navigation(view, finished, [] {});
+  navigation.ShowFirstPage(path);
+  ASSERT_TRUE(navigation.isLoadingReadme());
+  const qsizetype shownAtOnce = view.trace.join(QString()).size();
+  while (navigation.isLoadingReadme()) QCoreApplication::processEvents();
+
+  QString shown;
+  for (const QString& entry : view.trace)
+    if (entry.startsWith(u"readme: ")) shown += entry.sliced(8);
+  EXPECT_LT(shownAtOnce, expected.size() / 2);
+  EXPECT_EQ(shown, expected);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -12,12 +14,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <memory>
 
 #include "WaitFor.h"
 #include "mocks/MockFlashLibraries.h"
 #include "mocks/QtPrinters.h"
+#include "platform/PlainTextBlocks.h"
 #include "programming/FamilyThreads.h"
 #include "programming/LogFile.h"
 #include "programming/PlainTextLog.h"
@@ -26,26 +30,26 @@
 
 namespace {
 
-TEST(PlainTextLog, HoldsTheAssembledLines) {
+TEST(PlainTextLog, HoldsTheAssembledLinesAsReceivedAndShowsThemAsATerminalWould) {
   QPlainTextEdit edit;
   PlainTextLog log(&edit);
   EXPECT_EQ(log.count(), 0);
 
   bool open = false;
-  for (const char* piece : {"Writing", " ok\n", "\n", "a\r\n", "b\rc\n", "50%\r", "60%"})
+  for (const char* piece : {"Writing", " ok\n", "\n", "a\r", "\n", "bx\rc\n", "50%\r", "60%"})
     appendToLog(log, QString::fromUtf8(piece), open);
 
-  // A carriage return would break the document's line: it is left out of the shown text.
   EXPECT_EQ(log.count(), 5);
-  EXPECT_EQ(log.lastLine(), QStringLiteral("50%60%"));
-  EXPECT_EQ(log.text(), QStringLiteral("Writing ok\n\na\nbc\n50%60%\n"));
-  EXPECT_EQ(edit.document()->blockCount(), 6);  // the last line break leaves an empty block
-  EXPECT_EQ(log.lastLine(), QStringLiteral("50%60%"));
+  EXPECT_EQ(log.lastLine(), QStringLiteral("50%\r60%"));
+  EXPECT_EQ(log.text(), QStringLiteral("Writing ok\n\na\r\nbx\rc\n50%\r60%\n"));
+  // A carriage return goes back to the start of the shown line.
+  EXPECT_EQ(edit.toPlainText(), QStringLiteral("Writing ok\n\na\ncx\n60%\n"));
 
   // An open line continued after it reached the document.
-  log.replaceLastLine(QStringLiteral("50%60% done"));
-  EXPECT_EQ(log.lastLine(), QStringLiteral("50%60% done"));
-  EXPECT_EQ(log.text(), QStringLiteral("Writing ok\n\na\nbc\n50%60% done\n"));
+  log.extendLastLine(u" done");
+  EXPECT_EQ(log.lastLine(), QStringLiteral("50%\r60% done"));
+  EXPECT_EQ(log.text(), QStringLiteral("Writing ok\n\na\r\nbx\rc\n50%\r60% done\n"));
+  EXPECT_EQ(edit.document()->lastBlock().previous().text(), QStringLiteral("60% done"));
 }
 
 TEST(PlainTextLog, OneEmptyLineDiffersFromAnEmptyLog) {
@@ -56,30 +60,85 @@ TEST(PlainTextLog, OneEmptyLineDiffersFromAnEmptyLog) {
   EXPECT_EQ(log.text(), QStringLiteral("\n"));
 }
 
-TEST(PlainTextLog, ReplacingTheLastLineWithOtherTextAndAfterUserTyping) {
+TEST(PlainTextLog, ContinuesTheLastLineAfterUserTyping) {
   QPlainTextEdit edit;
   PlainTextLog log(&edit);
   log.appendLine(QStringLiteral("first"));
   log.appendLine(QStringLiteral("second"));
-  log.replaceLastLine(QStringLiteral("other"));
-  EXPECT_EQ(log.text(), QStringLiteral("first\nother\n"));
+  log.extendLastLine(u"!");
+  EXPECT_EQ(log.text(), QStringLiteral("first\nsecond!\n"));
 
-  // Text typed after the last line break is a line of its own.
+  // Text typed after the last line break is a line of its own, and the line to continue.
   QTextCursor typing(edit.document());
   typing.movePosition(QTextCursor::End);
   typing.insertText(QStringLiteral("typed"));
   EXPECT_EQ(log.count(), 3);
+  EXPECT_EQ(log.lastLine(), QStringLiteral("typed"));
+  log.extendLastLine(u" more");
   log.appendLine(QStringLiteral("next"));
-  EXPECT_EQ(log.text(), QStringLiteral("first\nother\ntyped\nnext\n"));
+  EXPECT_EQ(log.text(), QStringLiteral("first\nsecond!\ntyped more\nnext\n"));
 }
 
 TEST(PlainTextLog, CharactersThatWouldBreakALineAreNotTakenAsBreaks) {
   QPlainTextEdit edit;
   PlainTextLog log(&edit);
-  log.appendLine(QStringLiteral("a\u2029b\uFDD0c"));
+  log.appendLine(QStringLiteral("a\u2029b\uFDD0c\u2028d"));
   log.flush();
   EXPECT_EQ(edit.document()->blockCount(), 2);
-  EXPECT_EQ(log.lastLine(), QStringLiteral("a\uFFFDb\uFFFDc"));
+  EXPECT_EQ(edit.document()->firstBlock().text(), QStringLiteral("a\uFFFDb\uFFFDc\uFFFDd"));
+  EXPECT_EQ(log.text(), QStringLiteral("a\u2029b\uFDD0c\u2028d\n"));
+}
+
+// A progress counter redrawn in place stays one shown line however often it is redrawn.
+TEST(PlainTextLog, ARedrawnCounterIsOneUpdatingLine) {
+  QPlainTextEdit edit;
+  PlainTextLog log(&edit);
+  bool open = false;
+  QString received;
+  for (int i = 1; i <= 500; ++i) {
+    const QString piece = QStringLiteral("Writing block %1 of 500\r").arg(i, 3);
+    received += piece;
+    appendToLog(log, piece, open);
+    if (i % 100 == 0) log.flush();
+  }
+  appendToLog(log, u"\n", open);
+  log.flush();
+  EXPECT_EQ(edit.document()->blockCount(), 2);
+  EXPECT_EQ(edit.document()->firstBlock().text(), QStringLiteral("Writing block 500 of 500"));
+  EXPECT_EQ(log.text(), received + u'\n');
+}
+
+// A line of any length is laid out in blocks of bounded length, and still counts, reads and
+// saves as one line.
+TEST(PlainTextLog, ALongLineIsHeldInBlocksOfBoundedLength) {
+  QPlainTextEdit edit;
+  PlainTextLog log(&edit);
+  bool open = false;
+  QString line;
+  for (int i = 0; i < 300; ++i) {
+    const QString piece = QString(37, QChar(u'a' + i % 26));
+    line += piece;
+    appendToLog(log, piece, open);
+    if (i % 50 == 0) log.flush();
+  }
+  appendToLog(log, u"\r\nnext\n", open);
+  log.flush();
+
+  EXPECT_EQ(log.count(), 2);
+  EXPECT_EQ(log.text(), line + u"\r\nnext\n");
+  int blocks = 0;
+  for (QTextBlock b = edit.document()->firstBlock(); b.isValid(); b = b.next(), ++blocks)
+    EXPECT_LE(b.length() - 1, kMaxBlockChars);
+  EXPECT_EQ(blocks, 3 + 1 + 1);  // 11100 characters in three blocks, "next", the last break
+  EXPECT_EQ(edit.toPlainText().remove(u'\n').left(line.size()), line);
+
+  // A carriage return goes back to the start of the whole line, not of its last block.
+  appendToLog(log, QString(line.size(), u'y'), open);
+  appendToLog(log, u"\rX\n", open);
+  log.flush();
+  EXPECT_EQ(log.count(), 3);
+  EXPECT_EQ(edit.toPlainText().remove(u'\n').right(line.size()),
+            u'X' + QString(line.size() - 1, u'y'));
 }
 
 // A log in a shown window, of a few visible lines, that already holds more than fit.
@@ -213,6 +272,35 @@ TEST(PlainTextLog, ContextMenuKeepsTheStandardEntriesAndOffersSaving) {
   EXPECT_TRUE(names.contains(QStringLiteral("select-all")));
   ASSERT_FALSE(menu->actions().isEmpty());
   EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Save Log As..."));
+}
+
+// Saving asks for a file without waiting for the answer, so a programming run waiting in the
+// event loop goes on, and writes the lines as received, as they are when the user confirms.
+TEST(PlainTextLog, SaveAsDoesNotWaitForTheDialogAndWritesTheLinesAsReceived) {
+  QTemporaryDir dir;
+  QWidget window;
+  QPlainTextEdit edit(&window);
+  PlainTextLog log(&edit);
+  window.show();
+  bool open = false;
+  appendToLog(log, u"a\r\nb\rc\n", open);
+  // Should saving wait in a dialog, this ends the wait so that the test fails instead of hanging.
+  QTimer::singleShot(2000, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+
+  log.saveAs();
+
+  auto* dialog = window.findChild<QFileDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  appendToLog(log, u"later\n", open);
+  const QString path = dir.filePath(QStringLiteral("log.txt"));
+  dialog->selectFile(path);
+  QMetaObject::invokeMethod(dialog, &QDialog::accept);
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("a\r\nb\rc\nlater\n"));
 }
 
 TEST(LogFile, WritesTheWholeTextAsUtf8ReplacingAnEarlierFile) {

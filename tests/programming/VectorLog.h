@@ -18,7 +18,7 @@ class VectorLog : public LogLines {
 
   int count() const override { return static_cast<int>(lines.size()); }
   QString lastLine() const override { return lines.last(); }
-  void replaceLastLine(const QString& line) override { lines.last() = line; }
+  void extendLastLine(QStringView text) override { lines.last() += text; }
   void appendLine(const QString& line) override { lines.append(line); }
 
   QStringList lines;

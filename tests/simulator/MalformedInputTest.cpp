@@ -61,6 +61,10 @@ TEST_F(MalformedInputTest, MalformedBenchIsRefusedByEveryLibrary) {
       {"line too long", "[a]\n" + keys() + "device_name = " + std::string(190, 'n') + "\n",
        "longer than"},
       {"NUL byte", "[a]\n" + keys() + std::string("device_name = a\0b\n", 18), "NUL"},
+      // Found by fuzzing: such a section was read under a shortened name, so no change of it
+      // could be written back.
+      {"section name of 50 bytes", "[" + std::string(50, 's') + "]\n" + keys(),
+       "section longer than 49"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
