@@ -40,9 +40,7 @@ struct ResolveCase {
   QString tag;
 };
 
-void PrintTo(const ResolveCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
 
 class Resolution : public testing::TestWithParam<ResolveCase> {
  protected:
@@ -125,16 +123,14 @@ struct ApplyCase {
   QString folderAtSelection;  // empty: no package selected
 };
 
-void PrintTo(const ApplyCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplyTag : public testing::TestWithParam<ApplyCase> {
  protected:
   StrictMock<MockDunroFlashLibrary> dunro;
   StrictMock<MockZorvaFlashLibrary> zorva;
   FlashLibraries libraries{dunro, zorva};
-  FakeCurrentFolder folder;  // starts in "/work"
+  FakeCurrentFolder folder;  // starts in "/firmware"
 };
 
 // The package is selected by its bare family name only after its folder has been entered.
@@ -155,17 +151,17 @@ TEST_P(ApplyTag, EntersThePackagesFolderThenSelectsTheFamilyIni) {
   EXPECT_EQ(applyFirmwareTag(c.tag, c.family, folder, libraries), selects);
   EXPECT_EQ(folderAtSelection, c.folderAtSelection);
   // Restoring the folder is left to the caller.
-  EXPECT_EQ(folder.get(), selects ? c.folderAtSelection : u"/work"_s);
+  EXPECT_EQ(folder.get(), selects ? c.folderAtSelection : u"/firmware"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, ApplyTag,
     testing::Values(
-        ApplyCase{"NewerWorkingFolder", u"currentdir"_s, DeviceFamily::Newer, u"/work"_s},
-        ApplyCase{"OlderWorkingFolder", u"currentdir"_s, DeviceFamily::Older, u"/work"_s},
-        ApplyCase{"Mzorva", u"mzorva"_s, DeviceFamily::Newer, u"/work/mzorva"_s},
-        ApplyCase{"Marvo", u"marvo"_s, DeviceFamily::Older, u"/work/marvo"_s},
-        ApplyCase{"Marvov2", u"marvov2"_s, DeviceFamily::Older, u"/work/marvov2"_s},
+        ApplyCase{"NewerWorkingFolder", u"currentdir"_s, DeviceFamily::Newer, u"/firmware"_s},
+        ApplyCase{"OlderWorkingFolder", u"currentdir"_s, DeviceFamily::Older, u"/firmware"_s},
+        ApplyCase{"Mzorva", u"mzorva"_s, DeviceFamily::Newer, u"/firmware/mzorva"_s},
+        ApplyCase{"Marvo", u"marvo"_s, DeviceFamily::Older, u"/firmware/marvo"_s},
+        ApplyCase{"Marvov2", u"marvov2"_s, DeviceFamily::Older, u"/firmware/marvov2"_s},
         ApplyCase{"NewerUnknown", u"unknown"_s, DeviceFamily::Newer, QString()},
         ApplyCase{"OlderUnknown", u"unknown"_s, DeviceFamily::Older, QString()},
         ApplyCase{"NoFamily", u"currentdir"_s, DeviceFamily::None, QString()}),
@@ -178,7 +174,7 @@ TEST(ApplyTagFolderFailure, PropagatesWithNoPackageSelected) {
   FakeCurrentFolder folder;
   folder.failOn = u"marvo"_s;
   EXPECT_THROW(applyFirmwareTag(u"marvo"_s, DeviceFamily::Older, folder, libraries), FolderError);
-  EXPECT_EQ(folder.get(), u"/work");
+  EXPECT_EQ(folder.get(), u"/firmware");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class FakeCurrentFolder : public CurrentFolder {
     history << to;
     folder = to.startsWith(u'/') ? to : folder + u'/' + to;
   }
-  QString folder = QStringLiteral("/work");
+  QString folder = QStringLiteral("/firmware");
   QString failOn;
   QStringList history;
 };
