@@ -60,11 +60,26 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
   return std::nullopt;
 }
 
+// Qt ends the process with an abort when its platform has no display to connect to; with no
+// display named at all the program says so in one line instead.
+bool noDisplayNamed() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const bool needsDisplay =
+      platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+  return needsDisplay && qEnvironmentVariableIsEmpty("DISPLAY") &&
+         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setIdentity();
   if (const std::optional<int> exitCode = answerCommandLine(argc, argv)) return *exitCode;
+  if (noDisplayNamed()) {
+    print(stderr, QCoreApplication::applicationName() +
+                      QStringLiteral(": no display to show the window on (DISPLAY is not set)\n"));
+    return 1;
+  }
 
   QApplication application(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral(ZORVAFLASH_APP_ID));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command line: --help and --version answer on standard output and exit 0 without a window
-# or a display; anything else is a one-line error on standard error and exit code 2.
+# or a display; anything else is a one-line error on standard error and exit code 2. Without a
+# display the window is not tried: one line and exit code 1.
 set -u
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -33,6 +34,12 @@ for arguments in "--bogus" "readme.txt" "--help extra" "-x" "-platform xcb"; do
   [ -z "$out" ] || fail "'$arguments' wrote to stdout: $out"
   [ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "'$arguments' error is not one line: $(cat "$scratch/err")"
 done
+
+# Without arguments and without a display: one line that says so, exit 1, not an abort.
+out="$(run 2>"$scratch/err")"
+status=$?
+[ $status -eq 1 ] || fail "no display: exited with $status, not 1"
+[ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "no display: error is not one line: $(cat "$scratch/err")"
 
 [ $failures -eq 0 ] && echo "command line: all checks passed"
 exit $failures
