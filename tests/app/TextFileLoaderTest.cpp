@@ -47,6 +47,8 @@ struct LineCase {
   QByteArray bytes;
   QStringList lines;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class TextLines : public testing::TestWithParam<LineCase> {
  protected:

@@ -63,6 +63,8 @@ struct StepCase {
   std::optional<QString> status;  // unset: the update page's controls are left alone
   int closes;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class Navigation : public testing::TestWithParam<StepCase> {};
 

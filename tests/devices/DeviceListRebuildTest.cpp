@@ -202,6 +202,8 @@ struct RejectCase {
   Channel channel;
   int lastItemRead;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class RejectedChannel : public Rebuild, public testing::WithParamInterface<RejectCase> {};
 
@@ -240,6 +242,7 @@ struct NameCase {
   QByteArray driverName;
   QString canonical;  // empty: no row
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.driverName.constData() << '"'; }
 
 class DriverName : public Rebuild, public testing::WithParamInterface<NameCase> {};
 
@@ -276,6 +279,7 @@ struct TypeCase {
   int32_t typeCode;
   int image;  // -1: no row
 };
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << "type " << c.typeCode; }
 
 class TypeCode : public Rebuild, public testing::WithParamInterface<TypeCase> {};
 

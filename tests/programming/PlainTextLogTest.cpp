@@ -180,6 +180,8 @@ struct SelectionCase {
   const char* name;
   bool atBottom;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 
 class ShownLogWithSelection : public ShownLog, public testing::WithParamInterface<SelectionCase> {};
 
@@ -322,6 +324,8 @@ struct FailedSave {
   const char* name;
   const char* target;  // below a fresh folder that holds one subfolder "sub"
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FailedSave& c, std::ostream* os) { *os << c.name; }
 
 class LogFileFailure : public testing::TestWithParam<FailedSave> {};
 

@@ -709,6 +709,8 @@ struct CloseCase {
   const char* name;
   bool closeBox;  // else a quit request
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseDuringRun : public testing::TestWithParam<CloseCase> {};
 

@@ -148,6 +148,8 @@ struct EarlyEnd {
   const char* name;
   bool started;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const EarlyEnd& c, std::ostream* os) { *os << c.name; }
 
 class WorkerEndedEarly : public testing::TestWithParam<EarlyEnd> {};
 
