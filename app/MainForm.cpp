@@ -7,7 +7,10 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QTextCursor>
 
@@ -43,6 +46,18 @@ QLayout* loweredBy(int down, QWidget* widget) {
   return column;
 }
 
+// The reader is told the format and not to guess it: guessing asks every image format plugin
+// first, which loads them all before the first frame.
+QIcon applicationIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 64, 128}) {
+    QImageReader reader(QStringLiteral(":/icons/%1x%1/" ZORVAFLASH_APP_ID ".png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
+  }
+  return icon;
+}
+
 QBoxLayout* boxLayout(QBoxLayout::Direction direction, QWidget* parent, const QMargins& margins,
                       int spacing = 0) {
   auto* layout = new QBoxLayout(direction, parent);
@@ -64,7 +79,7 @@ TMainForm::TMainForm(const MainFormServices& services, QWidget* parent)
                              {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
   QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
   setWindowTitle(tr("Vandrel Firmware update"));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/" ZORVAFLASH_APP_ID ".svg")));
+  setWindowIcon(applicationIcon());
   setFont(m_scale.font(kTahoma, 11));
   createComponents();
   fitToScreen();

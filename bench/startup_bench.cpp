@@ -19,6 +19,7 @@ namespace {
 
 struct Sample {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the process: less swayed by other load
   double peakMiB = 0;
 };
 
@@ -62,6 +63,10 @@ bool startOnce(const std::vector<std::string>& command, Sample& sample) {
   long long ns = 0;
   if (std::sscanf(text.c_str(), "first-frame-ns %lld", &ns) != 1) return false;
   sample.seconds = static_cast<double>(ns) / 1e9;
+  const auto secondsOf = [](const timeval& t) {
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+  };
+  sample.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
   sample.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return true;
 }
@@ -92,7 +97,7 @@ int main(int argc, char** argv) {
   const char* names[] = {"wizard (demo bench)", "bare window, same size",
                          "bare window with one label"};
   const size_t count = programs.size();
-  std::vector<std::vector<double>> seconds(count), peaks(count);
+  std::vector<std::vector<double>> seconds(count), cpu(count), peaks(count);
   Sample warm;
   for (const auto& program : programs) startOnce(program, warm);  // caches warm
   for (int run = 0; run < runs; ++run) {
@@ -104,19 +109,23 @@ int main(int argc, char** argv) {
         return 1;
       }
       seconds[which].push_back(sample.seconds);
+      cpu[which].push_back(sample.cpuSeconds);
       peaks[which].push_back(sample.peakMiB);
     }
   }
   std::filesystem::remove_all(folder);
 
   std::printf("medians of %d interleaved runs\n", runs);
-  std::printf("%-28s %10s %12s\n", "", "first frame", "peak memory");
+  std::printf("%-28s %10s %12s %9s\n", "", "first frame", "peak memory", "CPU");
   for (size_t p = 0; p < count; ++p)
-    std::printf("%-28s %9.3fs %9.1f MiB\n", names[p], median(seconds[p]), median(peaks[p]));
-  std::printf("%-28s %9.2fx %+9.1f MiB   (goals: at most 1.15x, at most +5 MiB)\n",
-              "wizard against bare", median(seconds[0]) / median(seconds[1]),
-              median(peaks[0]) - median(peaks[1]));
-  std::printf("%-28s %9.2fx %+9.1f MiB\n", "wizard against one label",
-              median(seconds[0]) / median(seconds[2]), median(peaks[0]) - median(peaks[2]));
+    std::printf("%-28s %9.3fs %9.1f MiB %8.3fs\n", names[p], median(seconds[p]), median(peaks[p]),
+                median(cpu[p]));
+  for (size_t reference : {size_t{1}, size_t{2}})
+    std::printf("%-28s %9.2fx %+9.1f MiB %8.2fx%s\n",
+                reference == 1 ? "wizard against bare" : "wizard against one label",
+                median(seconds[0]) / median(seconds[reference]),
+                median(peaks[0]) - median(peaks[reference]),
+                median(cpu[0]) / median(cpu[reference]),
+                reference == 1 ? "   (goals: at most 1.15x, at most +5 MiB)" : "");
   return 0;
 }

@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2
   xvfb xauth xdotool                             # real-window tests; xvfb-run needs xauth
   x11-utils                                      # xprop: the window's type as the desktop sees it
-  qt6-svg-dev                                    # the icon is an SVG: window icon, theme PNGs
+  qt6-svg-dev                                    # the icon is an SVG: the theme's PNGs from it
   desktop-file-utils appstream file              # the package test validates what it installs
   dbus-daemon dbus-bin at-spi2-core              # a private bus: the sleep inhibitor's test, AT-SPI
   imagemagick                                    # scripts/screenshots: import takes the pictures

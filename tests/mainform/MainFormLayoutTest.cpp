@@ -89,6 +89,20 @@ TEST_F(MainFormFixture, StartsWithThePagesFocusedAndTabsThroughTheControlsInOrde
   EXPECT_EQ(chain, expected);
 }
 
+// The icon comes from the built-in resources at the sizes a window manager is handed.
+TEST_F(MainFormFixture, CarriesItsIconAtEverySizeTheWindowManagerIsHanded) {
+  const QIcon icon = show().windowIcon();
+  const QList<QSize> expected = {{16, 16}, {32, 32}, {64, 64}, {128, 128}};
+  EXPECT_EQ(icon.availableSizes(), expected);
+  for (const QSize& size : expected) {
+    const QImage image = icon.pixmap(size).toImage();
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
+    EXPECT_GT(opaque, size.width() * size.height() / 4) << size.width() << " px";
+  }
+}
+
 TEST_F(MainFormFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage) {
   TMainForm& window = show();
   struct Caption {

@@ -18,7 +18,7 @@ sim="$(ls "$scratch"/out/zorvaflash-simulator_"$version"_*.deb 2>/dev/null)"
 [ -f "$gui" ] && [ -f "$sim" ] || { ls "$scratch/out"; fail "the two packages were not built"; exit 1; }
 
 depends="$(dpkg-deb -f "$gui" Depends)"
-for package in libqt6widgets6 libqt6svg6 libqt6sql6-sqlite qt6-qpa-plugins zorvaflash-simulator; do
+for package in libqt6widgets6 libqt6sql6-sqlite qt6-qpa-plugins zorvaflash-simulator; do
   grep -q "$package" <<<"$depends" || fail "zorvaflash-gui does not depend on $package: $depends"
 done
 dpkg-deb -c "$gui" | grep -q 'usr/lib/zorvaflash' && fail "zorvaflash-gui ships the libraries"
