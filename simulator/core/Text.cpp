@@ -8,9 +8,8 @@ namespace sim {
 
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+// The same blanks as the INI reader's, so that an edit finds every key the reader finds.
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -45,6 +45,12 @@ TEST(IniEditTest, SetValueReplacesOrAddsOneLineAndKeepsTheRest) {
     EXPECT_EQ(sim::setIniValue(text, c.section, c.key, c.value), c.expected);
   }
   EXPECT_EQ(sim::setIniValue("[a]\r\nx = 1\r\n", "a", "y", "2"), "[a]\r\nx = 1\r\ny = 2\r\n");
+  // The INI reader trims a form feed or vertical tab as it trims a space: such a key is the same
+  // key, replaced in place rather than added a second time (which the bench would refuse).
+  const auto edited = sim::setIniValue("[a]\nx\f = 1\n\vy = 3\n", "a", "x", "2");
+  ASSERT_TRUE(edited.has_value());
+  EXPECT_EQ(std::count(edited->begin(), edited->end(), 'x'), 1) << *edited;
+  EXPECT_NE(edited->find("= 2"), std::string::npos) << *edited;
 }
 
 TEST_F(BenchStoreTest, UpdateKeepsCommentsAndUnknownKeys) {
