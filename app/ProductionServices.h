@@ -1,7 +1,7 @@
-// The real libraries and platform services the window works with.
+// The real libraries and platform services the wizard works with.
 #pragma once
 
-#include "app/MainFormServices.h"
+#include "app/WizardServices.h"
 #include "devices/DriverLibrary.h"
 #include "firmware/FlashLibraries.h"
 #include "platform/CurrentFolder.h"
@@ -11,18 +11,19 @@
 #include "platform/SleepInhibitor.h"
 #include "platform/Tones.h"
 #include "programming/SqliteUpdateHistory.h"
+#include "programming/UpdateCore.h"
 
 class ProductionServices {
  public:
-  MainFormServices services() {
+  UpdateCore& core() { return m_core; }
+  WizardServices services() {
     return {m_driver,
             {m_dunro, m_zorva},
-            m_tones,
             m_folder,
             m_opener,
             m_cursor,
-            qEnvironmentVariable("ZORVAFLASH_BENCH"),
-            {m_runLock, m_inhibitor, m_history}};
+            m_history,
+            qEnvironmentVariable("ZORVAFLASH_BENCH")};
   }
 
  private:
@@ -36,4 +37,6 @@ class ProductionServices {
   LockFileRunLock m_runLock;
   LogindInhibitor m_inhibitor;
   SqliteUpdateHistory m_history;
+  UpdateCore m_core{m_driver, {m_dunro, m_zorva}, m_folder,
+                    m_tones,  m_cursor,           {m_runLock, m_inhibitor, m_history}};
 };

@@ -9,11 +9,9 @@
 
 #include "app/TextFileLoader.h"
 
-WizardNavigation::WizardNavigation(WizardView& view, const bool& finished,
+WizardNavigation::WizardNavigation(WizardView& view,
                                    std::function<void()> updateReleaseNotesButtons)
-    : m_view(view),
-      m_finished(finished),
-      m_updateReleaseNotesButtons(std::move(updateReleaseNotesButtons)) {
+    : m_view(view), m_updateReleaseNotesButtons(std::move(updateReleaseNotesButtons)) {
   m_readmeTimer.setInterval(0);
   QObject::connect(&m_readmeTimer, &QTimer::timeout, [this] { loadReadmeStep(); });
 }
@@ -21,7 +19,6 @@ WizardNavigation::WizardNavigation(WizardView& view, const bool& finished,
 WizardNavigation::~WizardNavigation() = default;
 
 void WizardNavigation::ShowFirstPage(const QString& readmeFileName) {
-  for (int i = 0; i < m_view.pageCount(); ++i) m_view.hidePageTab(i);
   m_view.setActivePageIndex(0);
   PageControlChange();
   m_view.clearReadme();

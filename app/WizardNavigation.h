@@ -15,16 +15,14 @@ class TextFileReading;
 
 class WizardNavigation {
  public:
-  // `finished` is the window's flag for a successful programming run, read at every Next;
   // `updateReleaseNotesButtons` rebuilds the release-notes page on each arrival there.
-  WizardNavigation(WizardView& view, const bool& finished,
-                   std::function<void()> updateReleaseNotesButtons);
+  WizardNavigation(WizardView& view, std::function<void()> updateReleaseNotesButtons);
 
   WizardNavigation(const WizardNavigation&) = delete;
   WizardNavigation& operator=(const WizardNavigation&) = delete;
   ~WizardNavigation();
 
-  // The tail of showing the window: page tabs hidden, page 0 active, page rules run, readme
+  // The tail of showing the window: page 0 active, page rules run, readme
   // opened and loaded into the emptied readme text. The start of the readme is there at once;
   // the rest follows in steps of at most kReadmeStepMs, with the window responsive meanwhile.
   void ShowFirstPage(const QString& readmeFileName = QStringLiteral("readme.txt"));
@@ -36,6 +34,10 @@ class WizardNavigation {
   void ListViewDblClick();
   void CloseBtnClick();
 
+  // After a successful run: from now on Next closes the window.
+  void setFinished() { m_finished = true; }
+  bool finished() const { return m_finished; }
+
   static constexpr int kReleaseNotesPage = 2;
   static constexpr int kReadmeStepMs = 8;
 
@@ -44,7 +46,7 @@ class WizardNavigation {
   void loadReadmeStep();
 
   WizardView& m_view;
-  const bool& m_finished;
+  bool m_finished = false;
   std::function<void()> m_updateReleaseNotesButtons;
   ReadmeText m_readmeText;
   std::unique_ptr<TextFileReading> m_readme;

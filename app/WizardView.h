@@ -12,7 +12,6 @@ class WizardView {
   virtual int activePageIndex() const = 0;
   // Shows that page and hides the one before; runs no page rules.
   virtual void setActivePageIndex(int index) = 0;
-  virtual void hidePageTab(int index) = 0;
   virtual bool isUpdateSheetActive() const = 0;
 
   virtual void setNextEnabled(bool enabled) = 0;

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/MainForm.h"
 #include "app/ProductionServices.h"
 #include "app/Translations.h"
+#include "app/WizardWindow.h"
 
 namespace {
 
@@ -85,9 +85,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(ZORVAFLASH_APP_ID));
   const auto translations = installTranslations(QLocale::system());
   ProductionServices services;
-  TMainForm form(services.services());
-  form.show();  // runs FormShow before the window appears
+  WizardWindow window(services.core(), services.services());
+  window.show();  // runs FormShow before the window appears
   application.exec();
-  MainForm = nullptr;
   return 0;
 }

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/PlainTextLog.h"
 #include "platform/PlainTextBlocks.h"
-#include "programming/PlainTextLog.h"
 #include "programming/ProgressLog.h"
 
 namespace {

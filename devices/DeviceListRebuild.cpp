@@ -105,8 +105,8 @@ int GetDeviceImageIndex(int32_t typeCode) {
 }
 
 DeviceListRebuild::DeviceListRebuild(DriverLibrary& library, DeviceListView& list,
-                                     ScreenCursor& cursor, const bool& doNotUpdateList)
-    : m_library(library), m_list(list), m_cursor(cursor), m_doNotUpdateList(doNotUpdateList) {}
+                                     ScreenCursor& cursor)
+    : m_library(library), m_list(list), m_cursor(cursor) {}
 
 void DeviceListRebuild::UpdateDeviceList() {
   if (m_doNotUpdateList) return;

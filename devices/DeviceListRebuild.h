@@ -11,15 +11,25 @@
 // Picture of the device list for a hardware type code: 0 for any code without its own picture.
 int GetDeviceImageIndex(int32_t typeCode);
 
-class DeviceListRebuild {
+// What a programming run needs of the rebuild: to hold it for the run's length, and to rebuild
+// at its end.
+class DeviceListUpdater {
  public:
-  // `doNotUpdateList` is the window's flag, read at every rebuild: while a programming run is in
-  // progress it is true and a rebuild request does nothing.
-  DeviceListRebuild(DriverLibrary& library, DeviceListView& list, ScreenCursor& cursor,
-                    const bool& doNotUpdateList);
+  virtual ~DeviceListUpdater() = default;
+  virtual void UpdateDeviceList() = 0;
+  virtual void setDoNotUpdateList(bool on) = 0;
+};
 
-  // Drops every row (and so every selection) and lists the devices attached now.
-  void UpdateDeviceList();
+class DeviceListRebuild : public DeviceListUpdater {
+ public:
+  DeviceListRebuild(DriverLibrary& library, DeviceListView& list, ScreenCursor& cursor);
+
+  // Drops every row (and so every selection) and lists the devices attached now; does nothing
+  // while DoNotUpdateList is set.
+  void UpdateDeviceList() override;
+  // Set by a programming run for its whole length, so that nothing rebuilds the list under it.
+  void setDoNotUpdateList(bool on) override { m_doNotUpdateList = on; }
+  bool doNotUpdateList() const { return m_doNotUpdateList; }
 
  private:
   void appendDeviceOfChannel(int32_t channel);
@@ -27,5 +37,5 @@ class DeviceListRebuild {
   DriverLibrary& m_library;
   DeviceListView& m_list;
   ScreenCursor& m_cursor;
-  const bool& m_doNotUpdateList;
+  bool m_doNotUpdateList = false;
 };

@@ -1,32 +1,44 @@
-// Report-view device list on a QTreeWidget without tree decoration.
+// Report-view device list on a QTreeView without tree decoration.
 #include "devices/DeviceListWidget.h"
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QItemSelection>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyledItemDelegate>
 
 #include "devices/DeviceImages.h"
+#include "devices/DeviceModel.h"
 
-namespace {
+// Draws each row's picture from its image index: the model holds no pictures, since it is also
+// used where there is no display.
+class DeviceListWidget::Pictures : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QList<QIcon> images;  // by image index; rows whose index has no picture show none
 
-enum Column { DeviceColumn, IndexColumn, SerialColumn, FirmwareColumn, ColumnCount };
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() != DeviceModel::DeviceColumn) return;
+    const int image = index.data(DeviceModel::ImageIndexRole).toInt();
+    if (image < 0 || image >= images.size()) return;
+    option->icon = images.at(image);
+    option->features |= QStyleOptionViewItem::HasDecoration;
+  }
+};
 
-// Hidden per-row values, kept on the first column.
-constexpr int kChannelRole = Qt::UserRole;
-constexpr int kDriverNameRole = Qt::UserRole + 1;
-constexpr int kImageIndexRole = Qt::UserRole + 2;
-
-}  // namespace
-
-DeviceListWidget::DeviceListWidget(QWidget* parent) : QTreeWidget(parent) {
-  setColumnCount(ColumnCount);
-  setHeaderLabels({tr("Device"), tr("Index"), tr("Serial"), tr("Firmware")});
-  setColumnWidth(DeviceColumn, 250);
-  setColumnWidth(IndexColumn, 50);
-  setColumnWidth(SerialColumn, 100);
-  setColumnWidth(FirmwareColumn, 100);
+DeviceListWidget::DeviceListWidget(DeviceModel& devices, QWidget* parent)
+    : QTreeView(parent), m_devices(devices), m_pictures(new Pictures(this)) {
+  setItemDelegate(m_pictures);
+  setModel(&devices);
+  QItemSelectionModel* own = selectionModel();
+  setSelectionModel(devices.selection());
+  if (own != devices.selection()) own->deleteLater();
+  setColumnWidth(DeviceModel::DeviceColumn, 250);
+  setColumnWidth(DeviceModel::IndexColumn, 50);
+  setColumnWidth(DeviceModel::SerialColumn, 100);
+  setColumnWidth(DeviceModel::FirmwareColumn, 100);
   header()->setSectionsMovable(false);
   header()->setStretchLastSection(false);
   setIconSize(QSize(16, 16));
@@ -38,7 +50,21 @@ DeviceListWidget::DeviceListWidget(QWidget* parent) : QTreeWidget(parent) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(false);
+  // A rebuild repaints the list once, when it ends. The view lays its rows out on a timer of its
+  // own, after the repaint the reset asks for, and that layout would paint the list a second
+  // time: so it is laid out here, before the repaint.
+  connect(&devices, &QAbstractItemModel::modelAboutToBeReset, this,
+          [this] { setUpdatesEnabled(false); });
+  connect(&devices, &QAbstractItemModel::modelReset, this, [this] {
+    executeDelayedItemsLayout();
+    setUpdatesEnabled(true);
+  });
   followPalette();
+}
+
+QRect DeviceListWidget::rowRect(int row) const {
+  return visualRect(m_devices.index(row, DeviceModel::DeviceColumn))
+      .united(visualRect(m_devices.index(row, DeviceModel::FirmwareColumn)));
 }
 
 // The selection stays as visible as with the focus when the focus moves elsewhere, and the
@@ -53,89 +79,16 @@ void DeviceListWidget::followPalette() {
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, highlightedText);
     setPalette(pal);  // raises a PaletteChange of its own, which then finds nothing to do
   }
-  m_images = deviceImages(pal.color(QPalette::Base));
-  for (int i = 0; i < topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = topLevelItem(i);
-    const int imageIndex = item->data(DeviceColumn, kImageIndexRole).toInt();
-    if (imageIndex >= 0 && imageIndex < m_images.size())
-      item->setIcon(DeviceColumn, m_images.at(imageIndex));
-  }
+  m_pictures->images = deviceImages(pal.color(QPalette::Base));
+  viewport()->update();
 }
 
 void DeviceListWidget::changeEvent(QEvent* event) {
-  QTreeWidget::changeEvent(event);
+  QTreeView::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) followPalette();
 }
 
-int DeviceListWidget::rowCount() const { return topLevelItemCount(); }
-
-DeviceRow DeviceListWidget::row(int i) const {
-  const QTreeWidgetItem* item = topLevelItem(i);
-  DeviceRow row;
-  if (!item) return row;
-  row.caption = item->text(DeviceColumn);
-  row.imageIndex = item->data(DeviceColumn, kImageIndexRole).toInt();
-  row.index = item->text(IndexColumn);
-  row.serial = item->text(SerialColumn);
-  row.firmware = item->text(FirmwareColumn);
-  row.driverName = item->data(DeviceColumn, kDriverNameRole).toString();
-  row.channel = item->data(DeviceColumn, kChannelRole).toInt();
-  return row;
-}
-
-bool DeviceListWidget::isSelected(int i) const {
-  const QTreeWidgetItem* item = topLevelItem(i);
-  return item && item->isSelected();
-}
-
-void DeviceListWidget::setSelected(int i, bool selected) {
-  if (QTreeWidgetItem* item = topLevelItem(i)) item->setSelected(selected);
-}
-
-// One range over the whole list: row by row, the selection model would merge each row into a
-// growing list of ranges, which costs time in proportion to the square of the rows.
-void DeviceListWidget::setAllSelected(bool selected) {
-  const int rows = topLevelItemCount();
-  if (rows == 0) return;
-  const QItemSelection all(model()->index(0, 0), model()->index(rows - 1, ColumnCount - 1));
-  selectionModel()->select(
-      all, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-               QItemSelectionModel::Rows);
-}
-
-int DeviceListWidget::selectedCount() const {
-  int count = 0;
-  for (int i = 0; i < topLevelItemCount(); ++i) count += topLevelItem(i)->isSelected() ? 1 : 0;
-  return count;
-}
-
-void DeviceListWidget::removeAllRows() { clear(); }
-
-void DeviceListWidget::appendRow(const DeviceRow& row) {
-  auto* item = new QTreeWidgetItem(QStringList{row.caption, row.index, row.serial, row.firmware});
-  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
-  if (row.imageIndex >= 0 && row.imageIndex < m_images.size())
-    item->setIcon(DeviceColumn, m_images.at(row.imageIndex));
-  item->setData(DeviceColumn, kImageIndexRole, row.imageIndex);
-  item->setData(DeviceColumn, kDriverNameRole, row.driverName);
-  item->setData(DeviceColumn, kChannelRole, row.channel);
-  addTopLevelItem(item);
-}
-
-// The list repaints once, when the outermost bracket closes. The view lays its rows out on a
-// timer of its own, after the repaint the bracket's end asks for, and that layout would paint the
-// list a second time: so it is laid out here, before the repaint.
-void DeviceListWidget::beginUpdate() {
-  if (m_updateDepth++ == 0) setUpdatesEnabled(false);
-}
-
-void DeviceListWidget::endUpdate() {
-  if (m_updateDepth == 0 || --m_updateDepth > 0) return;
-  executeDelayedItemsLayout();
-  setUpdatesEnabled(true);
-}
-
 void DeviceListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTreeWidget::mouseDoubleClickEvent(event);
+  QTreeView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) emit listDoubleClicked();
 }

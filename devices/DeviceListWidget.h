@@ -1,28 +1,21 @@
-// The device list as a report view: one row per device with picture, index, serial and firmware;
-// several rows selectable. The channel number and the driver name travel hidden in each row.
+// The device list as a report view of the device model: picture, index, serial and firmware;
+// several rows selectable. The selection is the model's, so what the view selects a run reads.
 #pragma once
 
 #include <QList>
-#include <QTreeWidget>
+#include <QTreeView>
 
-#include "devices/DeviceListView.h"
+class DeviceModel;
 
-class DeviceListWidget : public QTreeWidget, public DeviceListView {
+class DeviceListWidget : public QTreeView {
   Q_OBJECT
 
  public:
-  explicit DeviceListWidget(QWidget* parent = nullptr);
+  explicit DeviceListWidget(DeviceModel& devices, QWidget* parent = nullptr);
 
-  int rowCount() const override;
-  DeviceRow row(int i) const override;
-  bool isSelected(int i) const override;
-  void setSelected(int i, bool selected) override;
-  void setAllSelected(bool selected) override;
-  int selectedCount() const override;
-  void removeAllRows() override;
-  void appendRow(const DeviceRow& row) override;
-  void beginUpdate() override;
-  void endUpdate() override;
+  DeviceModel& devices() const { return m_devices; }
+  // The rectangle of a row, in viewport coordinates.
+  QRect rowRect(int row) const;
 
  signals:
   // A double click anywhere in the list, on a row or on the empty area below the rows.
@@ -33,8 +26,9 @@ class DeviceListWidget : public QTreeWidget, public DeviceListView {
   void changeEvent(QEvent* event) override;
 
  private:
+  class Pictures;
   void followPalette();
 
-  QList<QIcon> m_images;  // by image index; rows whose index has no picture show none
-  int m_updateDepth = 0;
+  DeviceModel& m_devices;
+  Pictures* m_pictures;
 };

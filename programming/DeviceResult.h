@@ -12,6 +12,7 @@ enum class DeviceOutcome {
   EarlierDeviceFailed,  // not programmed: an earlier device failed
   EndedByError,         // not programmed: an error ended the run
   SelectedLate,         // not programmed: selected after the run had passed its row
+  Stopped,              // not programmed: the run was asked to stop (a signal, Ctrl+C)
 };
 
 // How the device answered after the restart and the rebuild of the device list.

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "programming/ProgramThread.h"
-#include "programming/ProgressLog.h"
 
 namespace {
 
@@ -25,16 +24,11 @@ void handleEventsUntil(const std::function<bool()>& finished) {
 
 }  // namespace
 
-int32_t ProgramNonblocking(TProgramThread& thread, ProgramView& view) {
-  view.disableBack();
-  view.disableStartUpgrade();
+int32_t ProgramNonblocking(TProgramThread& thread) {
   thread.Resume();
   thread.DoneEvent.wait();  // ready
   thread.StartEvent.set();
   handleEventsUntil([&thread] { return thread.DoneEvent.waitFor(0ms); });
-  // The device's last output is shown before the run goes on without handling events.
-  if (LogLines* log = mainWindowLog()) log->flush();
-  QCoreApplication::processEvents();
   return thread.Status;
 }
 

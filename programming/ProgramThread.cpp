@@ -2,7 +2,6 @@
 #include "programming/ProgramThread.h"
 
 #include "platform/UiThread.h"
-#include "programming/ProgressLog.h"
 
 TProgramThread::TProgramThread(const QString& dn, int32_t i) : Index(i), DriverName(dn) {}
 
@@ -32,9 +31,4 @@ void TProgramThread::Execute() {
   StartEvent.wait();
   if (!m_cancelled) ProgramBlocking();
   DoneEvent.set();  // done
-}
-
-void TProgramThread::thread_display_string() {
-  const QString text = PrintfText;
-  if (LogLines* log = mainWindowLog()) appendToLog(*log, text, PartialLine);
 }

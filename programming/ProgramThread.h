@@ -29,9 +29,6 @@ class TProgramThread {
   bool wasStarted() const { return m_thread.joinable(); }
   bool hasEnded() const { return m_ended.load(); }
 
-  // Runs on the UI thread: appends the latest piece of library output to the main window's log.
-  void thread_display_string();
-
   AutoResetEvent StartEvent;
   AutoResetEvent DoneEvent;  // signalled twice: ready, then done
   // The programming call's result; written before *done* is signalled, read after it is seen.

@@ -1,17 +1,15 @@
 // Line assembly and the output callback.
 #include "programming/ProgressLog.h"
 
-#include "platform/AnsiText.h"
-#include "platform/UiThread.h"
-#include "programming/ProgramThread.h"
+#include <QCoreApplication>
 
-QString PrintfText;
-bool PartialLine = false;
-std::atomic<TProgramThread*> CurrentProgramThread{nullptr};
+#include <atomic>
+
+#include "platform/UiThread.h"
 
 namespace {
 
-LogLines* g_mainWindowLog = nullptr;
+std::atomic<OutputReceiver*> g_receiver{nullptr};
 
 void putLine(LogLines& log, QStringView text, bool ended, bool& partialLine) {
   // An open line can only be continued while the log still has a line: the user may have
@@ -34,14 +32,15 @@ void appendToLog(LogLines& log, QStringView text, bool& partialLine) {
   if (start < text.size()) putLine(log, text.sliced(start), false, partialLine);
 }
 
-void setMainWindowLog(LogLines* log) { g_mainWindowLog = log; }
-
-LogLines* mainWindowLog() { return g_mainWindowLog; }
+void setOutputReceiver(OutputReceiver* receiver) { g_receiver.store(receiver); }
 
 extern "C" void PrintfCallback(const char* text) {
-  if (text == nullptr) return;
-  PrintfText = fromAnsi(text);
-  TProgramThread* worker = CurrentProgramThread.load();
-  if (worker == nullptr) return;
-  runOnUiThread([worker] { worker->thread_display_string(); });
+  if (text == nullptr || g_receiver.load() == nullptr) return;
+  if (QCoreApplication::instance() == nullptr || isUiThread()) return;
+  const QByteArray piece(text);
+  // The receiver is looked up again on the UI thread, where it is set and cleared: a piece that
+  // arrives after the call it belongs to has ended finds none and is dropped.
+  runOnUiThread([piece] {
+    if (OutputReceiver* receiver = g_receiver.load()) receiver->thread_display_string(piece);
+  });
 }

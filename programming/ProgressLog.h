@@ -1,15 +1,12 @@
-// The progress log: the flashing libraries' output callback, and the assembly of the pieces it
-// receives into the lines of the main window's log.
+// The progress log: the flashing libraries' output callback, where its output goes, and the
+// assembly of pieces of output into the lines of a log.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
-#include <atomic>
-
-class TProgramThread;
-
-// The log as a list of lines; the main window's log and the tests' plain list implement it.
+// A log as a list of lines; the wizard's log and the tests' plain list implement it.
 class LogLines {
  public:
   virtual ~LogLines() = default;
@@ -18,9 +15,6 @@ class LogLines {
   // Adds text to the end of the last line, at a cost in proportion to the text.
   virtual void extendLastLine(QStringView text) = 0;
   virtual void appendLine(const QString& line) = 0;
-  // Puts everything appended so far on screen without delay; for a log that shows text a little
-  // after it was appended.
-  virtual void flush() {}
 };
 
 // Appends one piece of output: it may close the line that an earlier piece left open, add whole
@@ -28,19 +22,22 @@ class LogLines {
 // an ordinary character. `partialLine` tells whether the log's last line is still open.
 void appendToLog(LogLines& log, QStringView text, bool& partialLine);
 
-// The main window's log, which output of the current worker goes to; null when there is none.
-// Set and read on the UI thread only.
-void setMainWindowLog(LogLines* log);
-LogLines* mainWindowLog();
+// Takes the output of the programming call in progress, on the UI thread.
+class OutputReceiver {
+ public:
+  virtual ~OutputReceiver() = default;
+  // One piece as the library printed it; the caller stays blocked until this returns.
+  virtual void thread_display_string(const QByteArray& piece) = 0;
+};
 
-// The latest piece of output received by PrintfCallback.
-extern QString PrintfText;
-// Whether the log's last line is still open; cleared at the start of every run.
-extern bool PartialLine;
-// The worker whose programming call is in progress: only its output is shown.
-extern std::atomic<TProgramThread*> CurrentProgramThread;
+// The callback has no user-data pointer, so where output goes is the one process-wide value of
+// the program: the receiver of the programming call in progress, set by the engine on the UI
+// thread around each call and null otherwise.
+void setOutputReceiver(OutputReceiver* receiver);
 
 // Registered with both flashing libraries; called on whichever thread is inside the library.
-// A null text is ignored. Output of the current worker is handed to the UI thread, and the
-// caller stays blocked until it has been appended to the log.
+// Output printed while a programming call is in progress, by a thread other than the UI thread,
+// is handed to the UI thread, and the caller stays blocked until the receiver has taken it. A
+// null text, and output printed at any other time (package matching and restart run on the UI
+// thread; a library thread may print after the call has returned), is dropped.
 extern "C" void PrintfCallback(const char* text);

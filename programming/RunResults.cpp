@@ -36,6 +36,8 @@ QString DeviceResult::outcomeText() const {
                                          "not programmed: the run was ended by an error");
     case DeviceOutcome::SelectedLate:
       return QCoreApplication::translate("RunResults", "not programmed: selected after its turn");
+    case DeviceOutcome::Stopped:
+      return QCoreApplication::translate("RunResults", "not programmed: the update was stopped");
   }
   return {};
 }
@@ -57,6 +59,8 @@ QString DeviceResult::outcomeKey() const {
       return QStringLiteral("ended-by-error");
     case DeviceOutcome::SelectedLate:
       return QStringLiteral("selected-late");
+    case DeviceOutcome::Stopped:
+      return QStringLiteral("stopped");
   }
   return {};
 }

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
-    <name>DeviceListWidget</name>
+    <name>DeviceModel</name>
     <message>
         <source>Device</source>
         <translation>Gerät</translation>
@@ -18,6 +18,29 @@
     <message>
         <source>Firmware</source>
         <translation>Firmware</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSelectionPage</name>
+    <message>
+        <source>Select Devices</source>
+        <translation>Geräte auswählen</translation>
+    </message>
+    <message>
+        <source>The following Vandrel Hardware is available:</source>
+        <translation>Folgende Vandrel-Hardware ist verfügbar:</translation>
+    </message>
+    <message>
+        <source>Select the device(s) you want to update, and click the Next button.</source>
+        <translation>Wählen Sie die zu aktualisierenden Geräte aus und klicken Sie auf Weiter.</translation>
+    </message>
+    <message>
+        <source>Flash LEDs</source>
+        <translation>LEDs blinken lassen</translation>
+    </message>
+    <message>
+        <source>Update &amp;History...</source>
+        <translation>Aktualisierungs&amp;verlauf...</translation>
     </message>
 </context>
 <context>
@@ -117,15 +140,121 @@
     </message>
 </context>
 <context>
-    <name>ProgrammingRun</name>
+    <name>ReadmePage</name>
     <message>
-        <source>an unknown error</source>
-        <translation>ein unbekannter Fehler</translation>
+        <source>Readme</source>
+        <translation>Hinweise</translation>
     </message>
     <message>
-        <source>%1, serial %2</source>
-        <translation>%1, Seriennummer %2</translation>
+        <source>Firmware Update Instructions</source>
+        <translation>Anleitung zur Firmware-Aktualisierung</translation>
     </message>
+</context>
+<context>
+    <name>ReleaseNotes</name>
+    <message>
+        <source>Release Notes</source>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+</context>
+<context>
+    <name>ReleaseNotesPage</name>
+    <message>
+        <source>ReleaseNotes</source>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <source>Release Notes</source>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <source>Click a button to view firmware release notes.</source>
+        <translation>Klicken Sie auf eine Schaltfläche, um die Versionshinweise anzuzeigen.</translation>
+    </message>
+</context>
+<context>
+    <name>RunResults</name>
+    <message>
+        <source>programmed, but missing from the device list after the restart</source>
+        <translation>programmiert, fehlt aber nach dem Neustart in der Geräteliste</translation>
+    </message>
+    <message>
+        <source>programmed, but still reports the old version</source>
+        <translation>programmiert, meldet aber noch die alte Version</translation>
+    </message>
+    <message>
+        <source>updated</source>
+        <translation>aktualisiert</translation>
+    </message>
+    <message>
+        <source>programming failed (code %1)</source>
+        <translation>Programmierung fehlgeschlagen (Code %1)</translation>
+    </message>
+    <message>
+        <source>no package for it in this folder</source>
+        <translation>kein passendes Paket in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>not programmed: an earlier device failed</source>
+        <translation>nicht programmiert: ein früheres Gerät ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>not programmed: the run was ended by an error</source>
+        <translation>nicht programmiert: der Durchlauf wurde durch einen Fehler beendet</translation>
+    </message>
+    <message>
+        <source>not programmed: selected after its turn</source>
+        <translation>nicht programmiert: erst nach seiner Reihe ausgewählt</translation>
+    </message>
+    <message>
+        <source>Results: %1</source>
+        <translation>Ergebnisse: %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 updated</source>
+        <translation>%1 von %2 aktualisiert</translation>
+    </message>
+    <message>
+        <source>not programmed: the update was stopped</source>
+        <translation>nicht programmiert: die Aktualisierung wurde angehalten</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteUpdateHistory</name>
+    <message>
+        <source>unknown database error</source>
+        <translation>unbekannter Datenbankfehler</translation>
+    </message>
+    <message>
+        <source>cannot create the folder %1</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s SQLite driver is not installed</source>
+        <translation>der SQLite-Treiber von Qt ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>written by a newer version of this program (schema %1)</source>
+        <translation>von einer neueren Version dieses Programms geschrieben (Schema %1)</translation>
+    </message>
+</context>
+<context>
+    <name>TextFileLoader</name>
+    <message>
+        <source>No instructions were found - cannot find </source>
+        <translation>Keine Anleitung gefunden - nicht gefunden: </translation>
+    </message>
+    <message>
+        <source>The rest of %1 is not shown: it is larger than %2 MiB.</source>
+        <translation>Der Rest von %1 wird nicht angezeigt: die Datei ist größer als %2 MiB.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateEngine</name>
     <message>
         <source>No devices are selected.</source>
         <translation>Es sind keine Geräte ausgewählt.</translation>
@@ -172,83 +301,60 @@
     </message>
 </context>
 <context>
-    <name>ReleaseNotes</name>
+    <name>UpdatePage</name>
     <message>
-        <source>Release Notes</source>
-        <translation>Versionshinweise</translation>
+        <source>Update Firmware</source>
+        <translation>Firmware aktualisieren</translation>
     </message>
     <message>
-        <source>unknown</source>
-        <translation>unbekannt</translation>
-    </message>
-</context>
-<context>
-    <name>RunResults</name>
-    <message>
-        <source>programmed, but missing from the device list after the restart</source>
-        <translation>programmiert, fehlt aber nach dem Neustart in der Geräteliste</translation>
+        <source>&amp;Start Upgrade</source>
+        <translation>Aktualisierung &amp;starten</translation>
     </message>
     <message>
-        <source>programmed, but still reports the old version</source>
-        <translation>programmiert, meldet aber noch die alte Version</translation>
-    </message>
-    <message>
-        <source>updated</source>
-        <translation>aktualisiert</translation>
-    </message>
-    <message>
-        <source>programming failed (code %1)</source>
-        <translation>Programmierung fehlgeschlagen (Code %1)</translation>
-    </message>
-    <message>
-        <source>no package for it in this folder</source>
-        <translation>kein passendes Paket in diesem Ordner</translation>
-    </message>
-    <message>
-        <source>not programmed: an earlier device failed</source>
-        <translation>nicht programmiert: ein früheres Gerät ist fehlgeschlagen</translation>
-    </message>
-    <message>
-        <source>not programmed: the run was ended by an error</source>
-        <translation>nicht programmiert: der Durchlauf wurde durch einen Fehler beendet</translation>
-    </message>
-    <message>
-        <source>not programmed: selected after its turn</source>
-        <translation>nicht programmiert: erst nach seiner Reihe ausgewählt</translation>
-    </message>
-    <message>
-        <source>Results: %1</source>
-        <translation>Ergebnisse: %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 updated</source>
-        <translation>%1 von %2 aktualisiert</translation>
+        <source>Status:</source>
+        <translation>Status:</translation>
     </message>
 </context>
 <context>
-    <name>SqliteUpdateHistory</name>
+    <name>WizardNavigation</name>
     <message>
-        <source>unknown database error</source>
-        <translation>unbekannter Datenbankfehler</translation>
+        <source>Ready to start programming...</source>
+        <translation>Bereit zum Programmieren...</translation>
     </message>
     <message>
-        <source>cannot create the folder %1</source>
-        <translation>der Ordner %1 kann nicht angelegt werden</translation>
-    </message>
-    <message>
-        <source>Qt&apos;s SQLite driver is not installed</source>
-        <translation>der SQLite-Treiber von Qt ist nicht installiert</translation>
-    </message>
-    <message>
-        <source>written by a newer version of this program (schema %1)</source>
-        <translation>von einer neueren Version dieses Programms geschrieben (Schema %1)</translation>
+        <source>No devices are selected.</source>
+        <translation>Es sind keine Geräte ausgewählt.</translation>
     </message>
 </context>
 <context>
-    <name>TMainForm</name>
+    <name>WizardWindow</name>
     <message>
         <source>Vandrel Firmware update</source>
         <translation>Vandrel Firmware-Aktualisierung</translation>
+    </message>
+    <message>
+        <source>&lt;&lt; &amp;Back</source>
+        <translation>&lt;&lt; &amp;Zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Next &gt;&gt;</source>
+        <translation>&amp;Weiter &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Neu einlesen</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Select N&amp;one</source>
+        <translation>&amp;Keine auswählen</translation>
     </message>
     <message>
         <source>Firmware update wizard</source>
@@ -285,6 +391,10 @@
     <message>
         <source>Available Vandrel hardware</source>
         <translation>Verfügbare Vandrel-Hardware</translation>
+    </message>
+    <message>
+        <source>Select the devices to update; the context menu flashes the LEDs of the selected devices</source>
+        <translation>Wählen Sie die zu aktualisierenden Geräte aus; das Kontextmenü lässt die LEDs der ausgewählten Geräte blinken</translation>
     </message>
     <message>
         <source>Reads the attached devices again (F5)</source>
@@ -341,92 +451,6 @@
     <message>
         <source>Closes the wizard</source>
         <translation>Schließt den Assistenten</translation>
-    </message>
-    <message>
-        <source>Firmware Update Instructions</source>
-        <translation>Anleitung zur Firmware-Aktualisierung</translation>
-    </message>
-    <message>
-        <source>The following Vandrel Hardware is available:</source>
-        <translation>Folgende Vandrel-Hardware ist verfügbar:</translation>
-    </message>
-    <message>
-        <source>Select the device(s) you want to update, and click the Next button.</source>
-        <translation>Wählen Sie die zu aktualisierenden Geräte aus und klicken Sie auf Weiter.</translation>
-    </message>
-    <message>
-        <source>ReleaseNotes</source>
-        <translation>Versionshinweise</translation>
-    </message>
-    <message>
-        <source>Click a button to view firmware release notes.</source>
-        <translation>Klicken Sie auf eine Schaltfläche, um die Versionshinweise anzuzeigen.</translation>
-    </message>
-    <message>
-        <source>&amp;Start Upgrade</source>
-        <translation>Aktualisierung &amp;starten</translation>
-    </message>
-    <message>
-        <source>Status:</source>
-        <translation>Status:</translation>
-    </message>
-    <message>
-        <source>&lt;&lt; &amp;Back</source>
-        <translation>&lt;&lt; &amp;Zurück</translation>
-    </message>
-    <message>
-        <source>&amp;Next &gt;&gt;</source>
-        <translation>&amp;Weiter &gt;&gt;</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-    <message>
-        <source>&amp;Refresh</source>
-        <translation>&amp;Neu einlesen</translation>
-    </message>
-    <message>
-        <source>Select &amp;All</source>
-        <translation>&amp;Alle auswählen</translation>
-    </message>
-    <message>
-        <source>Select N&amp;one</source>
-        <translation>&amp;Keine auswählen</translation>
-    </message>
-    <message>
-        <source>Flash LEDs</source>
-        <translation>LEDs blinken lassen</translation>
-    </message>
-    <message>
-        <source>Update &amp;History...</source>
-        <translation>Aktualisierungs&amp;verlauf...</translation>
-    </message>
-    <message>
-        <source>Select the devices to update; the context menu flashes the LEDs of the selected devices</source>
-        <translation>Wählen Sie die zu aktualisierenden Geräte aus; das Kontextmenü lässt die LEDs der ausgewählten Geräte blinken</translation>
-    </message>
-</context>
-<context>
-    <name>TextFileLoader</name>
-    <message>
-        <source>No instructions were found - cannot find </source>
-        <translation>Keine Anleitung gefunden - nicht gefunden: </translation>
-    </message>
-    <message>
-        <source>The rest of %1 is not shown: it is larger than %2 MiB.</source>
-        <translation>Der Rest von %1 wird nicht angezeigt: die Datei ist größer als %2 MiB.</translation>
-    </message>
-</context>
-<context>
-    <name>WizardNavigation</name>
-    <message>
-        <source>Ready to start programming...</source>
-        <translation>Bereit zum Programmieren...</translation>
-    </message>
-    <message>
-        <source>No devices are selected.</source>
-        <translation>Es sind keine Geräte ausgewählt.</translation>
     </message>
 </context>
 </TS>

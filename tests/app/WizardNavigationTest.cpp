@@ -25,7 +25,6 @@ class FakeWizardView : public WizardView {
     page = index;
     trace << QStringLiteral("page %1").arg(index);
   }
-  void hidePageTab(int index) override { hiddenTabs.insert(index); }
   bool isUpdateSheetActive() const override { return page == 3; }
   void setNextEnabled(bool enabled) override { next = enabled; }
   void setBackEnabled(bool enabled) override { back = enabled; }
@@ -43,7 +42,6 @@ class FakeWizardView : public WizardView {
   int selected = 0;
   std::optional<bool> next, back, program;
   std::optional<QString> status;
-  std::set<int> hiddenTabs;
   int closes = 0;
   QStringList trace;
 };
@@ -73,9 +71,9 @@ TEST_P(Navigation, StepsWithinThePagesAndAppliesThePageRules) {
   FakeWizardView view;
   view.page = c.fromPage;
   view.selected = c.selected;
-  bool finished = c.finished;
   int rebuilds = 0;
-  WizardNavigation navigation(view, finished, [&rebuilds] { ++rebuilds; });
+  WizardNavigation navigation(view, [&rebuilds] { ++rebuilds; });
+  if (c.finished) navigation.setFinished();
 
   switch (c.step) {
     case Step::Next:
@@ -133,8 +131,7 @@ TEST(NavigationClose, ClosesTheWindowFromAnyPageAndChangesNothingElse) {
   for (int page = 0; page < 4; ++page) {
     FakeWizardView view;
     view.page = page;
-    bool finished = false;
-    WizardNavigation navigation(view, finished, [] {});
+    WizardNavigation navigation(view, [] {});
     navigation.CloseBtnClick();
     EXPECT_EQ(view.closes, 1);
     EXPECT_EQ(view.page, page);
@@ -142,14 +139,13 @@ TEST(NavigationClose, ClosesTheWindowFromAnyPageAndChangesNothingElse) {
   }
 }
 
-// The finished flag is the window's own: a change after construction counts.
+// A run that succeeds after the window has opened makes Next close it.
 TEST(NavigationClose, ReadsTheFinishedFlagAtEveryNext) {
   FakeWizardView view;
-  bool finished = false;
-  WizardNavigation navigation(view, finished, [] {});
+  WizardNavigation navigation(view, [] {});
   navigation.NextBtnClick();
   EXPECT_EQ(view.closes, 0);
-  finished = true;
+  navigation.setFinished();
   navigation.NextBtnClick();
   EXPECT_EQ(view.closes, 1);
 }
@@ -158,7 +154,7 @@ class FirstPage : public testing::Test {
  protected:
   void show(const std::optional<QString>& readme = std::nullopt) {
     view.page = 2;
-    WizardNavigation navigation(view, finished, [this] { ++rebuilds; });
+    WizardNavigation navigation(view, [this] { ++rebuilds; });
     if (readme)
       navigation.ShowFirstPage(*readme);
     else
@@ -166,11 +162,10 @@ class FirstPage : public testing::Test {
   }
 
   FakeWizardView view;
-  bool finished = false;
   int rebuilds = 0;
 };
 
-TEST_F(FirstPage, HidesEveryTabShowsPageZeroAndLoadsTheReadme) {
+TEST_F(FirstPage, ShowsPageZeroAndLoadsTheReadme) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("readme.txt"));
   QFile file(path);
@@ -179,7 +174,6 @@ TEST_F(FirstPage, HidesEveryTabShowsPageZeroAndLoadsTheReadme) {
   file.close();
   show(path);
 
-  EXPECT_EQ(view.hiddenTabs, (std::set<int>{0, 1, 2, 3}));
   EXPECT_EQ(view.page, 0);
   EXPECT_EQ(view.next, true);
   EXPECT_EQ(view.back, false);
@@ -216,7 +210,7 @@ TEST_F(FirstPage, ALargeReadmeFollowsWhileTheWindowRuns) {
   }
   file.close();
 
-  WizardNavigation navigation(view, finished, [] {});
+  WizardNavigation navigation(view, [] {});
   navigation.ShowFirstPage(path);
   ASSERT_TRUE(navigation.isLoadingReadme());
   const qsizetype shownAtOnce = view.trace.join(QString()).size();

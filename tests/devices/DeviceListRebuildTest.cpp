@@ -157,13 +157,12 @@ class Rebuild : public testing::Test {
     return reads;
   }
 
-  void rebuild() { DeviceListRebuild(library, list, cursor, doNotUpdateList).UpdateDeviceList(); }
+  void rebuild() { DeviceListRebuild(library, list, cursor).UpdateDeviceList(); }
 
   Trace trace;
   NiceMock<MockDriverLibrary> library;
   TracingListView list{trace};
   TracingCursor cursor{trace};
-  bool doNotUpdateList = false;
 
  private:
   std::vector<Channel> m_channels;
@@ -413,14 +412,14 @@ TEST_F(Rebuild, DropsEveryRowAndSelection) {
 TEST_F(Rebuild, DoesNothingWhileUpdatesAreSuspended) {
   StrictMock<MockDriverLibrary> strict;
   list.add(QStringLiteral("tolmi"), 4, true);
-  doNotUpdateList = true;
-  DeviceListRebuild rebuilder(strict, list, cursor, doNotUpdateList);
+  DeviceListRebuild rebuilder(strict, list, cursor);
+  rebuilder.setDoNotUpdateList(true);
   rebuilder.UpdateDeviceList();
   EXPECT_THAT(trace, IsEmpty());
   ASSERT_EQ(list.rowCount(), 1);
   EXPECT_TRUE(list.isSelected(0));
 
-  doNotUpdateList = false;
+  rebuilder.setDoNotUpdateList(false);
   EXPECT_CALL(strict, qelUnloadLibrary());
   EXPECT_CALL(strict, qelInitializeLibrary());
   EXPECT_CALL(strict, qelGetNumberOfChannels(_));

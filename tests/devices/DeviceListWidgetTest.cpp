@@ -1,5 +1,6 @@
-// The device list widget: rows in and out through the list interface, the hidden values,
-// selection by mouse and by program, the update bracket, and the double click.
+// The device model and the list widget that shows it: rows in and out through the list
+// interface, the hidden values, selection by mouse and by program, the update bracket, and the
+// double click.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 
 #include "devices/DeviceImages.h"
 #include "devices/DeviceListWidget.h"
+#include "devices/DeviceModel.h"
 #include "mocks/QtPrinters.h"
 
 namespace {
@@ -31,32 +33,42 @@ class ListWidget : public testing::Test {
     widget.resize(520, 233);
     rows = {makeRow(0, QStringLiteral("tolmi")), makeRow(1, QStringLiteral("tolmir")),
             makeRow(2, QStringLiteral("tolmu"))};
-    for (const DeviceRow& row : rows) widget.appendRow(row);
+    for (const DeviceRow& row : rows) devices.appendRow(row);
   }
 
-  QPoint rowCentre(int i) { return widget.visualItemRect(widget.topLevelItem(i)).center(); }
+  QPoint rowCentre(int i) { return widget.rowRect(i).center(); }
 
-  DeviceListWidget widget;
+  DeviceModel devices;
+  DeviceListWidget widget{devices};
   std::vector<DeviceRow> rows;
 };
 
 TEST_F(ListWidget, ShowsFourColumnsAndKeepsTheHiddenValues) {
-  ASSERT_EQ(widget.columnCount(), 4);
+  ASSERT_EQ(widget.header()->count(), 4);
   const QStringList titles{QStringLiteral("Device"), QStringLiteral("Index"),
                            QStringLiteral("Serial"), QStringLiteral("Firmware")};
   const int widths[] = {250, 50, 100, 100};
   for (int c = 0; c < 4; ++c) {
-    EXPECT_EQ(widget.headerItem()->text(c), titles[c]);
+    EXPECT_EQ(devices.headerData(c, Qt::Horizontal).toString(), titles[c]);
     EXPECT_EQ(widget.columnWidth(c), widths[c]);
   }
-  ASSERT_EQ(widget.rowCount(), 3);
+  ASSERT_EQ(devices.rowCount(), 3);
+  widget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  const QImage shown = widget.viewport()->grab().toImage();
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(widget.row(i), rows[static_cast<size_t>(i)]);
-    EXPECT_FALSE(widget.isSelected(i));
-    const QTreeWidgetItem* item = widget.topLevelItem(i);
-    EXPECT_FALSE(item->icon(0).isNull());
+    EXPECT_EQ(devices.row(i), rows[static_cast<size_t>(i)]);
+    EXPECT_FALSE(devices.isSelected(i));
+    // Each row shows its picture before its caption.
+    const QRect picture(widget.rowRect(i).topLeft() + QPoint(2, 1), QSize(16, 14));
+    int drawn = 0;
+    for (int y = picture.top(); y <= picture.bottom(); ++y)
+      for (int x = picture.left(); x <= picture.right(); ++x)
+        drawn += shown.pixelColor(x, y) != widget.palette().color(QPalette::Base) ? 1 : 0;
+    EXPECT_GT(drawn, 20) << "row " << i;
     // The driver name is in no visible column.
-    for (int c = 0; c < 4; ++c) EXPECT_NE(item->text(c), rows[static_cast<size_t>(i)].driverName);
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NE(devices.index(i, c).data().toString(), rows[static_cast<size_t>(i)].driverName);
   }
 }
 
@@ -65,15 +77,15 @@ TEST_F(ListWidget, SelectsSeveralWholeRowsWithTheMouseAndNeverEdits) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
   QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, rowCentre(0));
   QTest::mouseClick(widget.viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(2));
-  EXPECT_EQ(widget.selectedCount(), 2);
-  EXPECT_TRUE(widget.isSelected(0));
-  EXPECT_FALSE(widget.isSelected(1));
-  EXPECT_TRUE(widget.isSelected(2));
+  EXPECT_EQ(devices.selectedCount(), 2);
+  EXPECT_TRUE(devices.isSelected(0));
+  EXPECT_FALSE(devices.isSelected(1));
+  EXPECT_TRUE(devices.isSelected(2));
   // A click on the firmware column selects the whole row.
   QPoint firmwareCell = rowCentre(1);
   firmwareCell.setX(widget.header()->sectionViewportPosition(3) + 20);
   QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, firmwareCell);
-  EXPECT_EQ(widget.selectedCount(), 1);
+  EXPECT_EQ(devices.selectedCount(), 1);
   EXPECT_EQ(widget.selectionModel()->selectedRows().size(), 1);
   EXPECT_TRUE(widget.selectionModel()->isRowSelected(1, {}));
 
@@ -84,19 +96,23 @@ TEST_F(ListWidget, SelectsSeveralWholeRowsWithTheMouseAndNeverEdits) {
 }
 
 TEST_F(ListWidget, SelectionByProgramAndRowsAppendedUnselected) {
-  widget.setSelected(1, true);
-  EXPECT_EQ(widget.selectedCount(), 1);
-  widget.appendRow(makeRow(3, QStringLiteral("tolmu")));
-  EXPECT_FALSE(widget.isSelected(3));
-  widget.setAllSelected(true);
-  EXPECT_EQ(widget.selectedCount(), 4);
+  devices.setSelected(1, true);
+  EXPECT_EQ(devices.selectedCount(), 1);
+  EXPECT_EQ(devices.selectedRows(), QList<DeviceRow>{rows[1]});
+  devices.appendRow(makeRow(3, QStringLiteral("tolmu")));
+  EXPECT_FALSE(devices.isSelected(3));
+  devices.setAllSelected(true);
+  EXPECT_EQ(devices.selectedCount(), 4);
   EXPECT_EQ(widget.selectionModel()->selection().size(), 1);  // one range, not one per row
-  widget.setAllSelected(false);
-  EXPECT_EQ(widget.selectedCount(), 0);
-  widget.removeAllRows();
-  EXPECT_EQ(widget.rowCount(), 0);
-  widget.setAllSelected(true);  // nothing to select
-  EXPECT_EQ(widget.selectedCount(), 0);
+  devices.setAllSelected(false);
+  EXPECT_EQ(devices.selectedCount(), 0);
+  devices.setSelected(7, true);  // no such row
+  EXPECT_EQ(devices.selectedCount(), 0);
+  devices.removeAllRows();
+  EXPECT_EQ(devices.rowCount(), 0);
+  devices.setAllSelected(true);  // nothing to select
+  EXPECT_EQ(devices.selectedCount(), 0);
+  EXPECT_EQ(devices.row(0), DeviceRow());
 }
 
 class PaintCounter : public QObject {
@@ -119,10 +135,10 @@ TEST_F(ListWidget, RebuildRepaintsTheListOnce) {
   QTest::qWait(50);  // paints of the first show
   counter.paints = 0;
 
-  widget.removeAllRows();
-  widget.beginUpdate();
-  for (int i = 0; i < 5; ++i) widget.appendRow(makeRow(i, QStringLiteral("tolmi")));
-  widget.endUpdate();
+  devices.removeAllRows();
+  devices.beginUpdate();
+  for (int i = 0; i < 5; ++i) devices.appendRow(makeRow(i, QStringLiteral("tolmi")));
+  devices.endUpdate();
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
   QTest::qWait(100);  // time for a second paint to show up
@@ -130,12 +146,15 @@ TEST_F(ListWidget, RebuildRepaintsTheListOnce) {
 }
 
 TEST_F(ListWidget, UpdateBracketSuspendsPaintingUntilItCloses) {
-  widget.beginUpdate();
+  devices.setSelected(0, true);
+  devices.beginUpdate();
   EXPECT_FALSE(widget.updatesEnabled());
-  widget.appendRow(makeRow(4, QStringLiteral("tolmi")));
-  widget.endUpdate();
+  devices.appendRow(makeRow(4, QStringLiteral("tolmi")));
+  devices.endUpdate();
   EXPECT_TRUE(widget.updatesEnabled());
-  EXPECT_EQ(widget.rowCount(), 4);
+  EXPECT_EQ(devices.rowCount(), 4);
+  // A rebuild leaves every row unselected.
+  EXPECT_EQ(devices.selectedCount(), 0);
 }
 
 // A double click acts as Next wherever it lands, below the rows as well.

@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RandomDriverLibrary library(input);
   FakeDeviceListView list;
   FakeScreenCursor cursor;
-  const bool doNotUpdateList = false;
-  DeviceListRebuild(library, list, cursor, doNotUpdateList).UpdateDeviceList();
+  DeviceListRebuild(library, list, cursor).UpdateDeviceList();
 
   FUZZ_CHECK(list.updateDepth == 0);
   FUZZ_CHECK(list.rowCount() <= std::max(library.channels, 0));

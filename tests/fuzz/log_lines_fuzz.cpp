@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "FuzzInput.h"
+#include "app/PlainTextLog.h"
 #include "platform/PlainTextBlocks.h"
-#include "programming/PlainTextLog.h"
 #include "programming/ProgressLog.h"
 
 namespace {

@@ -76,7 +76,7 @@ class Accessibility : public MainFormFixture {
 };
 
 TEST_F(Accessibility, EveryControlOnEveryPageHasANameFreeOfMnemonicsAndArrows) {
-  TMainForm& window = show();
+  WizardWindow& window = show();
   const QStringList expected[] = {
       {QStringLiteral("Firmware Update Instructions"),
        QStringLiteral("Firmware update instructions")},
@@ -108,15 +108,17 @@ TEST_F(Accessibility, EveryControlOnEveryPageHasANameFreeOfMnemonicsAndArrows) {
 }
 
 TEST_F(Accessibility, TheStatusLineIsLabelledAndDescribed) {
-  TMainForm& window = show();
-  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window.StatusText);
+  WizardWindow& window = show();
+  QAccessibleInterface* status =
+      QAccessible::queryAccessibleInterface(window.updatePage->statusLabel);
   ASSERT_NE(status, nullptr);
   EXPECT_FALSE(status->text(QAccessible::Description).isEmpty());
   const auto labels = status->relations(QAccessible::Label);
   ASSERT_EQ(labels.size(), 1);
-  EXPECT_EQ(labels.first().first->object(), window.Label3);
+  EXPECT_EQ(labels.first().first->object(), window.updatePage->statusCaption);
   for (QWidget* control : std::initializer_list<QWidget*>{
-           window.ListView, window.ReadmeMemo, window.Memo1, window.ProgramBtn, window.RefreshBtn})
+           window.devicePage->deviceList, window.readmePage->readmeView, window.updatePage->logView,
+           window.updatePage->programButton, window.devicePage->refreshButton})
     EXPECT_FALSE(control->accessibleDescription().isEmpty()) << control->objectName().toStdString();
 }
 
@@ -128,11 +130,11 @@ TEST_F(Accessibility, StatusChangesAndTheRunsResultAreAnnounced) {
         << "the accessibility bridge did not come on";
     GTEST_SKIP() << "no accessibility bridge on this platform";
   }
-  TMainForm& window = show();
+  WizardWindow& window = show();
   window.NextBtnClick();
   window.NextBtnClick();
   window.NextBtnClick();
-  EXPECT_EQ(announced(window.StatusText, QAccessible::ValueChanged),
+  EXPECT_EQ(announced(window.updatePage->statusLabel, QAccessible::ValueChanged),
             std::vector<QString>{QStringLiteral("No devices are selected.")});
 
   window.BackBtnClick();
@@ -140,12 +142,13 @@ TEST_F(Accessibility, StatusChangesAndTheRunsResultAreAnnounced) {
   window.NextBtnClick();
   announcements.clear();
   window.ProgramBtnClick();
-  const std::vector<QString> statuses = announced(window.StatusText, QAccessible::ValueChanged);
+  const std::vector<QString> statuses =
+      announced(window.updatePage->statusLabel, QAccessible::ValueChanged);
   ASSERT_FALSE(statuses.empty());
   EXPECT_EQ(statuses.front(), QStringLiteral("Programming..."));
   EXPECT_EQ(statuses.back(), QStringLiteral("Success!"));
   // The result is announced once, after the last status, when the run is over.
-  EXPECT_EQ(announced(window.StatusText, QAccessible::Alert).size(), 1u);
+  EXPECT_EQ(announced(window.updatePage->statusLabel, QAccessible::Alert).size(), 1u);
   const auto alert =
       std::find_if(announcements.begin(), announcements.end(),
                    [&](const Announcement& a) { return a.type == QAccessible::Alert; });
@@ -154,5 +157,5 @@ TEST_F(Accessibility, StatusChangesAndTheRunsResultAreAnnounced) {
         return a.type == QAccessible::ValueChanged && a.value == QStringLiteral("Success!");
       });
   EXPECT_TRUE(success < alert);
-  EXPECT_EQ(window.StatusText->text(), QStringLiteral("Success!"));
+  EXPECT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("Success!"));
 }

@@ -1,4 +1,4 @@
-// A shown main window over fake libraries and services, in a working folder of its own.
+// A shown wizard window over fake libraries and services, in a working folder of its own.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -9,11 +9,27 @@
 
 #include <memory>
 
-#include "app/MainForm.h"
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "app/DeviceSelectionPage.h"
+#include "app/ReadmePage.h"
+#include "app/ReleaseNotesPage.h"
+#include "app/UpdatePage.h"
+#include "app/WizardWindow.h"
+#include "devices/DeviceListWidget.h"
+#include "devices/DeviceModel.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
+#include "programming/UpdateCore.h"
 
 class MainFormFixture : public testing::Test {
  protected:
@@ -27,6 +43,7 @@ class MainFormFixture : public testing::Test {
   }
   void TearDown() override {
     form.reset();
+    core.reset();
     QDir::setCurrent(m_previousFolder);
   }
 
@@ -36,9 +53,12 @@ class MainFormFixture : public testing::Test {
     file.write(bytes);
   }
 
-  TMainForm& show() {
-    form = std::make_unique<TMainForm>(MainFormServices{
-        driver, {dunro, zorva}, tones, folder, opener, cursor, QString(), runServices.services()});
+  WizardWindow& show() {
+    core = std::make_unique<UpdateCore>(driver, FlashLibraries{dunro, zorva}, folder, tones, cursor,
+                                        runServices.services());
+    form = std::make_unique<WizardWindow>(
+        *core, WizardServices{
+                   driver, {dunro, zorva}, folder, opener, cursor, runServices.history, QString()});
     form->show();
     // Window shortcuts (F5, Ctrl+A) act only in the active window.
     form->activateWindow();
@@ -54,7 +74,8 @@ class MainFormFixture : public testing::Test {
   FakeDocumentOpener opener;
   FakeScreenCursor cursor;
   FakeRunServices runServices;
-  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<UpdateCore> core;
+  std::unique_ptr<WizardWindow> form;
 
  private:
   QTemporaryDir m_workdir;

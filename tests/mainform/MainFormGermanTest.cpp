@@ -9,24 +9,27 @@
 TEST_F(MainFormFixture, StartsInGermanWhereTheLocaleIsGerman) {
   const auto translations = installTranslations(QLocale(QLocale::German, QLocale::Germany));
   ASSERT_FALSE(translations.empty());
-  TMainForm& window = show();
+  WizardWindow& window = show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Vandrel Firmware-Aktualisierung"));
-  EXPECT_EQ(window.Label5->text(), QStringLiteral("Anleitung zur Firmware-Aktualisierung"));
-  EXPECT_EQ(window.BackBtn->text(), QStringLiteral("<< &Zur\u00fcck"));
-  EXPECT_EQ(window.NextBtn->text(), QStringLiteral("&Weiter >>"));
-  EXPECT_EQ(window.CloseBtn->text(), QStringLiteral("Schlie\u00dfen"));
-  EXPECT_EQ(window.RefreshBtn->text(), QStringLiteral("&Neu einlesen"));
-  EXPECT_EQ(window.SelectAllBtn->text(), QStringLiteral("&Alle ausw\u00e4hlen"));
-  EXPECT_EQ(window.ProgramBtn->text(), QStringLiteral("Aktualisierung &starten"));
-  EXPECT_EQ(window.FlashLEDs1->text(), QStringLiteral("LEDs blinken lassen"));
-  EXPECT_EQ(window.ListView->headerItem()->text(0), QStringLiteral("Ger\u00e4t"));
-  EXPECT_EQ(window.ReadmeMemo->toPlainText(),
+  EXPECT_EQ(window.readmePage->titleLabel->text(),
+            QStringLiteral("Anleitung zur Firmware-Aktualisierung"));
+  EXPECT_EQ(window.backButton->text(), QStringLiteral("<< &Zur\u00fcck"));
+  EXPECT_EQ(window.nextButton->text(), QStringLiteral("&Weiter >>"));
+  EXPECT_EQ(window.closeButton->text(), QStringLiteral("Schlie\u00dfen"));
+  EXPECT_EQ(window.devicePage->refreshButton->text(), QStringLiteral("&Neu einlesen"));
+  EXPECT_EQ(window.devicePage->selectAllButton->text(), QStringLiteral("&Alle ausw\u00e4hlen"));
+  EXPECT_EQ(window.updatePage->programButton->text(), QStringLiteral("Aktualisierung &starten"));
+  EXPECT_EQ(window.devicePage->flashLedsAction->text(), QStringLiteral("LEDs blinken lassen"));
+  EXPECT_EQ(window.devicePage->deviceList->model()->headerData(0, Qt::Horizontal).toString(),
+            QStringLiteral("Ger\u00e4t"));
+  EXPECT_EQ(window.readmePage->readmeView->toPlainText(),
             QStringLiteral("Keine Anleitung gefunden - nicht gefunden: readme.txt"));
   for (int i = 0; i < 3; ++i) window.NextBtnClick();
-  EXPECT_EQ(window.StatusText->text(),
+  EXPECT_EQ(window.updatePage->statusLabel->text(),
             QStringLiteral("Es sind keine Ger\u00e4te ausgew\u00e4hlt."));
   // The longer German captions fit their buttons.
-  for (QPushButton* button : {window.ProgramBtn, window.BackBtn, window.NextBtn, window.CloseBtn}) {
+  for (QPushButton* button : {window.updatePage->programButton, window.backButton,
+                              window.nextButton, window.closeButton}) {
     QString caption = button->text();
     caption.remove(u'&');
     EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(caption))

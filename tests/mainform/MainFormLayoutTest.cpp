@@ -25,40 +25,82 @@ struct Placement {
 const char* const kSans = "DejaVu Sans";
 const char* const kMono = "Liberation Mono";
 
-void goToPage(TMainForm& window, int page) {
-  while (window.PageControl->currentIndex() < page) window.NextBtnClick();
-  while (window.PageControl->currentIndex() > page) window.BackBtnClick();
+void goToPage(WizardWindow& window, int page) {
+  while (window.pages->currentIndex() < page) window.NextBtnClick();
+  while (window.pages->currentIndex() > page) window.BackBtnClick();
 }
 
 }  // namespace
 
 TEST_F(MainFormFixture, EveryControlKeepsItsPlaceAndFontAtNinetySixDpi) {
-  TMainForm& window = show();
+  WizardWindow& window = show();
   ASSERT_EQ(window.logicalDpiY(), 96);
   EXPECT_EQ(window.size(), QSize(800, 433));
   const Placement placements[] = {
-      {"PageControl", window.PageControl, 0, {0, 0, 800, 377}, kSans, 11, false},
-      {"Panel4", window.Panel4, 0, {4, 4, 792, 41}, kSans, 11, false},
-      {"Label5", window.Label5, 0, {12, 12, 220, 16}, kSans, 13, true},
-      {"ReadmeMemo", window.ReadmeMemo, 0, {4, 45, 792, 328}, kMono, 12, false},
-      {"Panel1", window.Panel1, 1, {4, 4, 792, 41}, kSans, 11, false},
-      {"Label1", window.Label1, 1, {12, 12, 329, 16}, kSans, 13, true},
-      {"ListView", window.ListView, 1, {4, 45, 792, 233}, kSans, 11, false},
-      {"RefreshBtn", window.RefreshBtn, 1, {16, 292, 75, 25}, kSans, 11, false},
-      {"SelectAllBtn", window.SelectAllBtn, 1, {110, 292, 75, 25}, kSans, 11, false},
-      {"SelectNoneBtn", window.SelectNoneBtn, 1, {204, 292, 75, 25}, kSans, 11, false},
-      {"Label2", window.Label2, 1, {301, 297, 370, 13}, kSans, 11, false},
-      {"Label4", window.Label4, 2, {12, 12, 105, 16}, kSans, 13, true},
-      {"Label6", window.Label6, 2, {12, 36, 299, 16}, kSans, 13, false},
-      {"ProgramBtn", window.ProgramBtn, 3, {24, 32, 80, 30}, kSans, 11, false},
-      {"Label3", window.Label3, 3, {128, 40, 39, 13}, kSans, 11, false},
-      {"StatusText", window.StatusText, 3, {172, 38, 350, 20}, kSans, 13, true},
-      {"ProgressBar", window.ProgressBar, 3, {24, 89, 498, 20}, kSans, 11, false},
-      {"Memo1", window.Memo1, 3, {4, 136, 792, 237}, kMono, 11, false},
-      {"Panel2", window.Panel2, -1, {0, 377, 800, 56}, kSans, 11, false},
-      {"BackBtn", window.BackBtn, -1, {488, 393, 80, 25}, kSans, 11, false},
-      {"NextBtn", window.NextBtn, -1, {584, 393, 80, 25}, kSans, 11, false},
-      {"CloseBtn", window.CloseBtn, -1, {704, 393, 80, 25}, kSans, 11, false},
+      {"pages", window.pages, 0, {0, 0, 800, 377}, kSans, 11, false},
+      {"readmePage->header", window.readmePage->header, 0, {4, 4, 792, 41}, kSans, 11, false},
+      {"readmePage->titleLabel",
+       window.readmePage->titleLabel,
+       0,
+       {12, 12, 220, 16},
+       kSans,
+       13,
+       true},
+      {"readmeView", window.readmePage->readmeView, 0, {4, 45, 792, 328}, kMono, 12, false},
+      {"devicePage->header", window.devicePage->header, 1, {4, 4, 792, 41}, kSans, 11, false},
+      {"devicePage->titleLabel",
+       window.devicePage->titleLabel,
+       1,
+       {12, 12, 329, 16},
+       kSans,
+       13,
+       true},
+      {"deviceList", window.devicePage->deviceList, 1, {4, 45, 792, 233}, kSans, 11, false},
+      {"refreshButton", window.devicePage->refreshButton, 1, {16, 292, 75, 25}, kSans, 11, false},
+      {"selectAllButton",
+       window.devicePage->selectAllButton,
+       1,
+       {110, 292, 75, 25},
+       kSans,
+       11,
+       false},
+      {"selectNoneButton",
+       window.devicePage->selectNoneButton,
+       1,
+       {204, 292, 75, 25},
+       kSans,
+       11,
+       false},
+      {"devicePage->hintLabel",
+       window.devicePage->hintLabel,
+       1,
+       {301, 297, 370, 13},
+       kSans,
+       11,
+       false},
+      {"releaseNotesPage->titleLabel",
+       window.releaseNotesPage->titleLabel,
+       2,
+       {12, 12, 105, 16},
+       kSans,
+       13,
+       true},
+      {"releaseNotesPage->hintLabel",
+       window.releaseNotesPage->hintLabel,
+       2,
+       {12, 36, 299, 16},
+       kSans,
+       13,
+       false},
+      {"programButton", window.updatePage->programButton, 3, {24, 32, 80, 30}, kSans, 11, false},
+      {"statusCaption", window.updatePage->statusCaption, 3, {128, 40, 39, 13}, kSans, 11, false},
+      {"statusLabel", window.updatePage->statusLabel, 3, {172, 38, 350, 20}, kSans, 13, true},
+      {"progressBar", window.updatePage->progressBar, 3, {24, 89, 498, 20}, kSans, 11, false},
+      {"logView", window.updatePage->logView, 3, {4, 136, 792, 237}, kMono, 11, false},
+      {"buttonBar", window.buttonBar, -1, {0, 377, 800, 56}, kSans, 11, false},
+      {"backButton", window.backButton, -1, {488, 393, 80, 25}, kSans, 11, false},
+      {"nextButton", window.nextButton, -1, {584, 393, 80, 25}, kSans, 11, false},
+      {"closeButton", window.closeButton, -1, {704, 393, 80, 25}, kSans, 11, false},
   };
 
   for (const Placement& placement : placements) {
@@ -74,18 +116,25 @@ TEST_F(MainFormFixture, EveryControlKeepsItsPlaceAndFontAtNinetySixDpi) {
 }
 
 TEST_F(MainFormFixture, StartsWithThePagesFocusedAndTabsThroughTheControlsInOrder) {
-  TMainForm& window = show();
-  EXPECT_EQ(QApplication::focusWidget(), window.PageControl);
-  const QList<QWidget*> expected = {window.PageControl, window.ReadmeMemo,   window.ListView,
-                                    window.RefreshBtn,  window.SelectAllBtn, window.SelectNoneBtn,
-                                    window.Memo1,       window.ProgramBtn,   window.NextBtn,
-                                    window.CloseBtn,    window.BackBtn};
+  WizardWindow& window = show();
+  EXPECT_EQ(QApplication::focusWidget(), window.pages);
+  const QList<QWidget*> expected = {window.pages,
+                                    window.readmePage->readmeView,
+                                    window.devicePage->deviceList,
+                                    window.devicePage->refreshButton,
+                                    window.devicePage->selectAllButton,
+                                    window.devicePage->selectNoneButton,
+                                    window.updatePage->logView,
+                                    window.updatePage->programButton,
+                                    window.nextButton,
+                                    window.closeButton,
+                                    window.backButton};
   QList<QWidget*> chain;
-  QWidget* widget = window.PageControl;
+  QWidget* widget = window.pages;
   do {
     if (widget->focusPolicy() & Qt::TabFocus) chain << widget;
     widget = widget->nextInFocusChain();
-  } while (widget != window.PageControl && chain.size() < 50);
+  } while (widget != window.pages && chain.size() < 50);
   EXPECT_EQ(chain, expected);
 }
 
@@ -104,32 +153,32 @@ TEST_F(MainFormFixture, CarriesItsIconAtEverySizeTheWindowManagerIsHanded) {
 }
 
 TEST_F(MainFormFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage) {
-  TMainForm& window = show();
+  WizardWindow& window = show();
   struct Caption {
-    QPushButton* TMainForm::*button;
+    QPushButton* button;
     const char* text;
     Qt::Key mnemonic;
     int page;
   };
   const Caption captions[] = {
-      {&TMainForm::RefreshBtn, "&Refresh", Qt::Key_R, 1},
-      {&TMainForm::SelectAllBtn, "Select &All", Qt::Key_A, 1},
-      {&TMainForm::SelectNoneBtn, "Select N&one", Qt::Key_O, 1},
-      {&TMainForm::ProgramBtn, "&Start Upgrade", Qt::Key_S, 3},
-      {&TMainForm::BackBtn, "<< &Back", Qt::Key_B, 1},
-      {&TMainForm::NextBtn, "&Next >>", Qt::Key_N, 1},
+      {window.devicePage->refreshButton, "&Refresh", Qt::Key_R, 1},
+      {window.devicePage->selectAllButton, "Select &All", Qt::Key_A, 1},
+      {window.devicePage->selectNoneButton, "Select N&one", Qt::Key_O, 1},
+      {window.updatePage->programButton, "&Start Upgrade", Qt::Key_S, 3},
+      {window.backButton, "<< &Back", Qt::Key_B, 1},
+      {window.nextButton, "&Next >>", Qt::Key_N, 1},
   };
-  EXPECT_EQ(window.CloseBtn->text(), QStringLiteral("Close"));
-  EXPECT_EQ(window.FlashLEDs1->text(), QStringLiteral("Flash LEDs"));
+  EXPECT_EQ(window.closeButton->text(), QStringLiteral("Close"));
+  EXPECT_EQ(window.devicePage->flashLedsAction->text(), QStringLiteral("Flash LEDs"));
   for (const Caption& caption : captions) {
     SCOPED_TRACE(caption.text);
     window.SelectAllBtnClick();  // Start Upgrade is enabled only with a selection
-    QPushButton* button = window.*caption.button;
+    QPushButton* button = caption.button;
     EXPECT_EQ(button->text(), QString::fromLatin1(caption.text));
     goToPage(window, caption.page);
     QSignalSpy clicks(button, &QPushButton::clicked);
     // Not from another page: page 0 shows neither the list's buttons nor Start Upgrade.
-    if (caption.page != 1 || button->parentWidget() != window.Panel2) {
+    if (caption.page != 1 || button->parentWidget() != window.buttonBar) {
       goToPage(window, 0);
       QTest::keyClick(&window, caption.mnemonic, Qt::AltModifier);
       QTest::qWait(200);
@@ -137,7 +186,7 @@ TEST_F(MainFormFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage
       goToPage(window, caption.page);
     }
     // Start Upgrade is only watched: a run would leave the page.
-    if (caption.button == &TMainForm::ProgramBtn)
+    if (caption.button == window.updatePage->programButton)
       QObject::disconnect(button, nullptr, &window, nullptr);
     QTest::keyClick(&window, caption.mnemonic, Qt::AltModifier);
     EXPECT_TRUE(clicks.count() == 1 || clicks.wait(1000));
@@ -145,15 +194,15 @@ TEST_F(MainFormFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage
 }
 
 TEST_F(MainFormFixture, AfterASuccessfulRunBackAndNextAreHiddenAndCloseIsTheFocusedDefault) {
-  TMainForm& window = show();
+  WizardWindow& window = show();
   window.SelectAllBtnClick();
   goToPage(window, 3);
   window.ProgramBtnClick();
-  ASSERT_EQ(window.StatusText->text(), QStringLiteral("Success!"));
-  EXPECT_TRUE(window.BackBtn->isHidden());
-  EXPECT_TRUE(window.NextBtn->isHidden());
-  EXPECT_TRUE(window.CloseBtn->isDefault());
-  EXPECT_EQ(QApplication::focusWidget(), window.CloseBtn);
+  ASSERT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("Success!"));
+  EXPECT_TRUE(window.backButton->isHidden());
+  EXPECT_TRUE(window.nextButton->isHidden());
+  EXPECT_TRUE(window.closeButton->isDefault());
+  EXPECT_EQ(QApplication::focusWidget(), window.closeButton);
   QTest::keyClick(&window, Qt::Key_Return);
   EXPECT_FALSE(window.isVisible());
 }
@@ -163,7 +212,7 @@ TEST_F(MainFormFixture, ACloseRequestDuringARunTakesEffectWhenTheRunHasEnded) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     return 0;
   });
-  TMainForm& window = show();
+  WizardWindow& window = show();
   window.SelectAllBtnClick();
   goToPage(window, 3);
   bool visibleAfterTheRequest = false;
@@ -173,7 +222,7 @@ TEST_F(MainFormFixture, ACloseRequestDuringARunTakesEffectWhenTheRunHasEnded) {
   });
   window.ProgramBtnClick();
   EXPECT_TRUE(visibleAfterTheRequest);
-  EXPECT_EQ(window.StatusText->text(), QStringLiteral("Success!"));
+  EXPECT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("Success!"));
   EXPECT_FALSE(window.isVisible());
 }
 
@@ -210,15 +259,16 @@ void expectCaptionFits(QPushButton* button) {
 }  // namespace
 
 TEST_P(LargerFont, GrowsTheControlsAndTheWindowButNeverBeyondTheScreen) {
-  TMainForm& window = show();
+  WizardWindow& window = show();
   const QRect available = window.screen()->availableGeometry();
   EXPECT_LE(window.frameGeometry().width(), available.width());
   EXPECT_LE(window.frameGeometry().height(), available.height());
   EXPECT_GT(window.width(), 800);
-  EXPECT_GT(QFontInfo(window.Label1->font()).pixelSize(), 13);
-  EXPECT_GT(QFontInfo(window.Memo1->font()).pixelSize(), 11);
-  for (QPushButton* button : {window.RefreshBtn, window.SelectAllBtn, window.SelectNoneBtn,
-                              window.ProgramBtn, window.BackBtn, window.NextBtn, window.CloseBtn}) {
+  EXPECT_GT(QFontInfo(window.devicePage->titleLabel->font()).pixelSize(), 13);
+  EXPECT_GT(QFontInfo(window.updatePage->logView->font()).pixelSize(), 11);
+  for (QPushButton* button : {window.devicePage->refreshButton, window.devicePage->selectAllButton,
+                              window.devicePage->selectNoneButton, window.updatePage->programButton,
+                              window.backButton, window.nextButton, window.closeButton}) {
     if (window.width() < available.width()) expectCaptionFits(button);
   }
 }
@@ -226,15 +276,15 @@ TEST_P(LargerFont, GrowsTheControlsAndTheWindowButNeverBeyondTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Points, LargerFont, testing::Values(14.0, 24.0));
 
 TEST_F(MainFormFixture, ALongerCaptionGrowsItsButtonAndMovesItsNeighbours) {
-  TMainForm& window = show();
+  WizardWindow& window = show();
   goToPage(window, 3);
-  const int statusLeft = window.StatusText->x();
-  window.ProgramBtn->setText(QStringLiteral("Aktualisierung &starten"));
+  const int statusLeft = window.updatePage->statusLabel->x();
+  window.updatePage->programButton->setText(QStringLiteral("Aktualisierung &starten"));
   QApplication::processEvents();
-  expectCaptionFits(window.ProgramBtn);
-  EXPECT_GT(window.StatusText->x(), statusLeft);
-  window.NextBtn->setText(QStringLiteral("&Weiter zur n\u00e4chsten Seite >>"));
+  expectCaptionFits(window.updatePage->programButton);
+  EXPECT_GT(window.updatePage->statusLabel->x(), statusLeft);
+  window.nextButton->setText(QStringLiteral("&Weiter zur n\u00e4chsten Seite >>"));
   QApplication::processEvents();
-  expectCaptionFits(window.NextBtn);
-  EXPECT_GE(window.CloseBtn->x(), window.NextBtn->geometry().right() + 1);
+  expectCaptionFits(window.nextButton);
+  EXPECT_GE(window.closeButton->x(), window.nextButton->geometry().right() + 1);
 }

@@ -72,32 +72,33 @@ class DarkTheme : public MainFormFixture {
 
 // The theme changes while the window is open, as when the desktop switches to dark.
 TEST_F(DarkTheme, TheLogAndTheDeviceListKeepAContrastOfAtLeastFourAndAHalf) {
-  TMainForm& window = show();
-  EXPECT_EQ(window.Memo1->palette().color(QPalette::Text), QColor(0, 0, 128));
+  WizardWindow& window = show();
+  EXPECT_EQ(window.updatePage->logView->palette().color(QPalette::Text), QColor(0, 0, 128));
   switchToDark();
   window.NextBtnClick();
-  window.ListView->setSelected(1, true);
-  window.RefreshBtn->setFocus();  // the selection shows while the list has no focus
+  window.devicePage->deviceList->devices().setSelected(1, true);
+  window.devicePage->refreshButton->setFocus();  // the selection shows while the list has no focus
   QApplication::processEvents();
-  const QImage list = window.ListView->viewport()->grab().toImage();
-  const qreal ratio = window.ListView->viewport()->devicePixelRatioF();
+  const QImage list = window.devicePage->deviceList->viewport()->grab().toImage();
+  const qreal ratio = window.devicePage->deviceList->viewport()->devicePixelRatioF();
   for (int row : {0, 1}) {
     SCOPED_TRACE(row);
-    QRect text = window.ListView->visualItemRect(window.ListView->topLevelItem(row));
+    QRect text = window.devicePage->deviceList->rowRect(row);
     text.setLeft(24);  // after the picture
-    text.setRight(window.ListView->columnWidth(0) - 1);
+    text.setRight(window.devicePage->deviceList->columnWidth(0) - 1);
     const QRect pixels(text.topLeft() * ratio, text.size() * ratio);
     EXPECT_GE(textContrast(list, pixels), 4.5);
   }
 
   window.NextBtnClick();
   window.NextBtnClick();
-  window.Memo1->appendPlainText(QStringLiteral("Programming device 0... block 17 of 64 written"));
+  window.updatePage->logView->appendPlainText(
+      QStringLiteral("Programming device 0... block 17 of 64 written"));
   QApplication::processEvents();
-  const QImage log = window.Memo1->viewport()->grab().toImage();
+  const QImage log = window.updatePage->logView->viewport()->grab().toImage();
   const QRect firstLine(0, 0, log.width() - 1, log.height() / 8);
   EXPECT_GE(textContrast(log, firstLine), 4.5);
-  EXPECT_NE(window.Memo1->palette().color(QPalette::Text), QColor(0, 0, 128));
+  EXPECT_NE(window.updatePage->logView->palette().color(QPalette::Text), QColor(0, 0, 128));
 }
 
 // The pictures' lettering ("pro", the model name) and outlines against either background.

@@ -1,59 +1,42 @@
-// Output pieces through the callback into log lines: line assembly and what is not shown.
+// Pieces of output into log lines, and which output the callback hands over at all.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "VectorLog.h"
 #include "mocks/QtPrinters.h"
-#include "programming/ProgramThread.h"
 #include "programming/ProgressLog.h"
 
 namespace {
-
-// A worker that is never started: it only stands for the current worker.
-class IdleWorker : public TProgramThread {
- public:
-  IdleWorker() : TProgramThread(QString(), 0) {}
-
- protected:
-  void ProgramBlocking() override {}
-};
-
-class CurrentWorker {
- public:
-  CurrentWorker() { CurrentProgramThread = &m_worker; }
-  ~CurrentWorker() { CurrentProgramThread = nullptr; }
-
- private:
-  IdleWorker m_worker;
-};
 
 struct AssemblyCase {
   const char* name;
   QStringList before;
   bool openBefore;
-  std::vector<const char*> pieces;  // null stands for a null pointer from the library
+  std::vector<const char*> pieces;
   QStringList after;
   bool openAfter;
 };
 
-void PrintTo(const AssemblyCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const AssemblyCase& c, std::ostream* os) { *os << c.name; }
 
 class LineAssembly : public testing::TestWithParam<AssemblyCase> {};
 
 TEST_P(LineAssembly, PiecesBecomeLogLines) {
   const AssemblyCase& c = GetParam();
   VectorLog log(c.before);
-  PartialLine = c.openBefore;
-  CurrentWorker current;
+  bool partialLine = c.openBefore;
 
-  for (const char* piece : c.pieces) PrintfCallback(piece);
+  for (const char* piece : c.pieces) appendToLog(log, QString::fromUtf8(piece), partialLine);
 
   EXPECT_EQ(log.lines, c.after);
-  EXPECT_EQ(PartialLine, c.openAfter);
+  EXPECT_EQ(partialLine, c.openAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"y\nz\nw"},
                                  {QStringLiteral("xy"), QStringLiteral("z"), QStringLiteral("w")},
                                  true},
-                    AssemblyCase{"NullAndEmptyPiecesChangeNothing",
+                    AssemblyCase{"EmptyPieceChangesNothing",
                                  {QStringLiteral("x")},
                                  true,
-                                 {nullptr, ""},
+                                 {""},
                                  {QStringLiteral("x")},
                                  true},
                     AssemblyCase{"OpenLineWithEmptiedLogStartsNewLine",
@@ -117,36 +100,72 @@ INSTANTIATE_TEST_SUITE_P(
                                  true,
                                  {"a", "b\n"},
                                  {QStringLiteral("ab")},
-                                 false},
-                    AssemblyCase{"EightBitTextIsDecoded",
-                                 {},
-                                 false,
-                                 {"caf\xc3\xa9 \xe2\x9c\x93\n"},
-                                 {QStringLiteral("caf\u00e9 \u2713")},
                                  false}),
     [](const testing::TestParamInfo<AssemblyCase>& info) { return std::string(info.param.name); });
 
-TEST(PrintfCallback, OutputWithoutCurrentWorkerIsNotShown) {
-  VectorLog log({QStringLiteral("kept")});
-  PartialLine = true;
-  ASSERT_EQ(CurrentProgramThread.load(), nullptr);
+// Records what reaches it, and on which thread.
+class RecordingReceiver : public OutputReceiver {
+ public:
+  RecordingReceiver() { setOutputReceiver(this); }
+  ~RecordingReceiver() override { setOutputReceiver(nullptr); }
+  void thread_display_string(const QByteArray& piece) override {
+    pieces.push_back(piece);
+    onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+  }
+  std::vector<QByteArray> pieces;
+  bool onUiThread = true;
+};
 
-  PrintfCallback("identity read\n");
-
-  EXPECT_EQ(PrintfText, QStringLiteral("identity read\n"));
-  EXPECT_EQ(log.lines, QStringList{QStringLiteral("kept")});
-  EXPECT_TRUE(PartialLine);
+// Calls the callback on a thread of its own, as a library does, while the UI thread handles
+// the hand-over.
+void printFromLibraryThread(const std::vector<const char*>& pieces) {
+  std::atomic<bool> done{false};
+  std::thread library([&] {
+    for (const char* piece : pieces) PrintfCallback(piece);
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  library.join();
 }
 
-TEST(PrintfCallback, NullTextKeepsLatestPiece) {
-  VectorLog log;
-  CurrentWorker current;
-  PrintfCallback("latest");
+TEST(PrintfCallback, HandsLibraryThreadOutputToTheUiThreadAndDropsNullText) {
+  RecordingReceiver receiver;
+  printFromLibraryThread({"Writing", nullptr, " ok\n"});
+  EXPECT_EQ(receiver.pieces, (std::vector<QByteArray>{"Writing", " ok\n"}));
+  EXPECT_TRUE(receiver.onUiThread);
+}
 
-  PrintfCallback(nullptr);
+// Matching and restart print on the UI thread; output between calls has no receiver.
+TEST(PrintfCallback, OutputOnTheUiThreadOrWithoutReceiverIsNotShown) {
+  {
+    RecordingReceiver receiver;
+    PrintfCallback("identity read\n");
+    EXPECT_TRUE(receiver.pieces.empty());
+  }
+  printFromLibraryThread({"after the call\n"});  // no receiver: dropped, nothing to crash on
+}
 
-  EXPECT_EQ(PrintfText, QStringLiteral("latest"));
-  EXPECT_EQ(log.lines, QStringList{QStringLiteral("latest")});
+// A library thread that prints after the programming call has returned finds the receiver gone
+// by the time the UI thread takes the piece.
+TEST(PrintfCallback, LateOutputOfALibraryThreadIsDropped) {
+  std::atomic<bool> started{false};
+  std::atomic<bool> printed{false};
+  std::vector<QByteArray> taken;
+  std::thread late;
+  {
+    auto receiver = std::make_unique<RecordingReceiver>();
+    late = std::thread([&] {
+      started = true;
+      PrintfCallback("late piece\n");
+      printed = true;
+    });
+    while (!started) std::this_thread::yield();
+    // The UI thread handles no event before the call ends: the piece cannot be taken in time.
+    taken = receiver->pieces;
+  }
+  while (!printed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  late.join();
+  EXPECT_TRUE(taken.empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A log held as a plain list of lines, installed as the main window's log while it lives.
+// A log held as a plain list of lines.
 #pragma once
 
 #include <QStringList>
@@ -9,12 +9,7 @@
 
 class VectorLog : public LogLines {
  public:
-  explicit VectorLog(QStringList initial = {}) : lines(std::move(initial)) {
-    setMainWindowLog(this);
-  }
-  ~VectorLog() override { setMainWindowLog(nullptr); }
-  VectorLog(const VectorLog&) = delete;
-  VectorLog& operator=(const VectorLog&) = delete;
+  explicit VectorLog(QStringList initial = {}) : lines(std::move(initial)) {}
 
   int count() const override { return static_cast<int>(lines.size()); }
   QString lastLine() const override { return lines.last(); }

@@ -25,42 +25,42 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FakeProgramView : public ProgramView {
+// Takes the output of the worker in hand into a log, as the engine does, while it lives.
+class LogReceiver : public OutputReceiver {
  public:
-  void disableBack() override { backEnabled = false; }
-  void disableStartUpgrade() override { startEnabled = false; }
-  std::atomic<bool> backEnabled{true};
-  std::atomic<bool> startEnabled{true};
+  explicit LogReceiver(LogLines& log) : m_log(log) { setOutputReceiver(this); }
+  ~LogReceiver() override { setOutputReceiver(nullptr); }
+  void thread_display_string(const QByteArray& piece) override {
+    appendToLog(m_log, QString::fromUtf8(piece), m_partialLine);
+  }
+
+ private:
+  LogLines& m_log;
+  bool m_partialLine = false;
 };
 
-// Runs a worker as the programming run does: current while ProgramNonblocking runs it.
-int32_t runWorker(TProgramThread& worker, ProgramView& view) {
-  CurrentProgramThread = &worker;
-  const int32_t status = ProgramNonblocking(worker, view);
-  CurrentProgramThread = nullptr;
-  return status;
+// Runs a worker as the engine does: its output is taken while ProgramNonblocking runs it.
+int32_t runWorker(TProgramThread& worker, LogLines& log) {
+  LogReceiver receiver(log);
+  return ProgramNonblocking(worker);
 }
 
 class WorkerResult : public testing::TestWithParam<int32_t> {};
 
 TEST_P(WorkerResult, StatusIsTheLibrarysExactResult) {
   testing::StrictMock<MockDunroFlashLibrary> library;
-  FakeProgramView view;
   VectorLog log;
   std::thread::id programmedOn;
-  bool buttonsDisabledWhileProgramming = false;
   EXPECT_CALL(library, DoProgram(9)).WillOnce([&](int32_t) {
     programmedOn = std::this_thread::get_id();
-    buttonsDisabledWhileProgramming = !view.backEnabled && !view.startEnabled;
     return GetParam();
   });
   TDunroThread worker(library, QString(), 9);
 
-  EXPECT_EQ(runWorker(worker, view), GetParam());
+  EXPECT_EQ(runWorker(worker, log), GetParam());
 
   EXPECT_EQ(worker.Status, GetParam());
   EXPECT_NE(programmedOn, std::this_thread::get_id());
-  EXPECT_TRUE(buttonsDisabledWhileProgramming);
   EXPECT_TRUE(log.lines.isEmpty());
 }
 
@@ -70,9 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Results, WorkerResult,
 
 TEST(Worker, NewerFamilyProgramsWithDriverNameAndEachPieceIsAppendedBeforeTheCallGoesOn) {
   testing::StrictMock<MockZorvaFlashLibrary> library;
-  FakeProgramView view;
   VectorLog log;
-  PartialLine = false;
   std::vector<QStringList> seenAfterEachPiece;
   EXPECT_CALL(library, DoProgramZorva(QStringLiteral("tolmir"), 4)).WillOnce([&] {
     for (const char* piece :
@@ -84,7 +82,7 @@ TEST(Worker, NewerFamilyProgramsWithDriverNameAndEachPieceIsAppendedBeforeTheCal
   });
   TZorvaThread worker(library, QStringLiteral("tolmir"), 4);
 
-  EXPECT_EQ(runWorker(worker, view), 0);
+  EXPECT_EQ(runWorker(worker, log), 0);
 
   const QString first = QStringLiteral("Writing block 1 of 2...");
   const QString second = QStringLiteral("Writing block 2 of 2...");
@@ -99,7 +97,7 @@ TEST(Worker, NewerFamilyProgramsWithDriverNameAndEachPieceIsAppendedBeforeTheCal
 
 TEST(Worker, WindowHandlesItsEventsWhileTheDeviceIsProgrammed) {
   testing::StrictMock<MockDunroFlashLibrary> library;
-  FakeProgramView view;
+  VectorLog log;
   std::promise<void> timerFired;
   QTimer::singleShot(0, [&] { timerFired.set_value(); });
   std::future_status seen = std::future_status::deferred;
@@ -109,16 +107,14 @@ TEST(Worker, WindowHandlesItsEventsWhileTheDeviceIsProgrammed) {
   });
   TDunroThread worker(library, QString(), 2);
 
-  runWorker(worker, view);
+  runWorker(worker, log);
 
   EXPECT_EQ(seen, std::future_status::ready);
 }
 
 TEST(Worker, QuitRequestDoesNotEndTheWait) {
   testing::StrictMock<MockDunroFlashLibrary> library;
-  FakeProgramView view;
   VectorLog log;
-  PartialLine = false;
   EXPECT_CALL(library, DoProgram(6)).WillOnce([] {
     QCoreApplication::quit();
     // Handled after the quit request, which is queued first.
@@ -129,7 +125,7 @@ TEST(Worker, QuitRequestDoesNotEndTheWait) {
   int32_t status = -100;
   bool returnedBeforeExecEnded = false;
   QTimer::singleShot(0, [&] {
-    status = runWorker(worker, view);
+    status = runWorker(worker, log);
     returnedBeforeExecEnded = true;
   });
   QTimer::singleShot(20s, [] { QCoreApplication::exit(99); });  // only if the quit was lost
@@ -157,7 +153,7 @@ TEST_P(WorkerEndedEarly, EndsBeforeItIsFreed) {
   const bool started = GetParam().started;
   testing::StrictMock<MockDunroFlashLibrary> library;
   VectorLog log;
-  PartialLine = false;
+  LogReceiver receiver(log);
   std::promise<void> programming;
   if (started) {
     EXPECT_CALL(library, DoProgram(3)).WillOnce([&] {
@@ -167,7 +163,6 @@ TEST_P(WorkerEndedEarly, EndsBeforeItIsFreed) {
     });
   }
   auto worker = std::make_unique<TDunroThread>(library, QString(), 3);
-  CurrentProgramThread = worker.get();
   worker->Resume();
   worker->DoneEvent.wait();  // ready
   if (started) {
@@ -178,7 +173,6 @@ TEST_P(WorkerEndedEarly, EndsBeforeItIsFreed) {
   waitUntilEnded(*worker);
 
   EXPECT_TRUE(worker->hasEnded());
-  CurrentProgramThread = nullptr;
   worker.reset();
   EXPECT_EQ(log.lines.size(), started ? 1 : 0);
 }

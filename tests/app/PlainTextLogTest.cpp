@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -18,13 +19,13 @@
 
 #include <memory>
 
-#include "WaitFor.h"
+#include "app/PlainTextLog.h"
 #include "mocks/MockFlashLibraries.h"
 #include "mocks/QtPrinters.h"
+#include "mocks/WaitFor.h"
 #include "platform/PlainTextBlocks.h"
 #include "programming/FamilyThreads.h"
 #include "programming/LogFile.h"
-#include "programming/PlainTextLog.h"
 #include "programming/ProgramNonblocking.h"
 #include "programming/ProgressLog.h"
 
@@ -228,10 +229,18 @@ TEST_F(ShownLog, ShowsNewTextWithinAFrame) {
   }));
 }
 
-class NoButtons : public ProgramView {
+// Takes the worker's output into the log, as the engine and the update page do.
+class LogReceiver : public OutputReceiver {
  public:
-  void disableBack() override {}
-  void disableStartUpgrade() override {}
+  explicit LogReceiver(PlainTextLog& log) : m_log(log) { setOutputReceiver(this); }
+  ~LogReceiver() override { setOutputReceiver(nullptr); }
+  void thread_display_string(const QByteArray& piece) override {
+    appendToLog(m_log, QString::fromUtf8(piece), m_partialLine);
+  }
+
+ private:
+  PlainTextLog& m_log;
+  bool m_partialLine = false;
 };
 
 TEST_F(ShownLog, DeviceOutputIsShownWhenItsProgrammingCallHasReturned) {
@@ -241,15 +250,12 @@ TEST_F(ShownLog, DeviceOutputIsShownWhenItsProgrammingCallHasReturned) {
     return 0;
   });
   TDunroThread worker(library, QString(), 1);
-  setMainWindowLog(&log);
-  PartialLine = false;
-  CurrentProgramThread = &worker;
-  NoButtons view;
-
-  ProgramNonblocking(worker, view);
-
-  CurrentProgramThread = nullptr;
-  setMainWindowLog(nullptr);
+  {
+    LogReceiver receiver(log);
+    ProgramNonblocking(worker);
+  }
+  // What the update page does when a device has ended: one frame's work, which is all of it here.
+  log.writeSome(QDeadlineTimer(PlainTextLog::kWriteMs));
   EXPECT_EQ(edit.document()->lastBlock().previous().text(), QStringLiteral("last words"));
 }
 

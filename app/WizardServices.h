@@ -1,5 +1,5 @@
-// What the window needs from outside: the maker's libraries and the platform services. Tests
-// hand in fakes.
+// What the wizard needs from outside besides the update core: the maker's libraries and the
+// platform services. Tests hand in fakes.
 #pragma once
 
 #include <QString>
@@ -9,16 +9,14 @@
 #include "platform/CurrentFolder.h"
 #include "platform/DocumentOpener.h"
 #include "platform/ScreenCursor.h"
-#include "platform/Tones.h"
-#include "programming/RunServices.h"
+#include "programming/UpdateHistory.h"
 
-struct MainFormServices {
+struct WizardServices {
   DriverLibrary& driver;
   FlashLibraries flash;
-  Tones& tones;
   CurrentFolder& folder;
   DocumentOpener& opener;
   ScreenCursor& cursor;
+  UpdateHistory& history;
   QString benchFile;  // watched for simulated device changes; may be empty
-  RunServices run;    // run lock, sleep inhibitor, update history
 };

@@ -1,5 +1,5 @@
 // The log's buffer, its document, and its context menu.
-#include "programming/PlainTextLog.h"
+#include "app/PlainTextLog.h"
 
 #include <QCoreApplication>
 

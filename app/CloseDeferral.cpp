@@ -1,5 +1,5 @@
 // Close requests of the window are ignored and remembered while the deferral lives.
-#include "programming/CloseDeferral.h"
+#include "app/CloseDeferral.h"
 
 #include <QCloseEvent>
 

@@ -1,6 +1,7 @@
-// The programming run with recording libraries and platform: the order of everything it does,
-// the thread of each call, the current folder at each library call, status texts, tones,
-// button states, the log, the error frame, and closing during a run.
+// The update engine with recording libraries and platform, and a window that records what the
+// engine's signals ask of it: the order of everything a run does, the thread of each call, the
+// current folder at each library call, status texts, tones, button states, the log, the error
+// frame, stopping, and closing the window during a run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -20,13 +22,14 @@
 #include <vector>
 
 #include "VectorLog.h"
+#include "app/CloseDeferral.h"
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
 #include "platform/UiThread.h"
-#include "programming/ProgrammingRun.h"
 #include "programming/ProgressLog.h"
+#include "programming/UpdateEngine.h"
 
 namespace {
 
@@ -52,38 +55,71 @@ class Journal {
   Lines m_entries;
 };
 
-class JournalRunView : public RunView {
+// The device list's rebuild as the run sees it.
+class JournalListUpdater : public DeviceListUpdater {
  public:
-  explicit JournalRunView(Journal& journal) : m_journal(journal) {}
-  bool throwOnDisableStartUpgrade = false;
-
-  void disableBack() override { log("Back disabled"), back = "disabled"; }
-  void disableStartUpgrade() override {
-    log("Start Upgrade disabled"), start = "disabled";
-    if (throwOnDisableStartUpgrade) throw std::runtime_error("widget error");
-  }
-  void setStatusText(const QString& text) override { m_journal.add(u"status: " + text); }
-  void setCloseEnabled(bool enabled) override {
-    log(enabled ? "Close enabled" : "Close disabled"), closeEnabled = enabled;
-  }
-  void hideBackAndNext() override { log("Back and Next hidden"), back = next = "hidden"; }
-  void makeCloseTheDefault() override {
-    log("Close made the default"), closeEnabled = closeDefault = true;
-  }
-  void processPendingMessages() override { log("messages handled"); }
-  void setProgress(int finished, int selected) override {
-    m_journal.add(QStringLiteral("progress %1/%2").arg(finished).arg(selected));
-  }
-  void setProgressText(const QString& text) override { m_journal.add(u"progress text: " + text); }
+  explicit JournalListUpdater(Journal& journal) : m_journal(journal) {}
   void UpdateDeviceList() override {
-    log(m_doNotUpdateList ? "list kept" : "list rebuilt");
+    m_journal.add(m_doNotUpdateList ? QStringLiteral("list kept") : QStringLiteral("list rebuilt"));
     if (!m_doNotUpdateList) rebuild();
   }
-  std::function<void()> rebuild = [] {};
   void setDoNotUpdateList(bool on) override {
-    log(on ? "DoNotUpdateList on" : "DoNotUpdateList off"), m_doNotUpdateList = on;
+    m_journal.add(on ? QStringLiteral("DoNotUpdateList on")
+                     : QStringLiteral("DoNotUpdateList off"));
+    m_doNotUpdateList = on;
   }
-  void setFinished() override { log("Finished"); }
+  std::function<void()> rebuild = [] {};
+
+ private:
+  Journal& m_journal;
+  bool m_doNotUpdateList = false;
+};
+
+// Does to its buttons and log what the wizard does on each of the engine's signals, and records
+// it. The events handled in the report show as "messages handled": a call queued when the
+// result is shown runs there, before the tones.
+class JournalWindow {
+ public:
+  JournalWindow(Journal& journal, UpdateEngine& engine) : m_journal(journal) {
+    QObject::connect(&engine, &UpdateEngine::runStarted, [this] {
+      log("Close disabled"), closeEnabled = false;
+      log("hourglass");
+      partialLine = false;
+    });
+    QObject::connect(&engine, &UpdateEngine::statusChanged, [this](const QString& text) {
+      m_journal.add(u"status: " + text);
+      if (text == u"Success!" || text == u"Failure!")
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { log("messages handled"); },
+            Qt::QueuedConnection);
+    });
+    QObject::connect(&engine, &UpdateEngine::workerStarting, [this] {
+      log("Back disabled"), back = "disabled";
+      log("Start Upgrade disabled"), start = "disabled";
+      if (throwOnDisableStartUpgrade) throw std::runtime_error("widget error");
+    });
+    QObject::connect(&engine, &UpdateEngine::progressChanged, [this](int finished, int count) {
+      m_journal.add(QStringLiteral("progress %1/%2").arg(finished).arg(count));
+    });
+    QObject::connect(&engine, &UpdateEngine::progressTextChanged,
+                     [this](const QString& text) { m_journal.add(u"progress text: " + text); });
+    QObject::connect(&engine, &UpdateEngine::output,
+                     [this](const QString& text) { appendToLog(lines, text, partialLine); });
+    QObject::connect(&engine, &UpdateEngine::ownLine, [this](const QString& line) {
+      lines.appendLine(line);
+      partialLine = false;
+    });
+    QObject::connect(&engine, &UpdateEngine::succeeded, [this] {
+      log("Back and Next hidden"), back = next = "hidden";
+      log("Close made the default"), closeEnabled = closeDefault = true;
+      log("Finished");
+    });
+    QObject::connect(&engine, &UpdateEngine::runEnding, [this] {
+      log("default cursor");
+      log("Close enabled"), closeEnabled = true;
+    });
+  }
+  bool throwOnDisableStartUpgrade = false;
 
   std::string buttons() const {
     return "Back " + back + ", Next " + next + ", Start Upgrade " + start + ", Close " +
@@ -93,11 +129,13 @@ class JournalRunView : public RunView {
   // The update page before a run with selected devices.
   std::string back = "enabled", next = "disabled", start = "enabled";
   bool closeEnabled = true, closeDefault = false;
+  VectorLog lines{{QStringLiteral("earlier run")}};
+  // An earlier run left its last line open: the run starts a new line.
+  bool partialLine = true;
 
  private:
   void log(const char* entry) { m_journal.add(QString::fromUtf8(entry)); }
   Journal& m_journal;
-  bool m_doNotUpdateList = false;
 };
 
 class JournalTones : public Tones {
@@ -130,16 +168,6 @@ class JournalInhibitor : public SleepInhibitor {
   explicit JournalInhibitor(Journal& journal) : m_journal(journal) {}
   void acquire(const QString&) override { m_journal.add(QStringLiteral("sleep inhibited")); }
   void release() override { m_journal.add(QStringLiteral("sleep allowed")); }
-
- private:
-  Journal& m_journal;
-};
-
-class JournalCursor : public ScreenCursor {
- public:
-  explicit JournalCursor(Journal& journal) : m_journal(journal) {}
-  void showHourglass() override { m_journal.add(QStringLiteral("hourglass")); }
-  void showDefault() override { m_journal.add(QStringLiteral("default cursor")); }
 
  private:
   Journal& m_journal;
@@ -205,16 +233,15 @@ struct Device {
 // `unchangedAfterRestart` or `missingAfterRestart`.
 class RunHarness {
  public:
-  RunHarness(const std::vector<Device>& devices, Fault fault, QWidget* window = nullptr)
-      : view(journal),
+  explicit RunHarness(const std::vector<Device>& devices, Fault fault = Fault::None)
+      : updater(journal),
         tones(journal),
-        cursor(journal),
         folder(journal),
         resolver(journal, folder, {dunro, zorva}),
         lock(journal),
         inhibitor(journal),
-        run(list, {dunro, zorva}, resolver, folder, tones, cursor, view, {lock, inhibitor, history},
-            window) {
+        engine(updater, list, {dunro, zorva}, resolver, folder, tones, {lock, inhibitor, history}),
+        window(journal, engine) {
     for (const Device& d : devices) {
       list.add(QString::fromUtf8(d.driver), d.index, d.selected);
       list.entries.back().row.serial = QString::number(1000 + d.index);
@@ -222,10 +249,10 @@ class RunHarness {
       resolver.tags[d.index] = QString::fromUtf8(d.tag);
       results[d.index] = d.result;
     }
-    view.rebuild = [this] { rebuildList(); };
+    updater.rebuild = [this] { rebuildList(); };
     folder.folder = QStringLiteral("/firmware");  // the working folder at the start
     if (fault == Fault::EnterFolder) folder.failOn = QStringLiteral("marvo");
-    view.throwOnDisableStartUpgrade = fault == Fault::DisableStartUpgrade;
+    window.throwOnDisableStartUpgrade = fault == Fault::DisableStartUpgrade;
     const bool throwOnSelect = fault == Fault::SelectPackage;
     throwOnRestart = fault == Fault::Restart;
 
@@ -282,20 +309,30 @@ class RunHarness {
         });
   }
 
+  // Start Upgrade: the selected rows, in list order, fixed now.
+  UpdateEngine::Start start() {
+    QList<DeviceRow> chosen;
+    for (const FakeDeviceListView::Entry& entry : list.entries)
+      if (entry.selected) chosen.append(entry.row);
+    const UpdateEngine::Start result = engine.run(chosen);
+    if (result == UpdateEngine::Start::NothingChosen)
+      journal.add(QStringLiteral("Start Upgrade disabled")), window.start = "disabled";
+    return result;
+  }
+
   Journal journal;
   FakeDeviceListView list;
   testing::StrictMock<MockDunroFlashLibrary> dunro;
   testing::StrictMock<MockZorvaFlashLibrary> zorva;
-  JournalRunView view;
+  JournalListUpdater updater;
   JournalTones tones;
-  JournalCursor cursor;
   JournalFolder folder;
   TableResolver resolver;
   JournalLock lock;
   JournalInhibitor inhibitor;
   FakeUpdateHistory history;
-  ProgrammingRun run;
-  VectorLog log{{QStringLiteral("earlier run")}};
+  UpdateEngine engine;
+  JournalWindow window;
   std::map<int, int32_t> results;
   std::set<int> programmedOk, unchangedAfterRestart, missingAfterRestart;
   std::function<void()> whileProgramming = [] {};
@@ -362,8 +399,8 @@ const Lines kFailureReport = {"status: Failure!", "messages handled", "tone 262/
 Lines cleanupAndEnd(int updated, int devices) {
   const std::string of = std::to_string(updated) + " of " + std::to_string(devices);
   return {"default cursor",
-          "DoNotUpdateList off",
           "Close enabled",
+          "DoNotUpdateList off",
           "list rebuilt",
           "progress " + std::to_string(updated) + "/" + std::to_string(devices),
           "progress text: " + of + " updated",
@@ -444,15 +481,14 @@ class Run : public testing::TestWithParam<RunCase> {};
 TEST_P(Run, DoesEverythingInOrder) {
   const RunCase& c = GetParam();
   RunHarness h(c.devices, c.fault);
-  PartialLine = true;  // an earlier run left its last line open: the run starts a new line
 
-  h.run.ProgramBtnClick();
+  h.start();
 
   EXPECT_EQ(h.journal.entries(), c.journal);
-  EXPECT_EQ(h.view.buttons(), c.buttons);
-  EXPECT_EQ(h.log.lines, QStringList{QStringLiteral("earlier run")} + c.log);
+  EXPECT_EQ(h.window.buttons(), c.buttons);
+  EXPECT_EQ(h.window.lines.lines, QStringList{QStringLiteral("earlier run")} + c.log);
   EXPECT_EQ(h.folder.get(), QStringLiteral("/firmware"));
-  EXPECT_EQ(CurrentProgramThread.load(), nullptr);
+  EXPECT_FALSE(h.engine.isRunning());
   // Every run that started is recorded, in the working folder it started in.
   EXPECT_EQ(h.history.folders.size(), c.journal.size() > 2 ? 1U : 0U);
 }
@@ -657,15 +693,15 @@ TEST(RunResultsAfterRestart, UnchangedVersionAndMissingDeviceAreMarked) {
   h.unchangedAfterRestart = {5};
   h.missingAfterRestart = {8};
 
-  h.run.ProgramBtnClick();
+  h.start();
 
-  EXPECT_EQ(h.log.lines.mid(7),
+  EXPECT_EQ(h.window.lines.lines.mid(7),
             (QStringList{
                 results(1, 3), result(3, "2.0.0", "updated"),
                 result(5, "1.0.0", "programmed, but still reports the old version"),
                 result(8, "?", "programmed, but missing from the device list after the restart")}));
   // The status stays what the libraries said.
-  EXPECT_EQ(h.view.buttons(), kSucceeded);
+  EXPECT_EQ(h.window.buttons(), kSucceeded);
   ASSERT_EQ(h.history.runs.size(), 1);
   const QList<DeviceResult>& recorded = h.history.runs.first();
   ASSERT_EQ(recorded.size(), 3);
@@ -679,11 +715,11 @@ TEST(RunLockAndHistory, ASecondRunIsRefusedWithoutALibraryCall) {
   RunHarness h(kTwoDevices, Fault::None);
   h.lock.heldElsewhere = true;
 
-  h.run.ProgramBtnClick();
+  h.start();
 
   EXPECT_EQ(h.journal.entries(),
             (Lines{"lock refused", "status: Another update is running on this computer."}));
-  EXPECT_EQ(h.view.buttons(), kAsBefore);
+  EXPECT_EQ(h.window.buttons(), kAsBefore);
   EXPECT_TRUE(h.history.runs.isEmpty());
 }
 
@@ -691,15 +727,15 @@ TEST(RunLockAndHistory, AHistoryThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn
   RunHarness h({{"tolmu", 7, true, "currentdir", 0}}, Fault::None);
   h.history.failure = QStringLiteral("database is locked");
 
-  h.run.ProgramBtnClick();
+  h.start();
   h.list.entries.front().selected = true;
-  h.run.ProgramBtnClick();
+  h.start();
 
   EXPECT_EQ(h.history.runs.size(), 2);
   EXPECT_EQ(
-      h.log.lines.filter(QStringLiteral("history")),
+      h.window.lines.lines.filter(QStringLiteral("history")),
       QStringList{QStringLiteral("The update history is not being kept: database is locked")});
-  EXPECT_EQ(h.log.lines.filter(QStringLiteral("Results:")).size(), 2);
+  EXPECT_EQ(h.window.lines.lines.filter(QStringLiteral("Results:")).size(), 2);
 }
 
 // A close request while a device is programmed: the window stays, the run goes on to its end,
@@ -717,7 +753,7 @@ class CloseDuringRun : public testing::TestWithParam<CloseCase> {};
 TEST_P(CloseDuringRun, RunGoesOnToItsEndThenTheProgramEnds) {
   QWidget window;
   window.show();
-  RunHarness h(kTwoDevices, Fault::None, &window);
+  RunHarness h(kTwoDevices);
   bool requested = false;
   h.whileProgramming = [&] {
     if (std::exchange(requested, true)) return;
@@ -730,7 +766,9 @@ TEST_P(CloseDuringRun, RunGoesOnToItsEndThenTheProgramEnds) {
   h.whileRestarting = [&] { visibleWhileRestarting.push_back(window.isVisible()); };
   bool runEnded = false;
   QTimer::singleShot(0, [&] {
-    h.run.ProgramBtnClick();
+    // As Start Upgrade does: a close request is carried out when the run has ended.
+    CloseDeferral deferral(&window);
+    h.start();
     runEnded = true;
   });
   QTimer::singleShot(20s, [] { QCoreApplication::exit(99); });  // only if the end was lost
@@ -748,5 +786,73 @@ TEST_P(CloseDuringRun, RunGoesOnToItsEndThenTheProgramEnds) {
 INSTANTIATE_TEST_SUITE_P(Requests, CloseDuringRun,
                          testing::Values(CloseCase{"CloseBox", true}, CloseCase{"Quit", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Which devices a run programs is fixed at Start: selecting more rows meanwhile (Ctrl+A on the
+// update page) programs and restarts nothing more.
+TEST(RunSelection, RowsSelectedDuringTheRunAreNeitherProgrammedNorRestarted) {
+  RunHarness h({{"tolmi", 3, true, "currentdir", 0}, {"tolmu", 5, false, "currentdir", 0}});
+  h.whileProgramming = [&] { h.list.setAllSelected(true); };
+
+  h.start();
+
+  const Lines entries = h.journal.entries();
+  const auto calls = [&](const std::string& call) {
+    return std::count_if(entries.begin(), entries.end(), [&](const std::string& entry) {
+      return entry.find(call) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(calls("DoProgramZorva(tolmi, 3)"), 1);
+  EXPECT_EQ(calls("DoProgram(5)"), 0);
+  EXPECT_EQ(calls("cleanup_and_reset(5)"), 0);
+  EXPECT_EQ(h.window.buttons(), kSucceeded);
+  ASSERT_EQ(h.history.runs.size(), 1);
+  EXPECT_EQ(h.history.runs.first().size(), 1);
+}
+
+// A signal or Ctrl+C: the device being written is finished, no further device is programmed,
+// every chosen device is still restarted, and the run reports a failure.
+TEST(RunStop, FinishesTheDeviceInHandThenRestartsEveryDevice) {
+  RunHarness h({{"tolmi", 3, true, "currentdir", 0},
+                {"tolmu", 5, true, "currentdir", 0},
+                {"tolmir", 8, true, "currentdir", 0}});
+  h.whileProgramming = [&] {
+    QMetaObject::invokeMethod(
+        &h.engine, [&] { h.engine.stopAfterCurrentDevice(); }, Qt::BlockingQueuedConnection);
+  };
+
+  h.start();
+
+  const Lines entries = h.journal.entries();
+  EXPECT_EQ(
+      std::count(entries.begin(), entries.end(), "DoProgramZorva(tolmi, 3) in /firmware [worker]"),
+      1);
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "DoProgram(5) in /firmware [worker]"), 0);
+  for (const char* restart : {"cleanup_and_reset_zorva(tolmi, 3)", "cleanup_and_reset(5)",
+                              "cleanup_and_reset_zorva(tolmir, 8)"})
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), restart), 1) << restart;
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "status: Failure!"), entries.end());
+  EXPECT_EQ(h.window.lines.lines.mid(3),
+            (QStringList{results(1, 3), result(3, "2.0.0", "updated"),
+                         result(5, "1.0.0", "not programmed: the update was stopped"),
+                         result(8, "1.0.0", "not programmed: the update was stopped")}));
+
+  // The next run is not stopped by the request of the one before.
+  h.list.entries.front().selected = true;
+  h.start();
+  EXPECT_EQ(h.window.lines.lines.filter(QStringLiteral("the update was stopped")).size(), 2);
+}
+
+// The run's output is decoded as one stream: a character cut between two pieces stays one.
+TEST(RunOutput, ACharacterSplitAcrossPiecesStaysOneCharacter) {
+  RunHarness h({{"tolmu", 5, true, "currentdir", 0}});
+  h.whileProgramming = [] {
+    PrintfCallback("Ger\xc3");
+    PrintfCallback("\xa4t ok\n");
+  };
+
+  h.start();
+
+  EXPECT_EQ(h.window.lines.lines.at(2), QStringLiteral("Ger\u00e4t ok"));
+}
 
 }  // namespace

@@ -36,7 +36,7 @@ class PlainTextLog : public QObject, public LogLines {
   void appendLine(const QString& line) override;
 
   // Writes the buffered lines into the document.
-  void flush() override;
+  void flush();
   // Writes a slice of the buffered text, and more until the deadline; true when all is written.
   bool writeSome(const QDeadlineTimer& deadline);
   // The whole log, each line ended by a line feed.

@@ -1,0 +1,23 @@
+// Small helpers the wizard's pages share to lay out their controls at the designed geometry.
+#pragma once
+
+#include <QBoxLayout>
+#include <QFont>
+#include <QMargins>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+// The designed fonts; the substitutions the window installs map them to fonts of this system.
+inline const QString kTahoma = QStringLiteral("Tahoma");
+inline const QString kCourierNew = QStringLiteral("Courier New");
+
+QLabel* label(const QString& text, const QFont& font);
+// `widget` placed `down` pixels below the top of its row.
+QLayout* loweredBy(int down, QWidget* widget);
+QBoxLayout* boxLayout(QBoxLayout::Direction direction, QWidget* parent, const QMargins& margins,
+                      int spacing = 0);
+// The band at the top of a page that holds its caption.
+QFrame* headerPanel(QLabel* caption, int minimumHeight, int margin);

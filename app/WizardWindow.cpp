@@ -1,0 +1,391 @@
+// The wizard's shell: pages, button bar, keyboard rules, and the handlers that hand the work to
+// the device model, the release-notes rebuild, LED identification and the update engine.
+#include "app/WizardWindow.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QActionGroup>
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+
+#include "app/CloseDeferral.h"
+#include "app/DesignScale.h"
+#include "app/DeviceSelectionPage.h"
+#include "app/FittedButton.h"
+#include "app/HistoryDialog.h"
+#include "app/PageLayout.h"
+#include "app/PlainTextLog.h"
+#include "app/ReadmePage.h"
+#include "app/ReleaseNotesPage.h"
+#include "app/UpdatePage.h"
+#include "devices/DeviceListWidget.h"
+#include "devices/LedIdentification.h"
+#include "firmware/ReleaseNotesPage.h"
+#include "firmware/WidgetReleaseNotesButtons.h"
+#include "platform/DeviceChangeSource.h"
+#include "programming/UpdateCore.h"
+
+namespace {
+
+// The reader is told the format and not to guess it: guessing asks every image format plugin
+// first, which loads them all before the first frame.
+QIcon applicationIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 64, 128}) {
+    QImageReader reader(QStringLiteral(":/icons/%1x%1/" ZORVAFLASH_APP_ID ".png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
+  }
+  return icon;
+}
+
+void installFontSubstitutions() {
+  QFont::insertSubstitutions(kTahoma,
+                             {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+  QFont::insertSubstitutions(kCourierNew, {QStringLiteral("Liberation Mono")});
+}
+
+}  // namespace
+
+WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_core(core),
+      m_services(services),
+      m_navigation(*this, [this] { UpdateReleaseNotesButtons(); }) {
+  installFontSubstitutions();
+  const DesignScale scale;
+  setWindowTitle(tr("Vandrel Firmware update"));
+  setWindowIcon(applicationIcon());
+  setFont(scale.font(kTahoma, 11));
+
+  pages = new QStackedWidget(this);
+  pages->setContentsMargins(scale(4), scale(4), scale(4), scale(4));
+  // First in the tab order and focused at start, so that Enter on the readme page means Next.
+  pages->setFocusPolicy(Qt::StrongFocus);
+  readmePage = new ReadmePage;
+  devicePage = new DeviceSelectionPage(m_core.devices);
+  releaseNotesPage = new ReleaseNotesPage;
+  updatePage = new UpdatePage;
+  for (QWidget* page : {static_cast<QWidget*>(readmePage), static_cast<QWidget*>(devicePage),
+                        static_cast<QWidget*>(releaseNotesPage), static_cast<QWidget*>(updatePage)})
+    pages->addWidget(page);
+  createButtonBar();
+  QBoxLayout* window = boxLayout(QBoxLayout::TopToBottom, this, {});
+  window->addWidget(pages, 1);
+  window->addWidget(buttonBar);
+  createActions();
+  setTabOrder();
+  describeForAssistiveTools();
+  fitToScreen();
+
+  m_leds = std::make_unique<LedIdentification>(services.driver, m_core.devices, services.cursor);
+  m_releaseNotesButtons = std::make_unique<WidgetReleaseNotesButtons>(
+      releaseNotesPage, services.folder, services.opener);
+  connectEngine();
+  m_deviceChanges = std::make_unique<DeviceChangeSource>(
+      [this](DeviceChangeMessage& message) { WMDeviceChange(message); }, services.benchFile);
+}
+
+WizardWindow::~WizardWindow() = default;
+
+void WizardWindow::createButtonBar() {
+  const DesignScale scale;
+  buttonBar = new QFrame;
+  buttonBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  buttonBar->setLineWidth(1);
+  buttonBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  const QSize buttonSize = scale(80, 25);
+  backButton = new FittedButton(tr("<< &Back"), buttonSize);
+  nextButton = new FittedButton(tr("&Next >>"), buttonSize);
+  closeButton = new FittedButton(tr("Close"), buttonSize);
+  // Inside the one-pixel bevel: Back at 488, Next at 584, Close at 704, all 16 from the top.
+  QBoxLayout* bar = boxLayout(QBoxLayout::LeftToRight, buttonBar,
+                              {scale(15), scale(15), scale(15), scale(14)}, 0);
+  bar->addStretch(1);
+  bar->addWidget(backButton);
+  bar->addSpacing(scale(16));
+  bar->addWidget(nextButton);
+  bar->addSpacing(scale(40));
+  bar->addWidget(closeButton);
+  nextButton->setDefault(true);
+  connect(nextButton, &QPushButton::clicked, this, &WizardWindow::NextBtnClick);
+  connect(backButton, &QPushButton::clicked, this, &WizardWindow::BackBtnClick);
+  connect(closeButton, &QPushButton::clicked, this, &WizardWindow::CloseBtnClick);
+  connect(updatePage->programButton, &QPushButton::clicked, this, &WizardWindow::ProgramBtnClick);
+}
+
+void WizardWindow::createActions() {
+  actions = new QActionGroup(this);
+  actions->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+  auto action = [this](const QString& caption, const QKeySequence& shortcut, QPushButton* button,
+                       void (WizardWindow::*handler)()) {
+    auto* result = new QAction(caption, actions);
+    result->setShortcut(shortcut);
+    result->setShortcutContext(Qt::WindowShortcut);
+    addAction(result);
+    connect(result, &QAction::triggered, this, handler);
+    button->setText(caption);
+    connect(button, &QPushButton::clicked, result, &QAction::trigger);
+    return result;
+  };
+  refreshAction = action(tr("&Refresh"), QKeySequence(Qt::Key_F5), devicePage->refreshButton,
+                         &WizardWindow::RefreshBtnClick);
+  selectAllAction = action(tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                           devicePage->selectAllButton, &WizardWindow::SelectAllBtnClick);
+  selectNoneAction = action(tr("Select N&one"), QKeySequence(), devicePage->selectNoneButton,
+                            &WizardWindow::SelectNoneBtnClick);
+
+  connect(devicePage, &DeviceSelectionPage::contextMenuOpening, this,
+          &WizardWindow::PopupMenu1Popup);
+  connect(devicePage->flashLedsAction, &QAction::triggered, this, &WizardWindow::FlashLEDs1Click);
+  connect(devicePage->historyAction, &QAction::triggered, this, &WizardWindow::UpdateHistoryClick);
+  connect(devicePage->deviceList, &DeviceListWidget::listDoubleClicked, this,
+          &WizardWindow::ListViewDblClick);
+
+  // In a text view, Ctrl+A is the window's Select All, not the view's own.
+  readmePage->readmeView->installEventFilter(this);
+  updatePage->logView->installEventFilter(this);
+}
+
+// The engine reports the run; the window shows it.
+void WizardWindow::connectEngine() {
+  UpdateEngine* engine = &m_core.engine;
+  UpdatePage* update = updatePage;
+  connect(engine, &UpdateEngine::runStarted, this, [this, update] {
+    closeButton->setEnabled(false);
+    m_services.cursor.showHourglass();
+    update->startRun();
+  });
+  connect(engine, &UpdateEngine::statusChanged, update, &UpdatePage::setStatusText);
+  connect(engine, &UpdateEngine::workerStarting, this, [this, update] {
+    backButton->setEnabled(false);
+    update->programButton->setEnabled(false);
+  });
+  connect(engine, &UpdateEngine::output, update, &UpdatePage::appendOutput);
+  connect(engine, &UpdateEngine::ownLine, update, &UpdatePage::appendOwnLine);
+  connect(engine, &UpdateEngine::deviceFinished, update, &UpdatePage::showOutputSoFar);
+  connect(engine, &UpdateEngine::progressChanged, update, &UpdatePage::setProgress);
+  connect(engine, &UpdateEngine::progressTextChanged, update, &UpdatePage::setProgressText);
+  connect(engine, &UpdateEngine::succeeded, this, [this, update] {
+    backButton->hide();
+    nextButton->hide();
+    update->programButton->setDefault(false);
+    closeButton->setDefault(true);
+    closeButton->setEnabled(true);
+    closeButton->show();
+    closeButton->setFocus();
+    m_navigation.setFinished();
+  });
+  connect(engine, &UpdateEngine::runEnding, this, [this] {
+    m_services.cursor.showDefault();
+    closeButton->setEnabled(true);
+  });
+  connect(engine, &UpdateEngine::runFinished, this, [update] {
+    // The status line now holds the run's result: assistive tools read it out at once.
+    QAccessibleEvent result(update->statusLabel, QAccessible::Alert);
+    QAccessible::updateAccessibility(&result);
+  });
+}
+
+void WizardWindow::setTabOrder() {
+  const QList<QWidget*> chain = {pages,
+                                 readmePage->readmeView,
+                                 devicePage->deviceList,
+                                 devicePage->refreshButton,
+                                 devicePage->selectAllButton,
+                                 devicePage->selectNoneButton,
+                                 updatePage->logView,
+                                 updatePage->programButton,
+                                 nextButton,
+                                 closeButton,
+                                 backButton};
+  for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+// Names where a control has no caption of its own or where the caption reads badly aloud
+// ("<< Back"), and descriptions where the caption does not say what the control does.
+void WizardWindow::describeForAssistiveTools() {
+  const auto describe = [](QWidget* widget, const QString& name, const QString& description) {
+    if (!name.isEmpty()) widget->setAccessibleName(name);
+    widget->setAccessibleDescription(description);
+  };
+  describe(pages, tr("Firmware update wizard"),
+           tr("The wizard's pages; Next and Back move between them"));
+  describe(readmePage, tr("Readme"), QString());
+  describe(devicePage, tr("Select Devices"), QString());
+  describe(releaseNotesPage, tr("Release Notes"), QString());
+  describe(updatePage, tr("Update Firmware"), QString());
+  describe(readmePage->readmeView, tr("Firmware update instructions"),
+           tr("The instructions from readme.txt in the working folder"));
+  describe(devicePage->deviceList, tr("Available Vandrel hardware"),
+           tr("Select the devices to update; the context menu flashes the LEDs of "
+              "the selected devices"));
+  describe(devicePage->refreshButton, QString(), tr("Reads the attached devices again (F5)"));
+  describe(devicePage->selectAllButton, QString(), tr("Selects every device in the list (Ctrl+A)"));
+  describe(devicePage->selectNoneButton, QString(), tr("Clears the selection of devices"));
+  describe(updatePage->programButton, QString(),
+           tr("Programs every selected device with its firmware package"));
+  describe(updatePage->statusLabel, QString(), tr("Status of the firmware update"));
+  describe(updatePage->progressBar, tr("Devices finished"),
+           tr("How many of the selected devices have been programmed"));
+  describe(updatePage->logView, tr("Programming log"),
+           tr("What the flashing libraries report while they program"));
+  describe(backButton, tr("Back"), tr("Goes to the previous page"));
+  describe(nextButton, tr("Next"), tr("Goes to the next page"));
+  describe(closeButton, QString(), tr("Closes the wizard"));
+  updatePage->statusCaption->setBuddy(updatePage->statusLabel);
+}
+
+// The designed size, or larger where the controls need it, but never larger than the screen's
+// work area (a large font or a high scale factor on a small screen).
+void WizardWindow::fitToScreen() {
+  const DesignScale scale;
+  QLabel* hint = devicePage->hintLabel;
+  hint->setWordWrap(false);
+  const QSize needed = scale(800, 433).expandedTo(layout()->minimumSize());
+  QSize size = needed;
+  if (QScreen* screen = this->screen())
+    size = size.boundedTo(screen->availableGeometry().size() -
+                          (frameGeometry().size() - this->size()));
+  // On a narrow screen the hint beside the list's buttons wraps rather than being cut off.
+  hint->setWordWrap(size.width() < needed.width());
+  setFixedSize(size);
+}
+
+void WizardWindow::placeInWorkArea() {
+  if (QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void WizardWindow::showEvent(QShowEvent* event) {
+  if (!m_shown) {
+    m_shown = true;
+    fitToScreen();
+    placeInWorkArea();
+    FormShow();
+    pages->setFocus();
+  }
+  QWidget::showEvent(event);
+}
+
+bool WizardWindow::isTextView(QObject* object) const {
+  return object == readmePage->readmeView || object == updatePage->logView;
+}
+
+void WizardWindow::keyPressEvent(QKeyEvent* event) {
+  const bool inTextView = isTextView(focusWidget());
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      if (inTextView) break;
+      if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        if (focused->isEnabled()) focused->click();
+        return;
+      }
+      // The default button: Next, or Close once a run has succeeded and hidden Next.
+      for (QPushButton* candidate : {nextButton, closeButton}) {
+        if (candidate->isDefault() && candidate->isVisible()) {
+          if (candidate->isEnabled()) candidate->click();
+          return;
+        }
+      }
+      return;
+    }
+    case Qt::Key_Escape:
+      if (inTextView) return;
+      if (closeButton->isEnabled() && closeButton->isVisible()) closeButton->click();
+      return;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool WizardWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Leave Ctrl+A to the window's action (Escape in a text view is handled by keyPressEvent).
+  if (isTextView(watched) && event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+    event->ignore();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void WizardWindow::FormShow() {
+  m_releaseNotesList.clear();
+  UpdateDeviceList();
+  m_services.driver.qelInitializeLibrary();
+  m_navigation.ShowFirstPage();
+}
+
+void WizardWindow::NextBtnClick() { m_navigation.NextBtnClick(); }
+void WizardWindow::BackBtnClick() { m_navigation.BackBtnClick(); }
+void WizardWindow::ListViewDblClick() { m_navigation.ListViewDblClick(); }
+void WizardWindow::CloseBtnClick() { m_navigation.CloseBtnClick(); }
+void WizardWindow::RefreshBtnClick() { UpdateDeviceList(); }
+
+// While a run goes on, the devices it programs were fixed at Start: nothing changes the
+// selection under it.
+void WizardWindow::SelectAllBtnClick() {
+  if (!m_core.engine.isRunning()) m_core.devices.setAllSelected(true);
+}
+void WizardWindow::SelectNoneBtnClick() {
+  if (!m_core.engine.isRunning()) m_core.devices.setAllSelected(false);
+}
+
+void WizardWindow::PopupMenu1Popup() {
+  devicePage->flashLedsAction->setEnabled(flashLedsEnabled(m_core.devices));
+}
+void WizardWindow::FlashLEDs1Click() { m_leds->FlashSelectedLeds(); }
+void WizardWindow::UpdateHistoryClick() {
+  HistoryDialog dialog(m_services.history.location(), this);
+  dialog.exec();
+}
+void WizardWindow::UpdateDeviceList() { m_core.deviceList.UpdateDeviceList(); }
+
+void WizardWindow::ProgramBtnClick() {
+  // A close request during the run is carried out when it has ended.
+  CloseDeferral deferral(this);
+  if (m_core.engine.run(m_core.devices.selectedRows()) == UpdateEngine::Start::NothingChosen)
+    updatePage->programButton->setEnabled(false);
+}
+
+void WizardWindow::UpdateReleaseNotesButtons() {
+  rebuildReleaseNotesButtons(m_core.devices, m_services.flash, m_releaseNotesList,
+                             *m_releaseNotesButtons);
+}
+
+void WizardWindow::WMDeviceChange(DeviceChangeMessage& message) {
+  UpdateDeviceList();
+  message.result = 1;
+}
+
+int WizardWindow::pageCount() const { return pages->count(); }
+int WizardWindow::activePageIndex() const { return pages->currentIndex(); }
+void WizardWindow::setActivePageIndex(int index) { pages->setCurrentIndex(index); }
+bool WizardWindow::isUpdateSheetActive() const { return pages->currentWidget() == updatePage; }
+void WizardWindow::setNextEnabled(bool enabled) { nextButton->setEnabled(enabled); }
+void WizardWindow::setBackEnabled(bool enabled) { backButton->setEnabled(enabled); }
+void WizardWindow::setProgramEnabled(bool enabled) {
+  updatePage->programButton->setEnabled(enabled);
+}
+void WizardWindow::setStatusText(const QString& text) { updatePage->setStatusText(text); }
+int WizardWindow::selectedDeviceCount() const { return m_core.devices.selectedCount(); }
+void WizardWindow::clearReadme() { readmePage->readmeView->clear(); }
+void WizardWindow::appendReadmeText(const QString& text) { readmePage->appendText(text); }
+void WizardWindow::closeWindow() { close(); }

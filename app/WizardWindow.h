@@ -1,0 +1,104 @@
+// The wizard's shell: the four pages above a bar with Back, Next and Close, the window-wide
+// shortcuts, the page rules, and the wiring of the pages to the device model and the update
+// engine. The pages' controls live in their own classes.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/WizardNavigation.h"
+#include "app/WizardServices.h"
+#include "app/WizardView.h"
+
+class DeviceChangeSource;
+class DeviceSelectionPage;
+class LedIdentification;
+class QAction;
+class QActionGroup;
+class QFrame;
+class QPushButton;
+class QStackedWidget;
+class ReadmePage;
+class ReleaseNotesPage;
+class UpdatePage;
+class WidgetReleaseNotesButtons;
+struct DeviceChangeMessage;
+struct UpdateCore;
+
+class WizardWindow : public QWidget, private WizardView {
+  Q_OBJECT
+
+ public:
+  WizardWindow(UpdateCore& core, const WizardServices& services, QWidget* parent = nullptr);
+  ~WizardWindow() override;
+
+  QStackedWidget* pages = nullptr;
+  ReadmePage* readmePage = nullptr;
+  DeviceSelectionPage* devicePage = nullptr;
+  ReleaseNotesPage* releaseNotesPage = nullptr;
+  UpdatePage* updatePage = nullptr;
+  QFrame* buttonBar = nullptr;
+  QPushButton* backButton = nullptr;
+  QPushButton* nextButton = nullptr;
+  QPushButton* closeButton = nullptr;
+  QActionGroup* actions = nullptr;
+  QAction* refreshAction = nullptr;
+  QAction* selectAllAction = nullptr;
+  QAction* selectNoneAction = nullptr;
+
+  void FormShow();
+  void NextBtnClick();
+  void BackBtnClick();
+  void ListViewDblClick();
+  void CloseBtnClick();
+  void RefreshBtnClick();
+  void SelectAllBtnClick();
+  void SelectNoneBtnClick();
+  void PopupMenu1Popup();
+  void FlashLEDs1Click();
+  void UpdateHistoryClick();
+  void ProgramBtnClick();
+  void WMDeviceChange(DeviceChangeMessage& message);
+  void UpdateDeviceList();
+  void UpdateReleaseNotesButtons();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createButtonBar();
+  void createActions();
+  void connectEngine();
+  void setTabOrder();
+  void describeForAssistiveTools();
+  void fitToScreen();
+  void placeInWorkArea();
+  bool isTextView(QObject* object) const;
+
+  // WizardView
+  int pageCount() const override;
+  int activePageIndex() const override;
+  void setActivePageIndex(int index) override;
+  bool isUpdateSheetActive() const override;
+  void setNextEnabled(bool enabled) override;
+  void setBackEnabled(bool enabled) override;
+  void setProgramEnabled(bool enabled) override;
+  void setStatusText(const QString& text) override;
+  int selectedDeviceCount() const override;
+  void clearReadme() override;
+  void appendReadmeText(const QString& text) override;
+  void closeWindow() override;
+
+  UpdateCore& m_core;
+  WizardServices m_services;
+  QStringList m_releaseNotesList;
+  std::unique_ptr<LedIdentification> m_leds;
+  std::unique_ptr<WidgetReleaseNotesButtons> m_releaseNotesButtons;
+  WizardNavigation m_navigation;
+  std::unique_ptr<DeviceChangeSource> m_deviceChanges;
+  bool m_shown = false;
+};

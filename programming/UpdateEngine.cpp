@@ -1,0 +1,286 @@
+// The run's steps, its error frame and its cleanup, and the results it reports.
+#include "programming/UpdateEngine.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include "firmware/FirmwarePackages.h"
+#include "platform/LogCategories.h"
+#include "programming/FamilyThreads.h"
+#include "programming/ProgramNonblocking.h"
+
+namespace {
+
+struct Tone {
+  int frequencyHz;
+  int durationMs;
+};
+constexpr Tone kDeviceFailed{262, 100};
+constexpr Tone kRunFailed{262, 400};
+constexpr Tone kRunSucceeded[] = {{523, 200}, {659, 200}, {784, 200}, {1046, 400}};
+
+QString tr(const char* text) { return QCoreApplication::translate("UpdateEngine", text); }
+
+// Runs `step`; an exception becomes the text that names it.
+std::optional<QString> guarded(const std::function<void()>& step) {
+  try {
+    step();
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(error.what());
+  } catch (...) {
+    return tr("an unknown error");
+  }
+}
+
+QString deviceName(const DeviceRow& row) {
+  return tr("%1, serial %2").arg(row.caption, row.serial);
+}
+
+// Output is decoded as one stream per run, so a character split across two pieces stays one.
+QStringDecoder outputDecoder() {
+  return QStringDecoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+}
+
+}  // namespace
+
+UpdateEngine::UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& devices,
+                           FlashLibraries libraries, PackageResolver& resolver,
+                           CurrentFolder& folder, Tones& tones, RunServices services,
+                           QObject* parent)
+    : QObject(parent),
+      m_deviceList(deviceList),
+      m_devices(devices),
+      m_libraries(libraries),
+      m_resolver(resolver),
+      m_folder(folder),
+      m_tones(tones),
+      m_services(services),
+      m_decoder(outputDecoder()) {}
+
+UpdateEngine::~UpdateEngine() { setOutputReceiver(nullptr); }
+
+UpdateEngine::Start UpdateEngine::run(const QList<DeviceRow>& chosen) {
+  if (m_running) return Start::AnotherRunActive;
+  // A rebuild while the update page shows drops the selection but leaves Start Upgrade enabled;
+  // a run over no device must not report success.
+  if (chosen.isEmpty()) {
+    emit statusChanged(tr("No devices are selected."));
+    return Start::NothingChosen;
+  }
+  // Two runs at once could write to the same device.
+  if (!m_services.lock.tryLock()) {
+    emit statusChanged(tr("Another update is running on this computer."));
+    return Start::AnotherRunActive;
+  }
+  struct Release {
+    RunServices& services;
+    ~Release() {
+      services.inhibitor.release();
+      services.lock.unlock();
+    }
+  } release{m_services};
+  m_services.inhibitor.acquire(tr("Writing firmware to Vandrel devices"));
+
+  m_chosen = chosen;
+  m_running = true;
+  m_stopRequested = false;
+  runGuarded();
+  m_running = false;
+  m_chosen.clear();
+  return Start::Ran;
+}
+
+void UpdateEngine::stopAfterCurrentDevice() {
+  if (m_running) m_stopRequested = true;
+}
+
+void UpdateEngine::runGuarded() {
+  m_started = QDateTime::currentDateTimeUtc();
+  m_workingFolder = m_folder.get();
+  m_results = RunResults();
+  m_allOk = true;
+
+  std::optional<QString> error = guarded([this] {
+    setUp();
+    programChosenDevices();
+  });
+  if (error) {
+    qCWarning(lcRun) << "the run was ended by an error:" << *error;
+    say(tr("The update was stopped by an error: %1").arg(*error));
+    stopWorkerAndRestoreFolder();
+  }
+
+  // No device is left unrestarted, whatever ended the programming.
+  if (std::optional<QString> restartError = restartChosenDevices(error.has_value())) {
+    if (!error) say(tr("A device could not be restarted: %1").arg(*restartError));
+    error = error ? error : restartError;
+  }
+
+  if (std::optional<QString> reportError = guarded([&] { report(m_allOk && !error); }))
+    qCWarning(lcRun) << "error in the report, ignored:" << *reportError;
+  cleanUp();
+  writeResults();
+  emit runFinished(m_allOk && !error);
+}
+
+void UpdateEngine::setUp() {
+  m_deviceList.setDoNotUpdateList(true);
+  emit runStarted();
+  emit statusChanged(tr("Programming..."));
+  m_libraries.zorva.register_printf_callback_zorva(PrintfCallback);
+  m_libraries.dunro.register_printf_callback(PrintfCallback);
+  m_decoder = outputDecoder();
+}
+
+void UpdateEngine::programChosenDevices() {
+  const int count = static_cast<int>(m_chosen.size());
+  emit progressChanged(0, count);
+  emit progressTextChanged(QString());  // not the count of an earlier run
+
+  for (int i = 0; i < count; ++i) {
+    const DeviceRow& row = m_chosen.at(i);
+    if (m_stopRequested) {
+      // The devices not reached are restarted and reported like any other.
+      m_allOk = false;
+      break;
+    }
+    DeviceResult& result = m_results.add(row);
+    emit statusChanged(tr("Programming device %1...").arg(row.deviceIndex()));
+    emit progressTextChanged(deviceName(row));
+    emit deviceStarted(result, i, count);
+    const DeviceFamily family = familyOf(row.driverName);
+    if (family != DeviceFamily::None)
+      programDevice(row, family, result);
+    else
+      result.outcome = DeviceOutcome::NoPackage;
+    qCDebug(lcRun) << deviceName(row) << "package" << result.tag << "outcome" << result.outcomeKey()
+                   << "code" << result.libraryCode;
+    emit deviceFinished(result);
+    emit progressChanged(i + 1, count);
+  }
+}
+
+void UpdateEngine::programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result) {
+  m_folderToRestore = m_folder.get();
+  const QString tag = m_resolver.resolve(row);
+  result.tag = tag;
+  if (tag == FirmwareTag::unknown) {
+    m_allOk = false;
+    result.outcome = DeviceOutcome::NoPackage;
+    m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
+  } else {
+    m_resolver.apply(tag, family);
+  }
+
+  // After the first failure the later devices keep their package selected but are not
+  // programmed.
+  if (m_allOk) {
+    say(QStringLiteral("== %1 ==").arg(deviceName(row)));
+    const int32_t index = row.deviceIndex();
+    if (family == DeviceFamily::Newer)
+      m_worker = std::make_unique<TZorvaThread>(m_libraries.zorva, row.driverName, index);
+    else
+      m_worker = std::make_unique<TDunroThread>(m_libraries.dunro, QString(), index);
+    emit workerStarting();
+    setOutputReceiver(this);
+    result.libraryCode = ProgramNonblocking(*m_worker);
+    setOutputReceiver(nullptr);
+    if (result.libraryCode == 0) {
+      result.outcome = DeviceOutcome::Updated;
+    } else {
+      m_allOk = false;
+      result.outcome = DeviceOutcome::ProgrammingFailed;
+      m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
+    }
+    m_worker.reset();
+  } else if (tag != FirmwareTag::unknown) {
+    result.outcome = DeviceOutcome::EarlierDeviceFailed;
+  }
+
+  m_folder.set(*m_folderToRestore);
+  m_folderToRestore.reset();
+}
+
+void UpdateEngine::thread_display_string(const QByteArray& piece) {
+  const QString text = m_decoder.decode(piece);
+  if (!text.isEmpty()) emit output(text);
+}
+
+void UpdateEngine::stopWorkerAndRestoreFolder() {
+  // After an error a worker may still be current, and the folder may still be a package's:
+  // the worker must end before the folder changes back, and it must be freed.
+  if (m_worker != nullptr) {
+    waitUntilEnded(*m_worker);
+    setOutputReceiver(nullptr);
+    m_worker.reset();
+  }
+  if (m_folderToRestore) {
+    if (std::optional<QString> error = guarded([this] { m_folder.set(*m_folderToRestore); }))
+      qCWarning(lcRun) << "the working folder could not be restored:" << *error;
+    m_folderToRestore.reset();
+  }
+}
+
+std::optional<QString> UpdateEngine::restartChosenDevices(bool endedByError) {
+  std::optional<QString> firstError;
+  for (const DeviceRow& row : std::as_const(m_chosen)) {
+    m_results.addUnreached(row,
+                           endedByError ? DeviceOutcome::EndedByError : DeviceOutcome::Stopped);
+    // Each device is restarted even when restarting another one failed.
+    std::optional<QString> error = guarded([&] {
+      const int32_t index = row.deviceIndex();
+      emit statusChanged(tr("Restarting device %1...").arg(index));
+      if (row.driverName == u"tolmu")
+        m_libraries.dunro.cleanup_and_reset(index);
+      else
+        m_libraries.zorva.cleanup_and_reset_zorva(row.driverName, index);
+    });
+    if (error) {
+      qCWarning(lcRun) << "restarting" << deviceName(row) << "failed:" << *error;
+      if (!firstError) firstError = error;
+    }
+  }
+  return firstError;
+}
+
+void UpdateEngine::report(bool allOk) {
+  if (allOk) {
+    emit statusChanged(tr("Success!"));
+    processPendingMessagesOnce();
+    for (const Tone& tone : kRunSucceeded) m_tones.beep(tone.frequencyHz, tone.durationMs);
+    emit succeeded();
+  } else {
+    emit statusChanged(tr("Failure!"));
+    processPendingMessagesOnce();
+    m_tones.beep(kRunFailed.frequencyHz, kRunFailed.durationMs);
+  }
+}
+
+void UpdateEngine::cleanUp() {
+  emit runEnding();
+  m_deviceList.setDoNotUpdateList(false);
+  if (std::optional<QString> error = guarded([this] { m_deviceList.UpdateDeviceList(); }))
+    qCWarning(lcRun) << "the device list could not be rebuilt:" << *error;
+}
+
+void UpdateEngine::writeResults() {
+  // The rebuilt list shows what each device reports after its restart.
+  m_results.verify(m_devices);
+  const int devices = static_cast<int>(m_results.devices().size());
+  emit progressChanged(m_results.verifiedUpdates(), devices);
+  emit progressTextChanged(m_results.summary());
+  for (const QString& line : m_results.block()) say(line);
+
+  const QString why = m_services.history.record(m_started, m_workingFolder, m_results.devices());
+  if (!why.isEmpty()) {
+    qCWarning(lcHistory) << "history not kept:" << why;
+    if (!std::exchange(m_historyUnavailableReported, true))
+      say(tr("The update history is not being kept: %1").arg(why));
+  }
+}
+
+void UpdateEngine::say(const QString& line) { emit ownLine(line); }

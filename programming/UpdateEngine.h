@@ -1,0 +1,109 @@
+// The update engine behind Start Upgrade and `zorvaflash-update update`: resolves, selects and
+// programs the package of every chosen device, restarts them all, reports the result, rebuilds
+// the device list and records the run. It owns no widget and reports through signals.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringDecoder>
+
+#include <memory>
+#include <optional>
+
+#include "devices/DeviceListRebuild.h"
+#include "devices/DeviceListView.h"
+#include "firmware/FlashLibraries.h"
+#include "platform/CurrentFolder.h"
+#include "platform/Tones.h"
+#include "programming/PackageResolver.h"
+#include "programming/ProgressLog.h"
+#include "programming/RunResults.h"
+#include "programming/RunServices.h"
+
+class TProgramThread;
+
+class UpdateEngine : public QObject, private OutputReceiver {
+  Q_OBJECT
+
+ public:
+  // `devices` is the model that `deviceList` rebuilds; after a run each device is looked up in it
+  // again.
+  UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& devices,
+               FlashLibraries libraries, PackageResolver& resolver, CurrentFolder& folder,
+               Tones& tones, RunServices services, QObject* parent = nullptr);
+  ~UpdateEngine() override;
+
+  enum class Start { Ran, NothingChosen, AnotherRunActive };
+
+  // Programs `chosen` (rows of the device list, in list order): the selection is fixed here, and
+  // nothing done meanwhile changes which devices the run programs. Runs on the UI thread from
+  // beginning to end; handles events only while a device is programmed and once in the report.
+  // An error ends the programming, but every chosen device is still restarted.
+  Start run(const QList<DeviceRow>& chosen);
+  bool isRunning() const { return m_running; }
+  // The device being written is finished, no further device is programmed, and the run ends as
+  // it would (every chosen device restarted, the history written). For a signal or Ctrl+C.
+  void stopAfterCurrentDevice();
+
+  // The results of the latest run.
+  const RunResults& results() const { return m_results; }
+
+ signals:
+  // The run has begun: the list is held, the window should show that it is busy.
+  void runStarted();
+  void statusChanged(const QString& text);
+  // A worker is about to start programming a device.
+  void workerStarting();
+  // The device at `position` (0-based) of `count` chosen devices is next.
+  void deviceStarted(const DeviceResult& device, int position, int count);
+  // Output of the programming call in progress, decoded; a piece may hold part of a line.
+  void output(const QString& text);
+  // A line of the program's own: a device's heading, an error, the results.
+  void ownLine(const QString& line);
+  void deviceFinished(const DeviceResult& device);
+  void progressChanged(int finished, int count);
+  // The device in hand, and at the end what the run achieved.
+  void progressTextChanged(const QString& text);
+  // After the success tones: from now on the run's work is done.
+  void succeeded();
+  // Before the device list is rebuilt: the window is no longer busy.
+  void runEnding();
+  // The run is over: the list is rebuilt, each device checked and the results written.
+  void runFinished(bool allOk);
+
+ private:
+  void thread_display_string(const QByteArray& piece) override;
+  void runGuarded();
+  void setUp();
+  void programChosenDevices();
+  void programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result);
+  void stopWorkerAndRestoreFolder();
+  std::optional<QString> restartChosenDevices(bool endedByError);
+  void report(bool allOk);
+  void cleanUp();
+  void writeResults();
+  void say(const QString& line);
+
+  DeviceListUpdater& m_deviceList;
+  const DeviceListView& m_devices;
+  FlashLibraries m_libraries;
+  PackageResolver& m_resolver;
+  CurrentFolder& m_folder;
+  Tones& m_tones;
+  RunServices m_services;
+
+  // State of the run in progress, for the cleanup after an error.
+  bool m_running = false;
+  bool m_stopRequested = false;
+  bool m_allOk = true;
+  QList<DeviceRow> m_chosen;
+  RunResults m_results;
+  QDateTime m_started;
+  QString m_workingFolder;
+  std::optional<QString> m_folderToRestore;
+  std::unique_ptr<TProgramThread> m_worker;
+  QStringDecoder m_decoder;
+  bool m_historyUnavailableReported = false;
+};
