@@ -1,0 +1,35 @@
+// The three commands of zorvaflash-update over the update core: list the attached devices,
+// update chosen devices, and the production loop that updates each device as it is plugged in.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "firmware/FlashLibraries.h"
+
+class RunPrinter;
+struct UpdateCore;
+
+// What every command works on.
+struct CommandContext {
+  UpdateCore& core;
+  FlashLibraries flash;
+  QString benchFile;  // watched for simulated device changes; may be empty
+};
+
+// The exit codes, as --help and the manual page state them.
+enum ExitCode : int {
+  kAllProgrammed = 0,    // every chosen device programmed without error and back after restart
+  kSomeFailed = 1,       // at least one failed, was not programmed or is missing
+  kUsage = 2,            // a wrong command line, or no terminal to confirm on and no --yes
+  kAnotherRun = 3,       // another update is running on this computer
+  kNoDeviceMatched = 4,  // nothing to update
+  kInterrupted = 130,    // Ctrl+C or another termination signal ended the run early
+};
+
+int listDevices(CommandContext& context, RunPrinter& printer);
+// `serials` empty means every attached device. Asks on a terminal unless `confirmed`.
+int updateDevices(CommandContext& context, RunPrinter& printer, const QStringList& serials,
+                  bool confirmed);
+// Runs until a termination signal; returns kInterrupted then.
+int watchDevices(CommandContext& context, RunPrinter& printer);

@@ -1,0 +1,150 @@
+// The wizard's Start Upgrade and `zorvaflash-update update` over the same devices make the same
+// library calls in the same order, on the same threads and in the same folders.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/UpdatePage.h"
+#include "app/WizardWindow.h"
+#include "cli/Commands.h"
+#include "cli/RunPrinter.h"
+#include "devices/DeviceModel.h"
+#include "mocks/FakeDriverLibrary.h"
+#include "mocks/FakePlatform.h"
+#include "mocks/FakeRunServices.h"
+#include "platform/UiThread.h"
+#include "programming/UpdateCore.h"
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Both flashing libraries, recording every call with its arguments, the thread and the folder.
+// Device packages: index 0 of the newer family fits "mzorva", index 1 of the older the working
+// folder; the others fit nothing.
+class JournalLibraries : public DunroFlashLibrary, public ZorvaFlashLibrary {
+ public:
+  explicit JournalLibraries(CurrentFolder& folder) : m_folder(folder) {}
+
+  int32_t register_printf_callback(printf_callback_t) override { return add("register"); }
+  int32_t GetEan(int32_t index, int32_t* v1, int32_t* v2, int32_t* v3) override {
+    *v1 = index, *v2 = 2, *v3 = 3;
+    return add("GetEan " + std::to_string(index));
+  }
+  int32_t matchIni(const QString& ini, int32_t v1, int32_t, int32_t) override {
+    add("matchIni " + ini.toStdString());
+    return ini == u"dunroflash.ini" && v1 == 1 ? 0 : 1;
+  }
+  int32_t SetFilename(const QString& ini) override {
+    return add("SetFilename " + ini.toStdString());
+  }
+  int32_t DoProgram(int32_t index) override { return add("DoProgram " + std::to_string(index)); }
+  int32_t cleanup_and_reset(int32_t index) override {
+    return add("cleanup_and_reset " + std::to_string(index));
+  }
+
+  int32_t register_printf_callback_zorva(printf_callback_t) override {
+    return add("register_zorva");
+  }
+  int32_t GetEanZorva(const QString& driver, int32_t index, int32_t* v1, int32_t* v2) override {
+    *v1 = index, *v2 = 7;
+    return add("GetEanZorva " + driver.toStdString() + " " + std::to_string(index));
+  }
+  int32_t matchIniZorva(const QString& ini, int32_t v1, int32_t) override {
+    add("matchIniZorva " + ini.toStdString());
+    return ini == u"mzorva\\zorvaflash.ini" && v1 == 0 ? 0 : 1;
+  }
+  int32_t SetFilenameZorva(const QString& ini) override {
+    return add("SetFilenameZorva " + ini.toStdString());
+  }
+  int32_t DoProgramZorva(const QString& driver, int32_t index) override {
+    PrintfCallback("programming\n");
+    return add("DoProgramZorva " + driver.toStdString() + " " + std::to_string(index));
+  }
+  int32_t cleanup_and_reset_zorva(const QString& driver, int32_t index) override {
+    return add("cleanup_and_reset_zorva " + driver.toStdString() + " " + std::to_string(index));
+  }
+
+  Journal take() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_journal, {});
+  }
+
+ private:
+  int32_t add(const std::string& call) {
+    std::lock_guard lock(m_mutex);
+    m_journal.push_back(call + " in " + m_folder.get().toStdString() +
+                        (isUiThread() ? "" : " [worker]"));
+    return 0;
+  }
+  CurrentFolder& m_folder;
+  std::mutex m_mutex;
+  Journal m_journal;
+};
+
+// One side's libraries and services, with the same three devices attached.
+struct Bench {
+  Bench() {
+    driver.devices = {{"tolmi", 0, "Vandrel USB-CAN Compact", 104217},
+                      {"tolmu", 1, "Vandrel Marvo", 310552},
+                      {"tolmir", 2, "Vandrel PCIe-CAN Dual", 208841}};
+  }
+  FakeDriverLibrary driver;
+  FakeCurrentFolder folder;
+  JournalLibraries libraries{folder};
+  FakeTones tones;
+  FakeScreenCursor cursor;
+  FakeDocumentOpener opener;
+  FakeRunServices run;
+  UpdateCore core{driver, {libraries, libraries}, folder, tones, cursor, run.services()};
+};
+
+TEST(SameRun, WizardAndCommandLineMakeTheSameLibraryCalls) {
+  QTemporaryDir workdir;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(workdir.path());
+
+  Bench wizardBench;
+  WizardWindow window(wizardBench.core, {wizardBench.driver,
+                                         {wizardBench.libraries, wizardBench.libraries},
+                                         wizardBench.folder,
+                                         wizardBench.opener,
+                                         wizardBench.cursor,
+                                         wizardBench.run.history,
+                                         QString()});
+  window.show();
+  wizardBench.core.devices.setSelected(0, true);
+  wizardBench.core.devices.setSelected(1, true);
+  for (int page = 0; page < 3; ++page) window.NextBtnClick();
+  wizardBench.libraries.take();  // the release-notes page resolved every device
+  window.updatePage->programButton->click();
+  const Journal fromWizard = wizardBench.libraries.take();
+
+  Bench cliBench;
+  FILE* discard = std::fopen("/dev/null", "w");
+  RunPrinter printer(cliBench.core.engine, false, discard);
+  CommandContext context{cliBench.core, {cliBench.libraries, cliBench.libraries}, QString()};
+  const int exitCode =
+      updateDevices(context, printer, {QStringLiteral("104217"), QStringLiteral("310552")}, true);
+  std::fclose(discard);
+  const Journal fromCommandLine = cliBench.libraries.take();
+  QDir::setCurrent(previous);
+
+  EXPECT_EQ(exitCode, kAllProgrammed);
+  EXPECT_EQ(fromCommandLine, fromWizard);
+  // The journal holds the run, not nothing: both devices programmed on a worker and restarted.
+  const Journal expectedSteps = {
+      "DoProgramZorva tolmi 0 in /firmware/mzorva [worker]", "DoProgram 1 in /firmware [worker]",
+      "cleanup_and_reset_zorva tolmi 0 in /firmware", "cleanup_and_reset 1 in /firmware"};
+  for (const std::string& step : expectedSteps)
+    EXPECT_NE(std::find(fromWizard.begin(), fromWizard.end(), step), fromWizard.end()) << step;
+}
+
+}  // namespace

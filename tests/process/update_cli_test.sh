@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# zorvaflash-update as a real process over the simulated bench: list, update with its exit codes
+# and JSON, the refusal without --yes, Ctrl+C during programming, and the production loop with
+# a device plugged in by zorvaflash-bench.
+set -u
+program="$1"
+bench_tool="$2"
+demo="$3"
+scratch="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cp -R "$demo/." "$scratch/fw"
+export ZORVAFLASH_BENCH="$scratch/fw/bench.ini" XDG_STATE_HOME="$scratch/state"
+export XDG_RUNTIME_DIR="$scratch/run" LC_ALL=C.UTF-8 LANGUAGE=
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+bench() { "$bench_tool" --bench "$ZORVAFLASH_BENCH" "$@" >/dev/null; }
+update() { timeout 120 "$program" --folder "$scratch/fw" "$@"; }
+# Waits until the file holds the pattern (the process writing it runs meanwhile).
+wait_for() {
+  for _ in $(seq 600); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  fail "never saw '$2' in $1:"; cat "$1"; return 1
+}
+for device in compact pcie_dual marvo marvo2 marvo_pci light spare_marvo; do
+  bench set "$device" program_ms 200
+done
+
+# list: every device with the package that fits it; JSON with stable fields.
+out="$(update list)" || fail "list exited with $?"
+[ "$(grep -c Vandrel <<<"$out")" -eq 6 ] || fail "list did not show six devices: $out"
+grep -q '120388.*(none)' <<<"$out" || fail "the device without a package is not marked: $out"
+out="$(update list --json)"
+grep -q '"driver":"tolmu","event":"device","firmware":"1.8.40","index":0,"name":"Vandrel Marvo","package":"marvo","serial":"310552"' <<<"$out" ||
+  fail "list --json: $out"
+
+# Usage errors and refusals change nothing.
+for arguments in "" "flash" "update" "update --all 104217" "list --yes" "watch 1"; do
+  # shellcheck disable=SC2086 # split on purpose
+  update $arguments >/dev/null 2>&1
+  status=$?
+  [ $status -eq 2 ] || fail "'$arguments' exited with $status, not 2"
+done
+update update --all </dev/null >"$scratch/out" 2>&1
+[ $? -eq 2 ] || fail "update without a terminal and without --yes did not exit 2"
+update update 999999 --yes >/dev/null 2>&1
+[ $? -eq 4 ] || fail "an unknown serial did not exit 4"
+grep -q '3.4.12' <<<"$(update list)" || fail "a refused update changed a device"
+
+# A scripted update: exit 0, the results, the new version after the restart.
+update update 104217 --yes >"$scratch/out" 2>&1
+[ $? -eq 0 ] || { fail "update 104217 did not exit 0"; cat "$scratch/out"; }
+grep -q 'Vandrel USB-CAN Compact  104217  3.4.12 -> 3.5.20  updated' "$scratch/out" ||
+  fail "no result line: $(cat "$scratch/out")"
+
+# A failing device: exit 1, and the JSON summary says why.
+bench set marvo result 3
+update update 310552 --yes --json >"$scratch/out" 2>/dev/null
+[ $? -eq 1 ] || fail "a failing device did not exit 1"
+grep -q '"library_code":3,.*"outcome":"programming-failed".*"event":"summary"' "$scratch/out" ||
+  fail "no failure in the JSON summary: $(cat "$scratch/out")"
+grep -q '"event":"device-started"' "$scratch/out" || fail "no device-started event"
+bench set marvo result 0
+
+# Ctrl+C while the first device is written: it is finished, no further device is programmed,
+# every chosen device is restarted, and the exit code is 130.
+bench set pcie_dual program_ms 3000
+"$program" --folder "$scratch/fw" update 208841 315260 --yes >"$scratch/interrupted" 2>&1 &
+pid=$!
+wait_for "$scratch/interrupted" "Writing block 1 "
+kill -INT $pid
+wait $pid
+status=$?
+[ $status -eq 130 ] || fail "Ctrl+C exited with $status, not 130"
+grep -q 'Programming complete' "$scratch/interrupted" || fail "the device being written was cut off"
+grep -q '315260.*not programmed: the update was stopped' "$scratch/interrupted" ||
+  fail "the second device: $(cat "$scratch/interrupted")"
+grep -q '208841.*2.1.7 -> 2.2.3' "$scratch/interrupted" || fail "the first device was not restarted"
+
+# The production loop: present devices are listed, not programmed; a device plugged in is
+# programmed once; Ctrl+C ends it.
+"$program" --folder "$scratch/fw" watch --json >"$scratch/watch" 2>&1 &
+pid=$!
+wait_for "$scratch/watch" '"event":"waiting"'
+bench plug spare_marvo
+wait_for "$scratch/watch" '"event":"summary"'
+kill -INT $pid
+wait $pid
+status=$?
+[ $status -eq 130 ] || fail "watch ended with $status, not 130"
+[ "$(grep -c '"event":"device-started"' "$scratch/watch")" -eq 1 ] ||
+  fail "watch programmed other than the plugged device: $(cat "$scratch/watch")"
+grep -q '"outcome":"updated","package":"marvo","serial":"310977".*"event":"summary"' "$scratch/watch" ||
+  fail "watch summary: $(cat "$scratch/watch")"
+
+# Every run is in the history the wizard shows.
+[ -s "$XDG_STATE_HOME/zorvaflash/history.sqlite" ] || fail "no history was written"
+
+[ $failures -eq 0 ] && echo "all zorvaflash-update checks passed"
+exit $((failures > 0))
