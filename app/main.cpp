@@ -10,6 +10,7 @@
 #include "app/ProductionServices.h"
 #include "app/Translations.h"
 #include "app/WizardWindow.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 
@@ -84,9 +85,25 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral(ZORVAFLASH_APP_ID));
   const auto translations = installTranslations(QLocale::system());
-  ProductionServices services;
-  WizardWindow window(services.core(), services.services());
-  window.show();  // runs FormShow before the window appears
-  application.exec();
+  int endedBySignal = 0;
+  {
+    ProductionServices services;
+    WizardWindow window(services.core(), services.services());
+    // A logout's SIGTERM, a hang-up or Ctrl+C in the terminal: during a run the device being
+    // written is finished and every device restarted before the window closes; otherwise the
+    // program ends at once, as it always did.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &window, [&](int signal) {
+      UpdateEngine& engine = services.core().engine;
+      if (!engine.isRunning()) endAsSignalWould(signal);
+      endedBySignal = signal;
+      engine.stopAfterCurrentDevice();
+      window.close();  // carried out when the run has ended
+    });
+    window.show();  // runs FormShow before the window appears
+    application.exec();
+  }
+  // The history is complete and every service closed: now end as the signal asked.
+  if (endedBySignal != 0) endAsSignalWould(endedBySignal);
   return 0;
 }
