@@ -2,6 +2,8 @@
 // device change.
 #include <QTest>
 
+#include <future>
+
 #include "platform/DeviceChangeSource.h"
 
 #include "tests/mainform/MainFormFixture.h"
@@ -97,4 +99,28 @@ TEST_F(MainFormFixture, ADeviceChangeMessageRebuildsTheListAndIsAnsweredWithOne)
   EXPECT_EQ(message.result, 1);
   EXPECT_EQ(window.devicePage->deviceList->devices().rowCount(), 2);
   EXPECT_EQ(window.devicePage->deviceList->devices().selectedCount(), 0);
+}
+
+// The devices a run programs are fixed at Start: Ctrl+A pressed on the update page while a
+// device is written (to copy log text, say) selects nothing and programs nothing more.
+TEST_F(MainFormFixture, CtrlADuringARunChangesNeitherTheSelectionNorTheRun) {
+  WizardWindow& window = show();
+  DeviceModel& devices = window.devicePage->deviceList->devices();
+  devices.setSelected(0, true);
+  for (int i = 0; i < 3; ++i) window.NextBtnClick();
+  std::promise<int> pressed;
+  EXPECT_CALL(zorva, DoProgramZorva(QStringLiteral("tolmi"), 0)).WillOnce([&] {
+    QMetaObject::invokeMethod(&window, [&] {
+      key(&window, Qt::Key_A, Qt::ControlModifier);
+      pressed.set_value(devices.selectedCount());
+    });
+    return pressed.get_future().get() == 1 ? 0 : 9;
+  });
+  EXPECT_CALL(dunro, DoProgram(testing::_)).Times(0);
+  EXPECT_CALL(dunro, cleanup_and_reset(testing::_)).Times(0);
+  EXPECT_CALL(zorva, DoProgramZorva(QStringLiteral("tolmir"), testing::_)).Times(0);
+
+  window.updatePage->programButton->click();
+
+  EXPECT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("Success!"));
 }
