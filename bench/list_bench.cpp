@@ -14,6 +14,7 @@
 
 #include "devices/DeviceListRebuild.h"
 #include "devices/DeviceListWidget.h"
+#include "devices/DeviceModel.h"
 #include "devices/DriverLibrary.h"
 #include "devices/qeldrv32.h"
 #include "firmware/FlashLibraries.h"
@@ -103,7 +104,7 @@ class MemoryDunroLibrary : public DunroFlashLibrary {
 struct Page {
   Page() {
     auto* layout = new QVBoxLayout(&window);
-    list = new DeviceListWidget(&window);
+    list = new DeviceListWidget(devices, &window);
     notes = new QWidget(&window);
     layout->addWidget(list);
     layout->addWidget(notes);
@@ -112,13 +113,13 @@ struct Page {
     QCoreApplication::processEvents();
   }
 
+  DeviceModel devices;
   QWidget window;
   DeviceListWidget* list;
   QWidget* notes;
   FakeScreenCursor cursor;
   FakeCurrentFolder folder;
   FakeDocumentOpener opener;
-  bool doNotUpdateList = false;
 };
 
 Page* g_page = nullptr;
@@ -133,8 +134,7 @@ void fillMemoryDriver(FakeDriverLibrary& driver, int devices) {
 
 // Rebuilds the list through the given driver library, and lets it repaint.
 void rebuildWith(DriverLibrary& driver) {
-  DeviceListRebuild(driver, *g_page->list, g_page->cursor, g_page->doNotUpdateList)
-      .UpdateDeviceList();
+  DeviceListRebuild(driver, g_page->devices, g_page->cursor).UpdateDeviceList();
   QCoreApplication::processEvents();
 }
 
@@ -156,7 +156,7 @@ void perRow(benchmark::State& state, int rows) {
 }
 
 bool listHolds(benchmark::State& state, int rows) {
-  if (g_page->list->rowCount() == rows) return true;
+  if (g_page->devices.rowCount() == rows) return true;
   state.SkipWithError("the list does not hold every device");
   return false;
 }
@@ -191,15 +191,15 @@ void SelectAll(benchmark::State& state) {
   const int devices = static_cast<int>(state.range(0));
   rebuild(Libraries::Memory, devices);
   for (auto _ : state) {
-    g_page->list->setAllSelected(true);
+    g_page->devices.setAllSelected(true);
     QCoreApplication::processEvents();
     state.PauseTiming();
-    g_page->list->setAllSelected(false);
+    g_page->devices.setAllSelected(false);
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
-  g_page->list->setAllSelected(true);
-  if (listHolds(state, devices) && g_page->list->selectedCount() != devices)
+  g_page->devices.setAllSelected(true);
+  if (listHolds(state, devices) && g_page->devices.selectedCount() != devices)
     state.SkipWithError("Select All left rows unselected");
   perRow(state, devices);
 }
@@ -207,7 +207,7 @@ void SelectAll(benchmark::State& state) {
 void ReleaseNotesPage(benchmark::State& state, Libraries libraries) {
   const int devices = static_cast<int>(state.range(0));
   rebuild(libraries, devices);
-  g_page->list->setAllSelected(true);
+  g_page->devices.setAllSelected(true);
   LinkedDunroFlashLibrary linkedDunro;
   LinkedZorvaFlashLibrary linkedZorva;
   MemoryDunroLibrary memoryDunro;
@@ -218,7 +218,7 @@ void ReleaseNotesPage(benchmark::State& state, Libraries libraries) {
   WidgetReleaseNotesButtons buttons(g_page->notes, g_page->folder, g_page->opener);
   QStringList releaseNotesList;
   for (auto _ : state) {
-    rebuildReleaseNotesButtons(*g_page->list, flash, releaseNotesList, buttons);
+    rebuildReleaseNotesButtons(g_page->devices, flash, releaseNotesList, buttons);
     QCoreApplication::processEvents();
   }
   if (releaseNotesList.isEmpty()) state.SkipWithError("no release-notes button");

@@ -17,7 +17,9 @@
 
 #include <gmock/gmock.h>
 
-#include "app/MainForm.h"
+#include "app/ReadmePage.h"
+#include "app/WizardWindow.h"
+#include "programming/UpdateCore.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
@@ -70,8 +72,9 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   clock.start();
-  TMainForm form(MainFormServices{
-      driver, {dunro, zorva}, tones, folder, opener, cursor, QString(), runServices.services()});
+  UpdateCore core(driver, {dunro, zorva}, folder, tones, cursor, runServices.services());
+  WizardWindow form(core, {driver, {dunro, zorva}, folder, opener, cursor, runServices.history,
+                           QString()});
   form.show();
   (void)QTest::qWaitForWindowExposed(&form);
   const qint64 shownMs = clock.elapsed();
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
   qint64 lastTick = clock.elapsed();
   qint64 longestStall = 0;
   qint64 lastChange = clock.elapsed();
-  QObject::connect(form.ReadmeMemo->document(), &QTextDocument::contentsChanged,
+  QObject::connect(form.readmePage->readmeView->document(), &QTextDocument::contentsChanged,
                    [&] { lastChange = clock.elapsed(); });
   QTimer tick;
   tick.setInterval(1);
@@ -98,6 +101,6 @@ int main(int argc, char** argv) {
       "%-9s %4lld MiB: window shown %5lld ms, readme complete %6lld ms, longest stall %3lld ms, "
       "%d blocks, peak RSS %ld MiB\n",
       qPrintable(args[1]), mib, shownMs, lastChange, longestStall,
-      form.ReadmeMemo->document()->blockCount(), peakRssMiB());
+      form.readmePage->readmeView->document()->blockCount(), peakRssMiB());
   return 0;
 }
