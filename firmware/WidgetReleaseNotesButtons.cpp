@@ -47,6 +47,9 @@ WidgetReleaseNotesButtons::WidgetReleaseNotesButtons(QWidget* page, CurrentFolde
   m_problem->setTextFormat(Qt::PlainText);
   m_problem->setWordWrap(true);
   m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long path wraps or is cut at the page's edge; it never widens the fixed-size window.
+  m_problem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_problem->setContentsMargins(0, scaled(kGapBetweenButtons), 0, 0);
   m_problem->hide();
   m_column->addWidget(m_problem);
 }

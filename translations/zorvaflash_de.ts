@@ -230,7 +230,7 @@
     </message>
     <message>
         <source>Cannot open %1: the desktop has no program to open it with.</source>
-        <translation>%1 lässt sich nicht öffnen: Die Arbeitsumgebung hat kein Programm, das sie öffnet.</translation>
+        <translation>%1 lässt sich nicht öffnen: Es ist kein Programm eingerichtet, das sie öffnen kann.</translation>
     </message>
 </context>
 <context>

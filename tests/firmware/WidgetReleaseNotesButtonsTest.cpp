@@ -196,6 +196,14 @@ TEST(WidgetReleaseNotesButtons, SayWhichFileCouldNotBeOpenedUntilTheNextSuccessO
   }
   EXPECT_EQ(opener.opened.size(), 3);
 
+  // A path too long for the page does not make the page wider.
+  const int width = page.page.minimumSizeHint().width();
+  folder.folder = u"/"_s + QString(300, u'x');
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(problem->isVisible());
+  page.page.layout()->activate();
+  EXPECT_EQ(page.page.minimumSizeHint().width(), width);
+
   view.removeAllButtons();
   EXPECT_TRUE(problem->isHidden());
   EXPECT_TRUE(problem->text().isEmpty());
