@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "firmware/ReleaseNotesButton.h"
 #include "firmware/WidgetReleaseNotesButtons.h"
@@ -58,9 +60,13 @@ TEST(WidgetReleaseNotesButtons, CreatesButtonsOnThePageAndReplacesOnlyThem) {
 
 namespace {
 
-const QStringList kCaptions = {u"Release Notes"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s,
-                               u"Vandrel Marvo v2/Plexo Light/Mini Tarn"_s,
-                               u"Vandrel Faldor/Gorvin v2/Nimbet"_s};
+// The page's folders in order, with their captions.
+const std::pair<QString, QString> kFolders[] = {
+    {u"currentdir"_s, u"Release Notes"_s},
+    {u"marvo"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s},
+    {u"marvov2"_s, u"Vandrel Marvo v2/Plexo Light/Mini Tarn"_s},
+    {u"mzorva"_s, u"Vandrel Faldor/Gorvin v2/Nimbet"_s},
+};
 
 // The application's font at `points` while it lives, as a desktop with a larger font sets it.
 class ApplicationFont {
@@ -101,6 +107,15 @@ struct ReleaseNotesPage {
     column->addSpacing(scaled(32) - scaled(8) - title->sizeHint().height());
     column->addWidget(hint, 0, Qt::AlignLeft);
     column->addStretch(1);
+    view = std::make_unique<WidgetReleaseNotesButtons>(&page, folder, opener);
+  }
+  // A button for every folder at its designed place, on the page as shown.
+  void showAllButtons() {
+    int i = 0;
+    for (const auto& [tag, caption] : kFolders)
+      view->addButton(tag, caption, QRect(8, 80 + 32 * i++, 250, 25));
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   }
   QList<TReleaseNotesButton*> buttons() const {
     return page.findChildren<TReleaseNotesButton*>(Qt::FindDirectChildrenOnly);
@@ -108,21 +123,18 @@ struct ReleaseNotesPage {
   QWidget page;
   QLabel* title;
   QLabel* hint;
+  FakeCurrentFolder folder;
+  FakeDocumentOpener opener;
+  std::unique_ptr<WidgetReleaseNotesButtons> view;
 };
 
 TEST(WidgetReleaseNotesButtons, KeepTheDesignedPlacesAtTheDefaultFont) {
-  ReleaseNotesPage page(1.0);
   ASSERT_EQ(QApplication::font().pointSizeF(), 9.0);
-  FakeCurrentFolder folder;
-  FakeDocumentOpener opener;
-  WidgetReleaseNotesButtons view(&page.page, folder, opener);
-  for (int i = 0; i < kCaptions.size(); ++i)
-    view.addButton(u"tag"_s, kCaptions[i], QRect(8, 80 + 32 * i, 250, 25));
-  page.page.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.page));
+  ReleaseNotesPage page(1.0);
+  page.showAllButtons();
   const auto buttons = page.buttons();
-  ASSERT_EQ(buttons.size(), kCaptions.size());
-  for (int i = 0; i < kCaptions.size(); ++i)
+  ASSERT_EQ(buttons.size(), 4);
+  for (int i = 0; i < 4; ++i)
     EXPECT_EQ(buttons[i]->geometry(), QRect(8, 80 + 32 * i, 250, 25)) << i;
   // What the page shows above them stays where it was.
   EXPECT_EQ(page.hint->geometry().topLeft(), QPoint(8, 32));
@@ -133,13 +145,7 @@ TEST(WidgetReleaseNotesButtons, GrowWithTheFontWithoutClippingOrTouchingTheHint)
     SCOPED_TRACE(points);
     const ApplicationFont larger(points);
     ReleaseNotesPage page(larger.factor());
-    FakeCurrentFolder folder;
-    FakeDocumentOpener opener;
-    WidgetReleaseNotesButtons view(&page.page, folder, opener);
-    for (int i = 0; i < kCaptions.size(); ++i)
-      view.addButton(u"tag"_s, kCaptions[i], QRect(8, 80 + 32 * i, 250, 25));
-    page.page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.page));
+    page.showAllButtons();
 
     int above = page.hint->geometry().bottom();
     for (TReleaseNotesButton* button : page.buttons()) {
@@ -158,15 +164,10 @@ TEST(WidgetReleaseNotesButtons, GrowWithTheFontWithoutClippingOrTouchingTheHint)
 
 TEST(WidgetReleaseNotesButtons, SayWhichFileCouldNotBeOpenedUntilTheNextSuccessOrRebuild) {
   ReleaseNotesPage page(1.0);
-  FakeCurrentFolder folder;
-  folder.folder = u"/fw/<b>new</b>"_s;
-  FakeDocumentOpener opener;
-  WidgetReleaseNotesButtons view(&page.page, folder, opener);
-  view.addButton(u"marvo"_s, kCaptions[1], QRect(8, 80, 250, 25));
-  page.page.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.page));
-  QLabel* problem = view.problemLabel();
-  TReleaseNotesButton* button = page.buttons().constFirst();
+  page.folder.folder = u"/fw/<b>new</b>"_s;
+  page.showAllButtons();
+  QLabel* problem = page.view->problemLabel();
+  TReleaseNotesButton* button = page.buttons().at(1);  // marvo
   EXPECT_TRUE(problem->isHidden());
 
   struct Case {
@@ -180,7 +181,7 @@ TEST(WidgetReleaseNotesButtons, SayWhichFileCouldNotBeOpenedUntilTheNextSuccessO
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    opener.result = c.result;
+    page.opener.result = c.result;
     QTest::mouseClick(button, Qt::LeftButton);
     if (*c.says == '\0') {
       EXPECT_TRUE(problem->isHidden());
@@ -194,17 +195,17 @@ TEST(WidgetReleaseNotesButtons, SayWhichFileCouldNotBeOpenedUntilTheNextSuccessO
     EXPECT_EQ(problem->textFormat(), Qt::PlainText);
     EXPECT_GT(problem->y(), button->geometry().bottom());
   }
-  EXPECT_EQ(opener.opened.size(), 3);
+  EXPECT_EQ(page.opener.opened.size(), 3);
 
   // A path too long for the page does not make the page wider.
   const int width = page.page.minimumSizeHint().width();
-  folder.folder = u"/"_s + QString(300, u'x');
+  page.folder.folder = u"/"_s + QString(300, u'x');
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_TRUE(problem->isVisible());
   page.page.layout()->activate();
   EXPECT_EQ(page.page.minimumSizeHint().width(), width);
 
-  view.removeAllButtons();
+  page.view->removeAllButtons();
   EXPECT_TRUE(problem->isHidden());
   EXPECT_TRUE(problem->text().isEmpty());
 }
