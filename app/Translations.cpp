@@ -13,6 +13,9 @@ std::vector<std::unique_ptr<QTranslator>> installTranslations(const QLocale& loc
       installed.push_back(std::move(translator));
   };
   install(QStringLiteral("zorvaflash"), QStringLiteral(":/i18n"));
+  // qtbase holds every Qt text the program shows: the text boxes' menus, the standard dialogs and
+  // buttons, the command line's own options. The meta catalogue "qt" would only add modules the
+  // program does not use. The system has it where Qt's translations are installed.
   install(QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
   return installed;
 }

@@ -1,12 +1,19 @@
-// Process entry: the command line (--help, --version), the application object, the one window,
-// the message loop.
+// Process entry: the command line (--help, --version, the firmware folder), the application
+// object, the one window, the message loop.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
+#include "app/DisplayGuard.h"
+#include "app/FirmwareFolder.h"
 #include "app/ProductionServices.h"
 #include "app/Translations.h"
 #include "app/WizardWindow.h"
@@ -26,43 +33,7 @@ void print(FILE* stream, const QString& text) {
   std::fflush(stream);
 }
 
-// Answers --help and --version, and refuses anything else, before a display is needed: the
-// result is the process's exit code, or nothing when the window is to open.
-std::optional<int> answerCommandLine(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Firmware update wizard for Vandrel CAN interfaces. Run it from the folder "
-                     "that holds the firmware packages."));
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
-  if (!parser.parse(QCoreApplication::arguments())) {
-    print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + parser.errorText() +
-                      QStringLiteral("\n"));
-    return 2;
-  }
-  if (!parser.positionalArguments().isEmpty()) {
-    print(stderr, QCoreApplication::applicationName() +
-                      QStringLiteral(": unexpected argument '%1'; try --help\n")
-                          .arg(parser.positionalArguments().constFirst()));
-    return 2;
-  }
-  // --help-all would add Qt's own options, which the program does not take.
-  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-    print(stdout, parser.helpText());
-    return 0;
-  }
-  if (parser.isSet(version)) {
-    print(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
-                      QCoreApplication::applicationVersion() + QLatin1Char('\n'));
-    return 0;
-  }
-  return std::nullopt;
-}
-
-// Qt ends the process with an abort when its platform has no display to connect to; with no
-// display named at all the program says so in one line instead.
+// With no display named at all there is nothing to try: the program says so at once.
 bool noDisplayNamed() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   const bool needsDisplay =
@@ -71,24 +42,114 @@ bool noDisplayNamed() {
          qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+QString displayName() {
+  return qEnvironmentVariableIsEmpty("DISPLAY") ? qEnvironmentVariable("WAYLAND_DISPLAY")
+                                                : qEnvironmentVariable("DISPLAY");
+}
+
+// What the command line asks for. Its texts are in the user's language.
+struct CommandLine {
+  Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
+ public:
+  std::optional<int> exitCode;  // set when the process ends here
+  bool folderGiven = false;     // the process has entered the folder named on the command line
+  QString displayFailure;       // the line that says the display cannot be opened
+};
+
+// Enters the folder named on the command line; an error message when it cannot be entered.
+std::optional<QString> enterFolder(const QString& folder) {
+  const QFileInfo info(folder);
+  if (!info.exists()) return CommandLine::tr("no such folder: %1").arg(folder);
+  if (!info.isDir()) return CommandLine::tr("not a folder: %1").arg(folder);
+  errno = 0;
+  if (!QDir::setCurrent(folder)) {
+    const int reason = errno;
+    return CommandLine::tr("cannot enter the folder %1: %2")
+        .arg(folder, QString::fromLocal8Bit(reason != 0 ? std::strerror(reason) : "?"));
+  }
+  return std::nullopt;
+}
+
+// Answers --help and --version, enters the firmware folder and refuses anything else, all
+// before a display is needed; the process's exit code when it ends here.
+CommandLine readCommandLine(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const auto translations = installTranslations(QLocale::system());
+  CommandLine result;
+  const auto fail = [&](int exitCode, const QString& text) {
+    print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + text + u'\n');
+    result.exitCode = exitCode;
+    return result;
+  };
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      CommandLine::tr("Firmware update wizard for Vandrel CAN interfaces. Start it in the folder "
+                      "that holds the firmware packages, or name that folder."));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  parser.addPositionalArgument(
+      CommandLine::tr("folder"),
+      CommandLine::tr("The folder that holds the firmware packages; the program works in it."),
+      CommandLine::tr("[folder]"));
+  if (!parser.parse(QCoreApplication::arguments())) return fail(2, parser.errorText());
+  // --help-all would add Qt's own options, which the program does not take.
+  const bool wantsHelp = parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() > 1 || (!positional.isEmpty() && (wantsHelp || parser.isSet(version))))
+    return fail(
+        2, CommandLine::tr("unexpected argument '%1'; try --help").arg(positional.constLast()));
+  if (wantsHelp) {
+    print(stdout, parser.helpText());
+    result.exitCode = 0;
+    return result;
+  }
+  if (parser.isSet(version)) {
+    print(stdout, QCoreApplication::applicationName() + u' ' +
+                      QCoreApplication::applicationVersion() + u'\n');
+    result.exitCode = 0;
+    return result;
+  }
+  if (!positional.isEmpty()) {
+    if (const std::optional<QString> error = enterFolder(positional.constFirst()))
+      return fail(2, *error);
+    result.folderGiven = true;
+  }
+  if (noDisplayNamed())
+    return fail(1, CommandLine::tr("no display to show the window on (DISPLAY is not set)"));
+  // Said later, by the application object, which cannot have the translations yet.
+  result.displayFailure =
+      QCoreApplication::applicationName() + QStringLiteral(": ") +
+      CommandLine::tr("cannot open the display \"%1\" to show the window on").arg(displayName());
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setIdentity();
-  if (const std::optional<int> exitCode = answerCommandLine(argc, argv)) return *exitCode;
-  if (noDisplayNamed()) {
-    print(stderr, QCoreApplication::applicationName() +
-                      QStringLiteral(": no display to show the window on (DISPLAY is not set)\n"));
-    return 1;
-  }
+  const CommandLine commandLine = readCommandLine(argc, argv);
+  if (commandLine.exitCode) return *commandLine.exitCode;
 
-  QApplication application(argc, argv);
+  // The toolkit sees no argument of the command line: a folder's name is no option of its own.
+  int applicationArgc = 1;
+  const auto application =
+      createApplicationOrExit(applicationArgc, argv, commandLine.displayFailure);
   QGuiApplication::setDesktopFileName(QStringLiteral(ZORVAFLASH_APP_ID));
   const auto translations = installTranslations(QLocale::system());
   int endedBySignal = 0;
   {
     ProductionServices services;
+    QSettings settings;
+    ProcessCurrentFolder currentFolder;
+    FirmwareFolder firmwareFolder(currentFolder, settings);
     WizardWindow window(services.core(), services.services());
+    if (commandLine.folderGiven) {
+      firmwareFolder.adoptGivenFolder();
+      window.setWindowTitle(firmwareFolder.windowTitle(window.windowTitle()));
+    }
     // A logout's SIGTERM, a hang-up or Ctrl+C in the terminal: during a run the device being
     // written is finished and every device restarted before the window closes; otherwise the
     // program ends at once, as it always did.
@@ -101,7 +162,7 @@ int main(int argc, char** argv) {
       window.close();  // carried out when the run has ended
     });
     window.show();  // runs FormShow before the window appears
-    application.exec();
+    application->exec();
   }
   // The history is complete and every service closed: now end as the signal asked.
   if (endedBySignal != 0) endAsSignalWould(endedBySignal);

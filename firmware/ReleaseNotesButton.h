@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <QSize>
 #include <QString>
 
 #include "platform/CurrentFolder.h"
@@ -18,7 +19,18 @@ class TReleaseNotesButton : public QPushButton {
   // The click handler: the path is built from the current folder at the moment of the click.
   void ButtonClick();
 
+  // At least `size`, and wider or taller where the caption needs it (a larger font).
+  void setDesignSize(const QSize& size);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ signals:
+  // After every click: why the notes could not be shown, naming the file; empty when they were
+  // handed to the desktop.
+  void reported(const QString& problem);
+
  private:
   CurrentFolder& m_folder;
   DocumentOpener& m_opener;
+  QSize m_designSize;
 };

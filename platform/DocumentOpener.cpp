@@ -2,8 +2,12 @@
 #include "platform/DocumentOpener.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
-void DesktopDocumentOpener::open(const QString& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+DocumentOpener::Result DesktopDocumentOpener::open(const QString& path) {
+  // The desktop's opener runs apart from us and reports a missing file to nobody: asked first,
+  // the user can be told.
+  if (!QFileInfo(path).isFile()) return Result::Missing;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? Result::Opened : Result::NoViewer;
 }

@@ -16,6 +16,7 @@ PACKAGES=(
   dbus-daemon dbus-bin at-spi2-core              # a private bus: the sleep inhibitor's test, AT-SPI
   imagemagick                                    # scripts/screenshots: import takes the pictures
   qt6-tools-dev qt6-l10n-tools                   # Qt Linguist's CMake functions, lupdate, lrelease
+  qt6-translations-l10n                          # Qt's own texts (menus, dialogs, --help) in German
   libqt6sql6-sqlite                              # Qt SQL's SQLite driver: the update history
   clang libclang-rt-14-dev                       # libFuzzer (scripts/fuzz): gcc has no fuzzer
 )

@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>no such folder: %1</source>
+        <translation>Ordner nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>not a folder: %1</source>
+        <translation>kein Ordner: %1</translation>
+    </message>
+    <message>
+        <source>cannot enter the folder %1: %2</source>
+        <translation>kann nicht in den Ordner %1 wechseln: %2</translation>
+    </message>
+    <message>
+        <source>Firmware update wizard for Vandrel CAN interfaces. Start it in the folder that holds the firmware packages, or name that folder.</source>
+        <translation>Firmware-Aktualisierungsassistent für CAN-Schnittstellen von Vandrel. Starten Sie ihn in dem Ordner mit den Firmware-Paketen, oder geben Sie diesen Ordner an.</translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>The folder that holds the firmware packages; the program works in it.</source>
+        <translation>Der Ordner mit den Firmware-Paketen; das Programm arbeitet darin.</translation>
+    </message>
+    <message>
+        <source>[folder]</source>
+        <translation>[Ordner]</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;; try --help</source>
+        <translation>unerwartetes Argument „%1“; siehe --help</translation>
+    </message>
+    <message>
+        <source>no display to show the window on (DISPLAY is not set)</source>
+        <translation>keine Anzeige für das Fenster (DISPLAY ist nicht gesetzt)</translation>
+    </message>
+    <message>
+        <source>cannot open the display &quot;%1&quot; to show the window on</source>
+        <translation>die Anzeige &quot;%1&quot; für das Fenster lässt sich nicht öffnen</translation>
+    </message>
+</context>
+<context>
     <name>DeviceModel</name>
     <message>
         <source>Device</source>
@@ -159,6 +202,14 @@
     <message>
         <source>unknown</source>
         <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: there is no such file.</source>
+        <translation>%1 lässt sich nicht öffnen: Die Datei gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: the desktop has no program to open it with.</source>
+        <translation>%1 lässt sich nicht öffnen: Es ist kein Programm eingerichtet, das sie öffnen kann.</translation>
     </message>
 </context>
 <context>

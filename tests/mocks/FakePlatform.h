@@ -49,8 +49,13 @@ class FakeCurrentFolder : public CurrentFolder {
   QStringList history;
 };
 
+// Records every path it is asked to open and answers `result`.
 class FakeDocumentOpener : public DocumentOpener {
  public:
-  void open(const QString& path) override { opened << path; }
+  Result open(const QString& path) override {
+    opened << path;
+    return result;
+  }
   QStringList opened;
+  Result result = Result::Opened;
 };
