@@ -76,11 +76,13 @@ void ProgrammingRun::ProgramBtnClick() {
     return;
   }
   // Two runs at once could write to the same device.
-  if (!m_services.lock.tryLock()) {
+  const RunLockResult lock = m_services.lock.tryLock();
+  if (lock.state == RunLockResult::HeldByAnotherRun) {
     m_view.setStatusText(QCoreApplication::translate(
         "ProgrammingRun", "Another update is running on this computer."));
     return;
   }
+  if (lock.state == RunLockResult::Unavailable) appendOwnLine(lock.problem);
   struct Release {
     RunServices& services;
     ~Release() {

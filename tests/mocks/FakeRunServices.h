@@ -14,10 +14,10 @@
 
 class FakeRunLock : public RunLock {
  public:
-  bool tryLock() override {
+  RunLockResult tryLock() override {
     events << (heldElsewhere ? QStringLiteral("lock refused") : QStringLiteral("locked"));
     held = !heldElsewhere;
-    return held;
+    return {heldElsewhere ? RunLockResult::HeldByAnotherRun : RunLockResult::Taken, {}};
   }
   void unlock() override {
     if (held) events << QStringLiteral("unlocked");

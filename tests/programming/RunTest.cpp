@@ -114,12 +114,14 @@ class JournalTones : public Tones {
 class JournalLock : public RunLock {
  public:
   explicit JournalLock(Journal& journal) : m_journal(journal) {}
-  bool tryLock() override {
+  RunLockResult tryLock() override {
     m_journal.add(heldElsewhere ? QStringLiteral("lock refused") : QStringLiteral("locked"));
-    return !heldElsewhere;
+    if (!problem.isEmpty()) return {RunLockResult::Unavailable, problem};
+    return {heldElsewhere ? RunLockResult::HeldByAnotherRun : RunLockResult::Taken, {}};
   }
   void unlock() override { m_journal.add(QStringLiteral("unlocked")); }
   bool heldElsewhere = false;
+  QString problem;  // when set, the lock cannot be used
 
  private:
   Journal& m_journal;
@@ -700,6 +702,20 @@ TEST(RunLockAndHistory, AHistoryThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn
       h.log.lines.filter(QStringLiteral("history")),
       QStringList{QStringLiteral("The update history is not being kept: database is locked")});
   EXPECT_EQ(h.log.lines.filter(QStringLiteral("Results:")).size(), 2);
+}
+
+// A lock that cannot be used for another reason than a second run: the log names it and the
+// run goes on.
+TEST(RunLockAndHistory, AnUnusableLockIsLoggedAndTheRunGoesOn) {
+  RunHarness h({{"tolmu", 7, true, "currentdir", 0}}, Fault::None);
+  h.lock.problem =
+      QStringLiteral("The lock cannot be used (/run/lock/x: it is not a regular file).");
+
+  h.run.ProgramBtnClick();
+
+  EXPECT_EQ(h.log.lines.mid(1, 1), QStringList{h.lock.problem});
+  EXPECT_EQ(h.view.buttons(), kSucceeded);
+  EXPECT_EQ(h.history.runs.size(), 1);
 }
 
 // A close request while a device is programmed: the window stays, the run goes on to its end,
