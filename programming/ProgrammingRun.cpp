@@ -112,6 +112,7 @@ void ProgrammingRun::run() {
         QCoreApplication::translate("ProgrammingRun", "The update was stopped by an error: %1")
             .arg(*error));
     stopWorkerAndRestoreFolder();
+    m_results.settleUnfinished(DeviceOutcome::EndedByError);
   }
 
   // No device is left unrestarted, whatever ended the programming.
@@ -276,7 +277,7 @@ void ProgrammingRun::writeResults(const QDateTime& started, const QString& worki
   // The rebuilt list shows what each device reports after its restart.
   m_results.verify(m_list);
   const int devices = static_cast<int>(m_results.devices().size());
-  m_view.setProgress(m_results.verifiedUpdates(), devices);
+  m_view.setProgress(m_results.programmed(), devices);
   m_view.setProgressText(m_results.summary());
   for (const QString& line : m_results.block()) appendOwnLine(line);
 

@@ -359,8 +359,8 @@ const Lines kSuccessReport = {"status: Success!",     "messages handled",       
                               "Back and Next hidden", "Close made the default", "Finished"};
 const Lines kFailureReport = {"status: Failure!", "messages handled", "tone 262/400"};
 
-// The cleanup, then the bar shows how many devices now report a new version, and the lock and
-// the inhibitor are given back.
+// The cleanup, then the bar shows how many devices were programmed (here each of them reports
+// a new version), and the lock and the inhibitor are given back.
 Lines cleanupAndEnd(int updated, int devices) {
   const std::string of = std::to_string(updated) + " of " + std::to_string(devices);
   return {"default cursor",
@@ -368,7 +368,7 @@ Lines cleanupAndEnd(int updated, int devices) {
           "Close enabled",
           "list rebuilt",
           "progress " + std::to_string(updated) + "/" + std::to_string(devices),
-          "progress text: " + of + " updated",
+          "progress text: " + of + " programmed; " + std::to_string(updated) + " changed version",
           "sleep allowed",
           "unlocked"};
 }
@@ -385,14 +385,20 @@ QString header(int index) {
   return QStringLiteral("== Device %1, serial %2 ==").arg(index).arg(1000 + index);
 }
 QString output(int index) { return QStringLiteral("programming %1").arg(index); }
+// A line of the results block; a device that needs attention is marked with "!".
 QString result(int index, const char* after, const char* outcome) {
-  return QStringLiteral("Device %1  %2  1.0.0 -> %3  %4")
+  const QString words = QString::fromUtf8(outcome);
+  const bool fine = words == u"updated" || words.startsWith(u"programmed; reports");
+  return QStringLiteral("%1Device %2  %3  1.0.0 -> %4  %5")
+      .arg(fine ? QStringLiteral("  ") : QStringLiteral("! "))
       .arg(index)
       .arg(1000 + index)
-      .arg(QString::fromUtf8(after), QString::fromUtf8(outcome));
+      .arg(QString::fromUtf8(after).leftJustified(5), words);
 }
 QString results(int updated, int devices) {
-  return QStringLiteral("Results: %1 of %2 updated").arg(updated).arg(devices);
+  return QStringLiteral("Results: %1 of %2 programmed; %1 changed version")
+      .arg(updated)
+      .arg(devices);
 }
 
 const std::string kSucceeded =
@@ -662,10 +668,13 @@ TEST(RunResultsAfterRestart, UnchangedVersionAndMissingDeviceAreMarked) {
   h.run.ProgramBtnClick();
 
   EXPECT_EQ(h.log.lines.mid(7),
-            (QStringList{
-                results(1, 3), result(3, "2.0.0", "updated"),
-                result(5, "1.0.0", "programmed, but still reports the old version"),
-                result(8, "?", "programmed, but missing from the device list after the restart")}));
+            (QStringList{QStringLiteral("Results: 3 of 3 programmed; 1 changed version; 1 missing "
+                                        "after the restart"),
+                         result(3, "2.0.0", "updated"),
+                         result(5, "1.0.0",
+                                "programmed; reports 1.0.0 as before; it may already have had "
+                                "this firmware"),
+                         result(8, "?", "programmed, but missing after the restart")}));
   // The status stays what the libraries said.
   EXPECT_EQ(h.view.buttons(), kSucceeded);
   ASSERT_EQ(h.history.runs.size(), 1);
