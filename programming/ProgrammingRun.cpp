@@ -63,7 +63,9 @@ ProgrammingRun::ProgrammingRun(DeviceListView& list, FlashLibraries libraries,
       m_cursor(cursor),
       m_view(view),
       m_services(services),
-      m_window(window) {}
+      m_window(window) {
+  m_services.history.setUnavailableReport([](const QString& why) { appendOwnLine(why); });
+}
 
 ProgrammingRun::~ProgrammingRun() = default;
 
@@ -83,6 +85,16 @@ void ProgrammingRun::ProgramBtnClick() {
     return;
   }
   if (lock.state == RunLockResult::Unavailable) appendOwnLine(lock.problem);
+  // Only while the lock is held is every unfinished run in the history a dead one.
+  if (lock.state == RunLockResult::Taken)
+    m_services.history.markInterruptedRuns([](int runs) {
+      if (runs > 0)
+        appendOwnLine(QCoreApplication::translate("ProgrammingRun",
+                                                  "%1 earlier update(s) never finished: the "
+                                                  "program ended part-way. The update history "
+                                                  "marks them as interrupted.")
+                          .arg(runs));
+    });
   struct Release {
     RunServices& services;
     ~Release() {
@@ -102,9 +114,9 @@ void ProgrammingRun::run() {
   m_results = RunResults();
   m_allOk = true;
 
-  std::optional<QString> error = guarded([this] {
+  std::optional<QString> error = guarded([&] {
     setUp();
-    programSelectedDevices();
+    programSelectedDevices(started, workingFolder);
   });
   if (error) {
     qCWarning(lcRun) << "the run was ended by an error:" << *error;
@@ -127,7 +139,7 @@ void ProgrammingRun::run() {
   if (std::optional<QString> reportError = guarded([&] { report(m_allOk && !error); }))
     qCWarning(lcRun) << "error in the report, ignored:" << *reportError;
   cleanUp();
-  writeResults(started, workingFolder);
+  writeResults();
 }
 
 void ProgrammingRun::setUp() {
@@ -140,25 +152,34 @@ void ProgrammingRun::setUp() {
   PartialLine = false;
 }
 
-void ProgrammingRun::programSelectedDevices() {
+void ProgrammingRun::programSelectedDevices(const QDateTime& started,
+                                            const QString& workingFolder) {
   m_finished = 0;
   m_selected = m_list.selectedCount();
   m_view.setProgress(m_finished, m_selected);
   m_view.setProgressText(QString());  // not the count of an earlier run
 
   const int rows = m_list.rowCount();
+  // Stored before the first programming call, so that a run that never ends leaves its rows.
+  for (int i = 0; i < rows; ++i)
+    if (m_list.isSelected(i)) m_results.add(m_list.row(i));
+  m_services.history.beginRun(started, workingFolder, m_results.devices());
+
   for (int i = 0; i < rows; ++i) {
     if (!m_list.isSelected(i)) continue;
     const DeviceRow row = m_list.row(i);
-    DeviceResult& result = m_results.add(row);
+    DeviceResult* known = m_results.find(row);
+    DeviceResult& result = known != nullptr ? *known : m_results.add(row);
+    const int position = static_cast<int>(m_results.positionOf(row));
     m_view.setStatusText(QCoreApplication::translate("ProgrammingRun", "Programming device %1...")
                              .arg(row.deviceIndex()));
     m_view.setProgressText(deviceName(row));
     const DeviceFamily family = familyOf(row.driverName);
     if (family != DeviceFamily::None)
-      programDevice(row, family, result);
+      programDevice(row, family, result, position);
     else
       result.outcome = DeviceOutcome::NoPackage;
+    m_services.history.updateDevice(position, result);
     qCDebug(lcRun) << deviceName(row) << "package" << result.tag << "outcome" << result.outcomeKey()
                    << "code" << result.libraryCode;
     // The selection may grow while events are handled (Select All is not blocked).
@@ -168,8 +189,8 @@ void ProgrammingRun::programSelectedDevices() {
   }
 }
 
-void ProgrammingRun::programDevice(const DeviceRow& row, DeviceFamily family,
-                                   DeviceResult& result) {
+void ProgrammingRun::programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result,
+                                   int position) {
   m_folderToRestore = m_folder.get();
   const QString tag = m_resolver.resolve(row);
   result.tag = tag;
@@ -191,6 +212,8 @@ void ProgrammingRun::programDevice(const DeviceRow& row, DeviceFamily family,
     else
       m_worker = std::make_unique<TDunroThread>(m_libraries.dunro, QString(), index);
     CurrentProgramThread = m_worker.get();
+    result.outcome = DeviceOutcome::Programming;
+    m_services.history.updateDevice(position, result);
     result.libraryCode = ProgramNonblocking(*m_worker, m_view);
     if (result.libraryCode == 0) {
       result.outcome = DeviceOutcome::Updated;
@@ -273,20 +296,14 @@ void ProgrammingRun::cleanUp() {
     qCWarning(lcRun) << "the device list could not be rebuilt:" << *error;
 }
 
-void ProgrammingRun::writeResults(const QDateTime& started, const QString& workingFolder) {
+void ProgrammingRun::writeResults() {
+  // A device unselected while the run went on was never reached.
+  m_results.settleUnfinished(DeviceOutcome::NotReached);
   // The rebuilt list shows what each device reports after its restart.
   m_results.verify(m_list);
   const int devices = static_cast<int>(m_results.devices().size());
   m_view.setProgress(m_results.programmed(), devices);
   m_view.setProgressText(m_results.summary());
   for (const QString& line : m_results.block()) appendOwnLine(line);
-
-  const QString why = m_services.history.record(started, workingFolder, m_results.devices());
-  if (!why.isEmpty()) {
-    qCWarning(lcHistory) << "history not kept:" << why;
-    if (!std::exchange(m_historyUnavailableReported, true))
-      appendOwnLine(
-          QCoreApplication::translate("ProgrammingRun", "The update history is not being kept: %1")
-              .arg(why));
-  }
+  m_services.history.endRun(m_results.devices());
 }

@@ -43,13 +43,13 @@ class ProgrammingRun {
  private:
   void run();
   void setUp();
-  void programSelectedDevices();
-  void programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result);
+  void programSelectedDevices(const QDateTime& started, const QString& workingFolder);
+  void programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result, int position);
   void stopWorkerAndRestoreFolder();
   std::optional<QString> restartSelectedDevices(bool endedByError);
   void report(bool allOk);
   void cleanUp();
-  void writeResults(const QDateTime& started, const QString& workingFolder);
+  void writeResults();
 
   DeviceListView& m_list;
   FlashLibraries m_libraries;
@@ -68,5 +68,4 @@ class ProgrammingRun {
   std::unique_ptr<TProgramThread> m_worker;
   int m_finished = 0;
   int m_selected = 0;
-  bool m_historyUnavailableReported = false;
 };

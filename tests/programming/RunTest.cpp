@@ -684,6 +684,15 @@ TEST(RunResultsAfterRestart, UnchangedVersionAndMissingDeviceAreMarked) {
   EXPECT_EQ(recorded[1].outcomeKey(), QStringLiteral("version-unchanged"));
   EXPECT_EQ(recorded[2].outcomeKey(), QStringLiteral("missing-after-restart"));
   EXPECT_EQ(h.history.folders, QStringList{QStringLiteral("/firmware")});
+  // Stored before anything is programmed, then each device as it starts and as it ends.
+  ASSERT_EQ(h.history.begun.size(), 1);
+  QStringList stored;
+  for (const DeviceResult& device : h.history.begun.first()) stored << device.outcomeKey();
+  for (const auto& [position, device] : h.history.updates)
+    stored << QStringLiteral("%1 %2").arg(position).arg(device.outcomeKey());
+  EXPECT_EQ(stored.join(u", "), QStringLiteral("pending, pending, pending, 0 programming, "
+                                               "0 programmed, 1 programming, 1 programmed, "
+                                               "2 programming, 2 programmed"));
 }
 
 TEST(RunLockAndHistory, ASecondRunIsRefusedWithoutALibraryCall) {
@@ -698,23 +707,30 @@ TEST(RunLockAndHistory, ASecondRunIsRefusedWithoutALibraryCall) {
   EXPECT_TRUE(h.history.runs.isEmpty());
 }
 
-TEST(RunLockAndHistory, AHistoryThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
+TEST(RunLockAndHistory, WhatTheHistoryReportsIsLoggedAndTheRunsGoOn) {
   RunHarness h({{"tolmu", 7, true, "currentdir", 0}}, Fault::None);
-  h.history.failure = QStringLiteral("database is locked");
+  const QString full = QStringLiteral("The update history is not being kept: the disk is full.");
+  h.history.failure = full;
+  h.history.interruptedRuns = 2;
 
   h.run.ProgramBtnClick();
   h.list.entries.front().selected = true;
   h.run.ProgramBtnClick();
 
   EXPECT_EQ(h.history.runs.size(), 2);
-  EXPECT_EQ(
-      h.log.lines.filter(QStringLiteral("history")),
-      QStringList{QStringLiteral("The update history is not being kept: database is locked")});
+  EXPECT_EQ(h.history.markCalls, 2);
+  EXPECT_EQ(h.log.lines.filter(QStringLiteral("history")),
+            (QStringList{QStringLiteral("2 earlier update(s) never finished: the program ended "
+                                        "part-way. The update history marks them as interrupted."),
+                         full,
+                         QStringLiteral("2 earlier update(s) never finished: the program ended "
+                                        "part-way. The update history marks them as "
+                                        "interrupted.")}));
   EXPECT_EQ(h.log.lines.filter(QStringLiteral("Results:")).size(), 2);
 }
 
-// A lock that cannot be used for another reason than a second run: the log names it and the
-// run goes on.
+// A lock that cannot be used for another reason than a second run: the log names it, the run
+// goes on, and the history's unfinished runs are left alone, since one may be live.
 TEST(RunLockAndHistory, AnUnusableLockIsLoggedAndTheRunGoesOn) {
   RunHarness h({{"tolmu", 7, true, "currentdir", 0}}, Fault::None);
   h.lock.problem =
@@ -723,6 +739,7 @@ TEST(RunLockAndHistory, AnUnusableLockIsLoggedAndTheRunGoesOn) {
   h.run.ProgramBtnClick();
 
   EXPECT_EQ(h.log.lines.mid(1, 1), QStringList{h.lock.problem});
+  EXPECT_EQ(h.history.markCalls, 0);
   EXPECT_EQ(h.view.buttons(), kSucceeded);
   EXPECT_EQ(h.history.runs.size(), 1);
 }
