@@ -106,6 +106,8 @@ constexpr const char* kToVersion3[] = {
     " FROM updates u JOIN runs r ON r.started = u.time AND r.folder = u.folder",
     "DROP TABLE updates", "ALTER TABLE updates_v3 RENAME TO updates",
     "CREATE INDEX updates_serial ON updates (serial)",
+    // The history window sorted by device reads this index in order instead of sorting.
+    "CREATE INDEX updates_device ON updates (device)",
     "CREATE UNIQUE INDEX updates_run ON updates (run, position)",
     "CREATE INDEX runs_unfinished ON runs (started) WHERE state = 'started'"};
 constexpr std::span<const char* const> kMigrations[] = {kToVersion1, kToVersion2, kToVersion3};
@@ -253,7 +255,8 @@ class SqliteUpdateHistory::Writer {
 
  private:
   void run() {
-    std::optional<Clock::time_point> busySince;
+    // Since when the database has been busy; the epoch while it is not.
+    Clock::time_point busySince{};
     for (;;) {
       Job job;
       {
@@ -265,8 +268,8 @@ class SqliteUpdateHistory::Writer {
       const Outcome outcome = attempt(job);
       if (outcome.kind == Outcome::Busy) {
         const auto now = Clock::now();
-        if (!busySince) busySince = now;
-        if (now - *busySince >= kBusyReportAfter)
+        if (busySince == Clock::time_point{}) busySince = now;
+        if (now - busySince >= kBusyReportAfter)
           tell(QCoreApplication::translate(
                    "SqliteUpdateHistory",
                    "The update history is in use by another program; the results are written to "
@@ -284,7 +287,7 @@ class SqliteUpdateHistory::Writer {
         m_changed.wait_for(lock, kRetryPause);
         continue;
       }
-      busySince.reset();
+      busySince = {};
       if (outcome.kind == Outcome::Failed) {
         close();  // opened afresh for the next write: the file may be mended meanwhile
         tell(QCoreApplication::translate("SqliteUpdateHistory",
