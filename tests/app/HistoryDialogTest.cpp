@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "app/HistoryDialog.h"
+#include "programming/ReleasedHistory.h"
 #include "programming/SqliteUpdateHistory.h"
 
 namespace {
@@ -82,8 +83,9 @@ TEST_F(HistoryDialogTest, SaysWhyWhenThereIsNothingToShow) {
   } cases[] = {
       {path(), "No update has been recorded yet."},
       {QString(), "No history is kept."},
-      {corrupt.fileName(), "The history cannot be shown: the file is damaged or is not an "
-                           "update history"},
+      {corrupt.fileName(),
+       "The history cannot be shown: the file is damaged or is not an "
+       "update history"},
   };
   for (const auto& c : cases) {
     HistoryDialog dialog(c.path);
@@ -99,22 +101,10 @@ TEST_F(HistoryDialogTest, SaysWhyWhenThereIsNothingToShow) {
 }
 
 TEST_F(HistoryDialogTest, ReadsAnOlderSchemaWithoutChangingIt) {
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-    db.setDatabaseName(path());
-    ASSERT_TRUE(db.open());
-    QSqlQuery query(db);
-    ASSERT_TRUE(query.exec(QStringLiteral(
-        "CREATE TABLE updates (id INTEGER PRIMARY KEY, time TEXT NOT NULL, folder TEXT NOT NULL,"
-        " device TEXT NOT NULL, serial TEXT NOT NULL, device_index INTEGER NOT NULL,"
-        " driver TEXT NOT NULL, firmware_before TEXT NOT NULL, package TEXT NOT NULL,"
-        " outcome TEXT NOT NULL, library_code INTEGER NOT NULL, firmware_after TEXT NOT NULL)")));
-    ASSERT_TRUE(query.exec(QStringLiteral(
-        "INSERT INTO updates VALUES (1, '2025-01-02T08:00:00Z', '/a', 'Old', '1', 0, 'tolmi',"
-        " '1.0.0', 'mzorva', 'no-package', 0, '1.0.0')")));
-    ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version = 2")));
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("old"));
+  ASSERT_TRUE(writeReleasedHistory(
+      path(), 2,
+      QStringLiteral("(1, '2025-01-02T08:00:00Z', '/a', 'Old', '1', 0, 'tolmi', '1.0.0', 'mzorva',"
+                     " 'no-package', 0, '1.0.0')")));
 
   {
     HistoryDialog dialog(path());

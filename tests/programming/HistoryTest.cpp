@@ -21,6 +21,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "ReleasedHistory.h"
 #include "WaitFor.h"
 #include "mocks/FakeDeviceListView.h"
 #include "programming/HistoryTable.h"
@@ -313,26 +314,15 @@ TEST_F(History, OlderSchemasAreMigratedKeepingTheirRows) {
   for (const int version : {1, 2}) {
     SCOPED_TRACE(version);
     const QString path = dir.filePath(QStringLiteral("v%1.sqlite").arg(version));
-    withConnection(path, [&](QSqlDatabase& db) {
-      QSqlQuery query(db);
-      ASSERT_TRUE(query.exec(QStringLiteral(
-          "CREATE TABLE updates (id INTEGER PRIMARY KEY, time TEXT NOT NULL, folder TEXT NOT NULL,"
-          " device TEXT NOT NULL, serial TEXT NOT NULL, device_index INTEGER NOT NULL,"
-          " driver TEXT NOT NULL, firmware_before TEXT NOT NULL, package TEXT NOT NULL,"
-          " outcome TEXT NOT NULL, library_code INTEGER NOT NULL, firmware_after TEXT NOT NULL)")));
-      if (version == 2) {
-        ASSERT_TRUE(query.exec(QStringLiteral("CREATE INDEX updates_serial ON updates (serial)")));
-      }
-      ASSERT_TRUE(query.exec(QStringLiteral(
-          "INSERT INTO updates VALUES"
-          " (1, '2025-01-02T08:00:00Z', '/a', 'Old A', '1', 0, 'tolmi', '1.0.0', 'currentdir',"
-          "  'updated', 0, '1.0.1'),"
-          " (2, '2025-01-02T08:00:00Z', '/a', 'Old B', '2', 1, 'tolmu', '1.0.0', 'marvo',"
-          "  'programming-failed', 3, '1.0.0'),"
-          " (3, '2025-01-03T08:00:00Z', '/a', 'Old C', '3', 0, 'tolmi', '1.0.0', 'mzorva',"
-          "  'version-unchanged', 0, '1.0.0')")));
-      ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
-    });
+    ASSERT_TRUE(writeReleasedHistory(
+        path, version,
+        QStringLiteral(
+            "(1, '2025-01-02T08:00:00Z', '/a', 'Old A', '1', 0, 'tolmi', '1.0.0', 'currentdir',"
+            " 'updated', 0, '1.0.1'),"
+            "(2, '2025-01-02T08:00:00Z', '/a', 'Old B', '2', 1, 'tolmu', '1.0.0', 'marvo',"
+            " 'programming-failed', 3, '1.0.0'),"
+            "(3, '2025-01-03T08:00:00Z', '/a', 'Old C', '3', 0, 'tolmi', '1.0.0', 'mzorva',"
+            " 'version-unchanged', 0, '1.0.0')")));
 
     SqliteUpdateHistory history(path);
     listen(history);
