@@ -1,19 +1,21 @@
-// The history window over a QSqlTableModel of the table "updates".
+// The history window over a HistoryModel on a read-only connection of its own.
 #include "app/HistoryDialog.h"
 
 #include <QCoreApplication>
-
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSqlRecord>
-#include <QSqlTableModel>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <atomic>
 
 #include "programming/HistoryTable.h"
 #include "programming/LogFile.h"
@@ -21,94 +23,96 @@
 
 namespace {
 
-struct Column {
-  const char* field;
-  const char* title;
-};
-constexpr Column kColumns[] = {
-    {"time", QT_TRANSLATE_NOOP("HistoryDialog", "Time (UTC)")},
-    {"device", QT_TRANSLATE_NOOP("HistoryDialog", "Device")},
-    {"serial", QT_TRANSLATE_NOOP("HistoryDialog", "Serial")},
-    {"device_index", QT_TRANSLATE_NOOP("HistoryDialog", "Index")},
-    {"firmware_before", QT_TRANSLATE_NOOP("HistoryDialog", "Before")},
-    {"firmware_after", QT_TRANSLATE_NOOP("HistoryDialog", "After")},
-    {"outcome", QT_TRANSLATE_NOOP("HistoryDialog", "Outcome")},
-    {"library_code", QT_TRANSLATE_NOOP("HistoryDialog", "Code")},
-    {"package", QT_TRANSLATE_NOOP("HistoryDialog", "Package")},
-    {"folder", QT_TRANSLATE_NOOP("HistoryDialog", "Folder")},
-};
+QString uniqueConnectionName() {
+  static std::atomic<int> next{0};
+  return QStringLiteral("zorvaflash-history-view-%1").arg(next++);
+}
+
+QString dialogText(const char* text) { return QCoreApplication::translate("HistoryDialog", text); }
 
 }  // namespace
 
 HistoryDialog::HistoryDialog(const QString& path, QWidget* parent)
-    : QDialog(parent), m_history(std::make_unique<SqliteUpdateHistory>(path)) {
+    : QDialog(parent), m_connection(uniqueConnectionName()) {
   setWindowTitle(QCoreApplication::translate("HistoryDialog", "Update History"));
   resize(900, 420);
   auto* layout = new QVBoxLayout(this);
+  m_note = new QLabel(this);
+  m_note->setWordWrap(true);
+  m_note->hide();
+  layout->addWidget(m_note);
   m_filterEdit = new QLineEdit(this);
   m_filterEdit->setPlaceholderText(
       QCoreApplication::translate("HistoryDialog", "Filter by device name or serial"));
   m_filterEdit->setClearButtonEnabled(true);
   layout->addWidget(m_filterEdit);
   m_table = new QTableView(this);
-  layout->addWidget(m_table);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  QPushButton* exportButton = buttons->addButton(
-      QCoreApplication::translate("HistoryDialog", "&Export CSV..."), QDialogButtonBox::ActionRole);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(exportButton, &QPushButton::clicked, this, &HistoryDialog::chooseAndExport);
-
-  const QString why = path.isEmpty()
-                          ? QCoreApplication::translate("HistoryDialog", "no history is kept")
-                          : m_history->open();
-  if (!why.isEmpty()) {
-    layout->insertWidget(
-        0, new QLabel(
-               QCoreApplication::translate("HistoryDialog", "The history cannot be shown: ") + why,
-               this));
-    m_filterEdit->setEnabled(false);
-    exportButton->setEnabled(false);
-    return;
-  }
-
-  m_model = new QSqlTableModel(this, m_history->database());
-  m_model->setTable(QStringLiteral("updates"));
-  m_model->setEditStrategy(QSqlTableModel::OnManualSubmit);
-  m_model->select();
-  // The table is small enough to hold whole, so that sorting and filtering see every row.
-  while (m_model->canFetchMore()) m_model->fetchMore();
-
-  const QSqlRecord record = m_model->record();
-  m_filter = new HistoryFilter(record.indexOf(QStringLiteral("device")),
-                               record.indexOf(QStringLiteral("serial")), this);
-  m_filter->setSourceModel(m_model);
-  m_table->setModel(m_filter);
-  for (int c = 0; c < record.count(); ++c) m_table->setColumnHidden(c, true);
-  for (int visual = 0; visual < static_cast<int>(std::size(kColumns)); ++visual) {
-    const int c = record.indexOf(QString::fromLatin1(kColumns[visual].field));
-    m_model->setHeaderData(c, Qt::Horizontal,
-                           QCoreApplication::translate("HistoryDialog", kColumns[visual].title));
-    m_table->setColumnHidden(c, false);
-    m_table->horizontalHeader()->moveSection(m_table->horizontalHeader()->visualIndex(c), visual);
-  }
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_table->verticalHeader()->hide();
+  layout->addWidget(m_table);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  m_exportButton = buttons->addButton(
+      QCoreApplication::translate("HistoryDialog", "&Export CSV..."), QDialogButtonBox::ActionRole);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(m_exportButton, &QPushButton::clicked, this, &HistoryDialog::chooseAndExport);
+
+  m_model = new HistoryModel(this);
+  m_table->setModel(m_model);
+  if (const QString why = open(path); !why.isEmpty()) {
+    say(why);
+    m_filterEdit->setEnabled(false);
+    m_exportButton->setEnabled(false);
+    return;
+  }
   m_table->setSortingEnabled(true);
-  m_table->sortByColumn(record.indexOf(QStringLiteral("time")), Qt::DescendingOrder);
+  m_table->sortByColumn(HistoryModel::Time, Qt::DescendingOrder);
   m_table->resizeColumnsToContents();
-  connect(m_filterEdit, &QLineEdit::textChanged, m_filter, &HistoryFilter::setNameOrSerial);
+  connect(m_filterEdit, &QLineEdit::textChanged, this, &HistoryDialog::filter);
 }
 
 HistoryDialog::~HistoryDialog() {
-  // The model's queries end before the connection is closed.
-  delete m_filter;
+  // The model's query ends before its connection goes.
   delete m_model;
+  m_model = nullptr;
+  if (QSqlDatabase::contains(m_connection)) {
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+  }
+}
+
+QString HistoryDialog::open(const QString& path) {
+  if (path.isEmpty()) return dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "No history is kept."));
+  // Nothing is created just to be looked at.
+  if (!QFileInfo::exists(path))
+    return dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "No update has been recorded yet."));
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+  db.setDatabaseName(path);
+  // The window never waits long for a program that holds the database.
+  db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
+  QString why =
+      db.open() ? m_model->setDatabase(db) : SqliteUpdateHistory::problemText(db.lastError());
+  if (why.isEmpty()) return {};
+  return dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "The history cannot be shown: %1 (%2)."))
+      .arg(why, path);
+}
+
+void HistoryDialog::filter(const QString& text) {
+  const QString why = m_model->setNameOrSerial(text);
+  if (why.isEmpty())
+    m_note->hide();
+  else
+    say(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "The history cannot be read: %1.")).arg(why));
+}
+
+void HistoryDialog::say(const QString& text) {
+  m_note->setText(text);
+  m_note->show();
 }
 
 QString HistoryDialog::exportCsv(const QString& path) {
-  if (m_filter == nullptr)
+  if (!m_exportButton->isEnabled())
     return QCoreApplication::translate("HistoryDialog", "no history to export");
   // The shown columns in the shown order, the rows as sorted and filtered.
   const QHeaderView* header = m_table->horizontalHeader();
@@ -117,7 +121,7 @@ QString HistoryDialog::exportCsv(const QString& path) {
     const int c = header->logicalIndex(visual);
     if (!header->isSectionHidden(c)) columns.append(c);
   }
-  return saveLogFile(path, toCsv(*m_filter, columns));
+  return saveLogFile(path, m_model->toCsv(columns));
 }
 
 void HistoryDialog::chooseAndExport() {

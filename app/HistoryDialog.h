@@ -1,35 +1,40 @@
-// "Update History...": the recorded runs in a sortable table, filtered by device name or
-// serial, with "Export CSV...".
+// "Update History...": the recorded runs in a table sorted by any column, filtered by device
+// name or serial, with "Export CSV...". It only reads the history, whatever its schema version.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
-#include <memory>
-
+class QLabel;
 class QLineEdit;
-class QSqlTableModel;
+class QPushButton;
 class QTableView;
-class HistoryFilter;
-class SqliteUpdateHistory;
+class HistoryModel;
 
 class HistoryDialog : public QDialog {
  public:
-  // Shows the database at `path`; when it cannot be opened the dialog says why.
+  // Shows the database at `path`; when there is none yet, or it cannot be read, the dialog
+  // says so above an empty table.
   HistoryDialog(const QString& path, QWidget* parent = nullptr);
   ~HistoryDialog() override;
 
   QTableView* table() const { return m_table; }
   QLineEdit* filterEdit() const { return m_filterEdit; }
+  // The line above the table; hidden when there is nothing to say.
+  QLabel* note() const { return m_note; }
   // Writes what the table shows, in its order, to `path`; returns an empty text or the reason.
   QString exportCsv(const QString& path);
 
  private:
+  QString open(const QString& path);
+  void filter(const QString& text);
+  void say(const QString& text);
   void chooseAndExport();
 
-  std::unique_ptr<SqliteUpdateHistory> m_history;
-  QSqlTableModel* m_model = nullptr;
-  HistoryFilter* m_filter = nullptr;
+  QString m_connection;
+  HistoryModel* m_model = nullptr;
+  QLabel* m_note = nullptr;
   QTableView* m_table = nullptr;
   QLineEdit* m_filterEdit = nullptr;
+  QPushButton* m_exportButton = nullptr;
 };

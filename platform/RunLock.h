@@ -1,32 +1,49 @@
-// One programming run at a time on this computer: two windows programming at once could write
-// to the same device.
+// One programming run at a time on this computer, whoever runs it: two programs writing at once
+// could write to the same device.
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
-#include <memory>
+struct RunLockResult {
+  enum State {
+    Taken,
+    HeldByAnotherRun,
+    // The lock cannot be used for another reason; the run goes on without it.
+    Unavailable,
+  };
+  State state = Taken;
+  // For Unavailable: one line for the log, in plain words, naming the lock's path.
+  QString problem;
+};
 
 class RunLock {
  public:
   virtual ~RunLock() = default;
-  // False when another process (or another window) holds the lock. A lock that cannot be
-  // created at all (no runtime folder) does not stop the run.
-  virtual bool tryLock() = 0;
+  // Never waits: answers at once whether this run may go on.
+  virtual RunLockResult tryLock() = 0;
+  // Harmless when the lock is not held.
   virtual void unlock() = 0;
 };
 
-// A lock file in the user's runtime folder. A lock left by a process that has died is taken
-// over; a live run's lock never goes stale, however long the run takes.
+// A kernel lock (flock) on a file that every user can open: the kernel gives it back when the
+// holding process ends however it ends, so there is no stale owner to guess about.
 class LockFileRunLock : public RunLock {
  public:
-  // `path` defaults to "zorvaflash-run.lock" in the user's runtime folder.
+  // `path` defaults to defaultPath().
   explicit LockFileRunLock(QString path = {});
-  bool tryLock() override;
+  ~LockFileRunLock() override;
+  LockFileRunLock(const LockFileRunLock&) = delete;
+  LockFileRunLock& operator=(const LockFileRunLock&) = delete;
+
+  // /run/lock/zorvaflash.lock, the place for locks shared by every user of the computer;
+  // $ZORVAFLASH_RUN_LOCK names another, for test sessions that must not meet each other.
+  static QString defaultPath();
+
+  RunLockResult tryLock() override;
   void unlock() override;
   QString path() const { return m_path; }
 
  private:
   QString m_path;
-  std::unique_ptr<QLockFile> m_file;
+  int m_fd = -1;
 };

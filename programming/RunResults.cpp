@@ -1,4 +1,4 @@
-// Outcome texts, finding devices again after the restart, and the log's results block.
+// Finding devices again after the restart, the counts, and the log's results block.
 #include "programming/RunResults.h"
 
 #include <QCoreApplication>
@@ -12,58 +12,15 @@ bool sameDevice(const DeviceResult& result, const DeviceRow& row) {
   return result.driverName == row.driverName && result.serial == row.serial;
 }
 
+bool sameRow(const DeviceResult& result, const DeviceRow& row) {
+  return sameDevice(result, row) && result.channel == row.channel;
+}
+
+int countOf(const QList<DeviceResult>& devices, bool (DeviceResult::*test)() const) {
+  return static_cast<int>(std::count_if(devices.begin(), devices.end(), std::mem_fn(test)));
+}
+
 }  // namespace
-
-QString DeviceResult::outcomeText() const {
-  switch (outcome) {
-    case DeviceOutcome::Updated:
-      if (afterRestart == AfterRestart::Missing)
-        return QCoreApplication::translate(
-            "RunResults", "programmed, but missing from the device list after the restart");
-      if (afterRestart == AfterRestart::Found && firmwareAfter == firmwareBefore)
-        return QCoreApplication::translate("RunResults",
-                                           "programmed, but still reports the old version");
-      return QCoreApplication::translate("RunResults", "updated");
-    case DeviceOutcome::ProgrammingFailed:
-      return QCoreApplication::translate("RunResults", "programming failed (code %1)")
-          .arg(libraryCode);
-    case DeviceOutcome::NoPackage:
-      return QCoreApplication::translate("RunResults", "no package for it in this folder");
-    case DeviceOutcome::EarlierDeviceFailed:
-      return QCoreApplication::translate("RunResults", "not programmed: an earlier device failed");
-    case DeviceOutcome::EndedByError:
-      return QCoreApplication::translate("RunResults",
-                                         "not programmed: the run was ended by an error");
-    case DeviceOutcome::SelectedLate:
-      return QCoreApplication::translate("RunResults", "not programmed: selected after its turn");
-    case DeviceOutcome::Stopped:
-      return QCoreApplication::translate("RunResults", "not programmed: the update was stopped");
-  }
-  return {};
-}
-
-QString DeviceResult::outcomeKey() const {
-  switch (outcome) {
-    case DeviceOutcome::Updated:
-      if (afterRestart == AfterRestart::Missing) return QStringLiteral("missing-after-restart");
-      if (afterRestart == AfterRestart::Found && firmwareAfter == firmwareBefore)
-        return QStringLiteral("version-unchanged");
-      return QStringLiteral("updated");
-    case DeviceOutcome::ProgrammingFailed:
-      return QStringLiteral("programming-failed");
-    case DeviceOutcome::NoPackage:
-      return QStringLiteral("no-package");
-    case DeviceOutcome::EarlierDeviceFailed:
-      return QStringLiteral("earlier-device-failed");
-    case DeviceOutcome::EndedByError:
-      return QStringLiteral("ended-by-error");
-    case DeviceOutcome::SelectedLate:
-      return QStringLiteral("selected-late");
-    case DeviceOutcome::Stopped:
-      return QStringLiteral("stopped");
-  }
-  return {};
-}
 
 DeviceResult& RunResults::add(const DeviceRow& row) {
   DeviceResult result;
@@ -78,14 +35,24 @@ DeviceResult& RunResults::add(const DeviceRow& row) {
 }
 
 DeviceResult* RunResults::find(const DeviceRow& row) {
-  const auto it = std::find_if(m_devices.begin(), m_devices.end(), [&row](const DeviceResult& r) {
-    return sameDevice(r, row) && r.channel == row.channel;
-  });
-  return it == m_devices.end() ? nullptr : &*it;
+  const qsizetype position = positionOf(row);
+  return position < 0 ? nullptr : &m_devices[position];
+}
+
+qsizetype RunResults::positionOf(const DeviceRow& row) const {
+  const auto it = std::find_if(m_devices.begin(), m_devices.end(),
+                               [&row](const DeviceResult& r) { return sameRow(r, row); });
+  return it == m_devices.end() ? -1 : it - m_devices.begin();
 }
 
 void RunResults::addUnreached(const DeviceRow& row, DeviceOutcome outcome) {
   if (find(row) == nullptr) add(row).outcome = outcome;
+}
+
+void RunResults::settleUnfinished(DeviceOutcome outcome) {
+  for (DeviceResult& result : m_devices)
+    if (result.outcome == DeviceOutcome::Pending || result.outcome == DeviceOutcome::Programming)
+      result.outcome = outcome;
 }
 
 void RunResults::verify(const DeviceListView& rebuilt) {
@@ -102,24 +69,53 @@ void RunResults::verify(const DeviceListView& rebuilt) {
   }
 }
 
-int RunResults::verifiedUpdates() const {
-  return static_cast<int>(std::count_if(m_devices.begin(), m_devices.end(),
-                                        std::mem_fn(&DeviceResult::verifiedUpdate)));
+int RunResults::programmed() const { return countOf(m_devices, &DeviceResult::programmed); }
+
+int RunResults::changedVersion() const { return countOf(m_devices, &DeviceResult::changedVersion); }
+
+int RunResults::missingAfterRestart() const {
+  return static_cast<int>(std::count_if(m_devices.begin(), m_devices.end(), [](const auto& r) {
+    return r.programmed() && r.missingAfterRestart();
+  }));
 }
 
 QStringList RunResults::block() const {
   QStringList lines{QCoreApplication::translate("RunResults", "Results: %1").arg(summary())};
+  // The log is shown in a fixed-pitch font: padded columns line up under each other.
+  struct Columns {
+    QString name, serial, before, after;
+  };
+  QList<Columns> rows;
+  qsizetype width[4] = {};
   for (const DeviceResult& r : m_devices) {
     const QString after =
         r.afterRestart == AfterRestart::Found ? r.firmwareAfter : QStringLiteral("?");
-    lines << QStringLiteral("%1  %2  %3 -> %4  %5")
-                 .arg(r.name, r.serial, r.firmwareBefore, after, r.outcomeText());
+    rows.append({r.name, r.serial, r.firmwareBefore, after});
+    width[0] = std::max(width[0], r.name.size());
+    width[1] = std::max(width[1], r.serial.size());
+    width[2] = std::max(width[2], r.firmwareBefore.size());
+    width[3] = std::max(width[3], after.size());
+  }
+  for (qsizetype i = 0; i < m_devices.size(); ++i) {
+    const DeviceResult& r = m_devices[i];
+    const Columns& c = rows[i];
+    lines << (r.needsAttention() ? QStringLiteral("! ") : QStringLiteral("  ")) +
+                 c.name.leftJustified(width[0]) + QStringLiteral("  ") +
+                 c.serial.leftJustified(width[1]) + QStringLiteral("  ") +
+                 c.before.leftJustified(width[2]) + QStringLiteral(" -> ") +
+                 c.after.leftJustified(width[3]) + QStringLiteral("  ") + r.outcomeText();
   }
   return lines;
 }
 
 QString RunResults::summary() const {
-  return QCoreApplication::translate("RunResults", "%1 of %2 updated")
-      .arg(verifiedUpdates())
-      .arg(m_devices.size());
+  QString text =
+      QCoreApplication::translate("RunResults", "%1 of %2 programmed; %3 changed version")
+          .arg(programmed())
+          .arg(m_devices.size())
+          .arg(changedVersion());
+  if (const int missing = missingAfterRestart(); missing > 0)
+    text +=
+        QCoreApplication::translate("RunResults", "; %1 missing after the restart").arg(missing);
+  return text;
 }

@@ -11,22 +11,36 @@
 
 class RunResults {
  public:
-  // Starts the result of a device the run has reached (outcome EndedByError until it is set).
+  // Adds a device of the run, waiting for its turn (outcome Pending).
   DeviceResult& add(const DeviceRow& row);
-  // The result of the row's device, or null if the run has not reached it.
+  // The result of the row's device, or null if it is not part of the run.
   DeviceResult* find(const DeviceRow& row);
-  // Adds a device the run did not reach, with the given outcome; a reached one is left alone.
+  // Where the row's device stands in devices(), or -1.
+  qsizetype positionOf(const DeviceRow& row) const;
+  // Adds a device the run did not reach, with the given outcome; one of the run is left alone.
   void addUnreached(const DeviceRow& row, DeviceOutcome outcome);
+  // Gives every device still waiting or being programmed the given outcome, for a run that
+  // ended before it finished them.
+  void settleUnfinished(DeviceOutcome outcome);
 
   // Finds each device again in the rebuilt list, by driver name and serial, and records the
   // firmware it reports now.
   void verify(const DeviceListView& rebuilt);
 
   const QList<DeviceResult>& devices() const { return m_devices; }
-  int verifiedUpdates() const;
-  // The block appended to the log at the end of the run: a heading, then one line per device.
+  // The device at `position` of devices().
+  DeviceResult& device(qsizetype position) { return m_devices[position]; }
+  // Devices whose programming call returned 0.
+  int programmed() const;
+  // Programmed devices that now report another version.
+  int changedVersion() const;
+  // Programmed devices not found again after their restart.
+  int missingAfterRestart() const;
+  // The block appended to the log at the end of the run: the headline "Results: " and
+  // summary(), then one line per device in aligned columns; a device that needs attention is
+  // marked with "!" at the start of its line.
   QStringList block() const;
-  // "4 of 6 updated".
+  // "6 of 6 programmed; 4 changed version", with "; 1 missing after the restart" when one is.
   QString summary() const;
 
  private:

@@ -59,7 +59,9 @@ UpdateEngine::UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& 
       m_folder(folder),
       m_tones(tones),
       m_services(services),
-      m_decoder(outputDecoder()) {}
+      m_decoder(outputDecoder()) {
+  m_services.history.setUnavailableReport([this](const QString& why) { say(why); });
+}
 
 UpdateEngine::~UpdateEngine() { setOutputReceiver(nullptr); }
 
@@ -72,10 +74,20 @@ UpdateEngine::Start UpdateEngine::run(const QList<DeviceRow>& chosen) {
     return Start::NothingChosen;
   }
   // Two runs at once could write to the same device.
-  if (!m_services.lock.tryLock()) {
+  const RunLockResult lock = m_services.lock.tryLock();
+  if (lock.state == RunLockResult::HeldByAnotherRun) {
     emit statusChanged(tr("Another update is running on this computer."));
     return Start::AnotherRunActive;
   }
+  if (lock.state == RunLockResult::Unavailable) say(lock.problem);
+  // Only while the lock is held is every unfinished run in the history a dead one.
+  if (lock.state == RunLockResult::Taken)
+    m_services.history.markInterruptedRuns([this](int runs) {
+      if (runs > 0)
+        say(tr("%1 earlier update(s) never finished: the program ended part-way. The update "
+               "history marks them as interrupted.")
+                .arg(runs));
+    });
   struct Release {
     RunServices& services;
     ~Release() {
@@ -112,10 +124,11 @@ void UpdateEngine::runGuarded() {
     qCWarning(lcRun) << "the run was ended by an error:" << *error;
     say(tr("The update was stopped by an error: %1").arg(*error));
     stopWorkerAndRestoreFolder();
+    m_results.settleUnfinished(DeviceOutcome::EndedByError);
   }
 
   // No device is left unrestarted, whatever ended the programming.
-  if (std::optional<QString> restartError = restartChosenDevices(error.has_value())) {
+  if (std::optional<QString> restartError = restartChosenDevices()) {
     if (!error) say(tr("A device could not be restarted: %1").arg(*restartError));
     error = error ? error : restartError;
   }
@@ -140,23 +153,28 @@ void UpdateEngine::programChosenDevices() {
   const int count = static_cast<int>(m_chosen.size());
   emit progressChanged(0, count);
   emit progressTextChanged(QString());  // not the count of an earlier run
+  // Stored before the first programming call, so that a run that never ends leaves its rows.
+  for (const DeviceRow& row : std::as_const(m_chosen)) m_results.add(row);
+  m_services.history.beginRun(m_started, m_workingFolder, m_results.devices());
 
   for (int i = 0; i < count; ++i) {
     const DeviceRow& row = m_chosen.at(i);
     if (m_stopRequested) {
       // The devices not reached are restarted and reported like any other.
       m_allOk = false;
+      m_results.settleUnfinished(DeviceOutcome::Stopped);
       break;
     }
-    DeviceResult& result = m_results.add(row);
+    DeviceResult& result = m_results.device(i);
     emit statusChanged(tr("Programming device %1...").arg(row.deviceIndex()));
     emit progressTextChanged(deviceName(row));
     emit deviceStarted(result, i, count);
     const DeviceFamily family = familyOf(row.driverName);
     if (family != DeviceFamily::None)
-      programDevice(row, family, result);
+      programDevice(row, family, result, i);
     else
       result.outcome = DeviceOutcome::NoPackage;
+    m_services.history.updateDevice(i, result);
     qCDebug(lcRun) << deviceName(row) << "package" << result.tag << "outcome" << result.outcomeKey()
                    << "code" << result.libraryCode;
     emit deviceFinished(result);
@@ -164,7 +182,8 @@ void UpdateEngine::programChosenDevices() {
   }
 }
 
-void UpdateEngine::programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result) {
+void UpdateEngine::programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result,
+                                 int position) {
   m_folderToRestore = m_folder.get();
   const QString tag = m_resolver.resolve(row);
   result.tag = tag;
@@ -186,6 +205,8 @@ void UpdateEngine::programDevice(const DeviceRow& row, DeviceFamily family, Devi
     else
       m_worker = std::make_unique<TDunroThread>(m_libraries.dunro, QString(), index);
     emit workerStarting();
+    result.outcome = DeviceOutcome::Programming;
+    m_services.history.updateDevice(position, result);
     setOutputReceiver(this);
     result.libraryCode = ProgramNonblocking(*m_worker);
     setOutputReceiver(nullptr);
@@ -225,12 +246,10 @@ void UpdateEngine::stopWorkerAndRestoreFolder() {
   }
 }
 
-std::optional<QString> UpdateEngine::restartChosenDevices(bool endedByError) {
+std::optional<QString> UpdateEngine::restartChosenDevices() {
   std::optional<QString> firstError;
+  // Each device is restarted even when restarting another one failed.
   for (const DeviceRow& row : std::as_const(m_chosen)) {
-    m_results.addUnreached(row,
-                           endedByError ? DeviceOutcome::EndedByError : DeviceOutcome::Stopped);
-    // Each device is restarted even when restarting another one failed.
     std::optional<QString> error = guarded([&] {
       const int32_t index = row.deviceIndex();
       emit statusChanged(tr("Restarting device %1...").arg(index));
@@ -271,16 +290,10 @@ void UpdateEngine::writeResults() {
   // The rebuilt list shows what each device reports after its restart.
   m_results.verify(m_devices);
   const int devices = static_cast<int>(m_results.devices().size());
-  emit progressChanged(m_results.verifiedUpdates(), devices);
+  emit progressChanged(m_results.programmed(), devices);
   emit progressTextChanged(m_results.summary());
   for (const QString& line : m_results.block()) say(line);
-
-  const QString why = m_services.history.record(m_started, m_workingFolder, m_results.devices());
-  if (!why.isEmpty()) {
-    qCWarning(lcHistory) << "history not kept:" << why;
-    if (!std::exchange(m_historyUnavailableReported, true))
-      say(tr("The update history is not being kept: %1").arg(why));
-  }
+  m_services.history.endRun(m_results.devices());
 }
 
 void UpdateEngine::say(const QString& line) { emit ownLine(line); }

@@ -78,9 +78,9 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void runGuarded();
   void setUp();
   void programChosenDevices();
-  void programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result);
+  void programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result, int position);
   void stopWorkerAndRestoreFolder();
-  std::optional<QString> restartChosenDevices(bool endedByError);
+  std::optional<QString> restartChosenDevices();
   void report(bool allOk);
   void cleanUp();
   void writeResults();
@@ -105,5 +105,4 @@ class UpdateEngine : public QObject, private OutputReceiver {
   std::optional<QString> m_folderToRestore;
   std::unique_ptr<TProgramThread> m_worker;
   QStringDecoder m_decoder;
-  bool m_historyUnavailableReported = false;
 };

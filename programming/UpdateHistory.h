@@ -1,19 +1,41 @@
-// The record of every run: when, in which working folder, and what happened to each device.
+// The record of every run: when, in which working folder, and what happened to each device,
+// written as the run goes so that a run that never ends still leaves its rows.
 #pragma once
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include "programming/DeviceResult.h"
 
+// None of the calls waits for the disk: what they ask for is written in the order asked, and
+// what cannot be written is reported through setUnavailableReport().
 class UpdateHistory {
  public:
   virtual ~UpdateHistory() = default;
-  // Appends one run, all of it or nothing. Returns an empty text on success, else the reason
-  // the history is not being kept.
-  virtual QString record(const QDateTime& time, const QString& folder,
-                         const QList<DeviceResult>& devices) = 0;
+
+  // A run is about to program `devices`, in this order; called before the first programming
+  // call. Their rows are stored as they are (normally outcome Pending); their positions in this
+  // list name them in updateDevice().
+  virtual void beginRun(const QDateTime& started, const QString& folder,
+                        const QList<DeviceResult>& devices) = 0;
+  // The device at `position` has changed: Programming right before its programming call, its
+  // outcome when it has ended. A position past beginRun's list adds the device to the run.
+  virtual void updateDevice(int position, const DeviceResult& device) = 0;
+  // The run has ended; `devices` as the results block shows them, after the restart check.
+  // Completes the run begun last.
+  virtual void endRun(const QList<DeviceResult>& devices) = 0;
+  // Marks every run begun before now that never ended, because its process died: its device
+  // that was being programmed becomes "interrupted", those it had not reached "not-reached".
+  // `done` hears, on the calling thread, how many runs were marked. Call it only while holding
+  // the run lock, so that no live run of another process is taken for a dead one.
+  virtual void markInterruptedRuns(std::function<void(int runs)> done) = 0;
+
   // Where the history lies, for the window that shows it; empty when it is kept nowhere.
   virtual QString location() const = 0;
+  // `report` hears, once and on the calling thread, in plain words, that the history cannot be
+  // written or is kept waiting by another program.
+  virtual void setUnavailableReport(std::function<void(const QString& why)> report) = 0;
 };

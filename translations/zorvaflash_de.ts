@@ -89,8 +89,51 @@
 <context>
     <name>HistoryDialog</name>
     <message>
-        <source>Time (UTC)</source>
-        <translation>Zeit (UTC)</translation>
+        <source>Update History</source>
+        <translation>Aktualisierungsverlauf</translation>
+    </message>
+    <message>
+        <source>Filter by device name or serial</source>
+        <translation>Nach Gerätename oder Seriennummer filtern</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV...</source>
+        <translation>Als CSV &amp;exportieren...</translation>
+    </message>
+    <message>
+        <source>no history to export</source>
+        <translation>kein Verlauf zum Exportieren</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Als CSV exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>No history is kept.</source>
+        <translation>Es wird kein Verlauf geführt.</translation>
+    </message>
+    <message>
+        <source>No update has been recorded yet.</source>
+        <translation>Es wurde noch keine Aktualisierung aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>The history cannot be shown: %1 (%2).</source>
+        <translation>Der Verlauf kann nicht angezeigt werden: %1 (%2).</translation>
+    </message>
+    <message>
+        <source>The history cannot be read: %1.</source>
+        <translation>Der Verlauf kann nicht gelesen werden: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
     </message>
     <message>
         <source>Device</source>
@@ -129,36 +172,12 @@
         <translation>Ordner</translation>
     </message>
     <message>
-        <source>Update History</source>
-        <translation>Aktualisierungsverlauf</translation>
+        <source>(working folder)</source>
+        <translation>(Arbeitsordner)</translation>
     </message>
     <message>
-        <source>Filter by device name or serial</source>
-        <translation>Nach Gerätename oder Seriennummer filtern</translation>
-    </message>
-    <message>
-        <source>&amp;Export CSV...</source>
-        <translation>Als CSV &amp;exportieren...</translation>
-    </message>
-    <message>
-        <source>no history is kept</source>
-        <translation>es wird kein Verlauf geführt</translation>
-    </message>
-    <message>
-        <source>The history cannot be shown: </source>
-        <translation>Der Verlauf kann nicht angezeigt werden: </translation>
-    </message>
-    <message>
-        <source>no history to export</source>
-        <translation>kein Verlauf zum Exportieren</translation>
-    </message>
-    <message>
-        <source>Export CSV</source>
-        <translation>Als CSV exportieren</translation>
-    </message>
-    <message>
-        <source>CSV files (*.csv);;All files (*)</source>
-        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+        <source>(none)</source>
+        <translation>(keines)</translation>
     </message>
 </context>
 <context>
@@ -228,15 +247,34 @@
     </message>
 </context>
 <context>
+    <name>RunLock</name>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>dort liegt ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>its folder does not exist</source>
+        <translation>der Ordner existiert nicht</translation>
+    </message>
+    <message>
+        <source>the file system is read-only</source>
+        <translation>das Dateisystem ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>The lock that allows one update at a time on this computer cannot be used (%1: %2); this update goes on without it.</source>
+        <translation>Die Sperre, die auf diesem Computer nur eine Aktualisierung zur Zeit zulässt, kann nicht verwendet werden (%1: %2); diese Aktualisierung läuft ohne sie weiter.</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>dort liegt keine normale Datei</translation>
+    </message>
+</context>
+<context>
     <name>RunResults</name>
-    <message>
-        <source>programmed, but missing from the device list after the restart</source>
-        <translation>programmiert, fehlt aber nach dem Neustart in der Geräteliste</translation>
-    </message>
-    <message>
-        <source>programmed, but still reports the old version</source>
-        <translation>programmiert, meldet aber noch die alte Version</translation>
-    </message>
     <message>
         <source>updated</source>
         <translation>aktualisiert</translation>
@@ -266,31 +304,99 @@
         <translation>Ergebnisse: %1</translation>
     </message>
     <message>
-        <source>%1 of %2 updated</source>
-        <translation>%1 von %2 aktualisiert</translation>
-    </message>
-    <message>
         <source>not programmed: the update was stopped</source>
         <translation>nicht programmiert: die Aktualisierung wurde angehalten</translation>
+    </message>
+    <message>
+        <source>programmed; reports %1 as before; it may already have had this firmware</source>
+        <translation>programmiert; meldet wie zuvor %1; hatte diese Firmware womöglich schon</translation>
+    </message>
+    <message>
+        <source>programmed; not checked after a restart</source>
+        <translation>programmiert; nach einem Neustart nicht geprüft</translation>
+    </message>
+    <message>
+        <source>programmed, but missing after the restart</source>
+        <translation>programmiert, fehlt aber nach dem Neustart</translation>
+    </message>
+    <message>
+        <source>waiting for its turn</source>
+        <translation>wartet, bis es an der Reihe ist</translation>
+    </message>
+    <message>
+        <source>being programmed</source>
+        <translation>wird programmiert</translation>
+    </message>
+    <message>
+        <source>interrupted while being programmed</source>
+        <translation>während der Programmierung unterbrochen</translation>
+    </message>
+    <message>
+        <source>not reached: the run was interrupted</source>
+        <translation>nicht erreicht: der Durchlauf wurde unterbrochen</translation>
+    </message>
+    <message>
+        <source>%1 of %2 programmed; %3 changed version</source>
+        <translation>%1 von %2 programmiert; %3 mit neuer Version</translation>
+    </message>
+    <message>
+        <source>; %1 missing after the restart</source>
+        <translation>; %1 nach dem Neustart nicht gefunden</translation>
     </message>
 </context>
 <context>
     <name>SqliteUpdateHistory</name>
     <message>
-        <source>unknown database error</source>
-        <translation>unbekannter Datenbankfehler</translation>
-    </message>
-    <message>
-        <source>cannot create the folder %1</source>
-        <translation>der Ordner %1 kann nicht angelegt werden</translation>
-    </message>
-    <message>
         <source>Qt&apos;s SQLite driver is not installed</source>
         <translation>der SQLite-Treiber von Qt ist nicht installiert</translation>
     </message>
     <message>
-        <source>written by a newer version of this program (schema %1)</source>
-        <translation>von einer neueren Version dieses Programms geschrieben (Schema %1)</translation>
+        <source>The update history is in use by another program; the results are written to it when it is free (%1).</source>
+        <translation>Der Aktualisierungsverlauf wird von einem anderen Programm verwendet; die Ergebnisse werden eingetragen, sobald er frei ist (%1).</translation>
+    </message>
+    <message>
+        <source>The update history is not being kept: %1 (%2).</source>
+        <translation>Der Aktualisierungsverlauf wird nicht geführt: %1 (%2).</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be created</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>it was written by a newer version of this program</source>
+        <translation>er wurde von einer neueren Version dieses Programms geschrieben</translation>
+    </message>
+    <message>
+        <source>another program holds it</source>
+        <translation>ein anderes Programm hält ihn belegt</translation>
+    </message>
+    <message>
+        <source>there is no permission to write it</source>
+        <translation>es fehlt die Berechtigung, ihn zu schreiben</translation>
+    </message>
+    <message>
+        <source>the file cannot be opened</source>
+        <translation>die Datei kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the file is damaged or is not an update history</source>
+        <translation>die Datei ist beschädigt oder kein Aktualisierungsverlauf</translation>
+    </message>
+    <message>
+        <source>the disk reported an error</source>
+        <translation>der Datenträger hat einen Fehler gemeldet</translation>
+    </message>
+    <message>
+        <source>the database reported an error</source>
+        <translation>die Datenbank hat einen Fehler gemeldet</translation>
+    </message>
+    <message>
+        <source>the database reported error %1</source>
+        <translation>die Datenbank hat den Fehler %1 gemeldet</translation>
     </message>
 </context>
 <context>
@@ -347,8 +453,8 @@
         <translation>Fehlgeschlagen!</translation>
     </message>
     <message>
-        <source>The update history is not being kept: %1</source>
-        <translation>Der Aktualisierungsverlauf wird nicht geführt: %1</translation>
+        <source>%1 earlier update(s) never finished: the program ended part-way. The update history marks them as interrupted.</source>
+        <translation>%1 frühere Aktualisierung(en) wurde(n) nicht abgeschlossen: das Programm endete mittendrin. Der Aktualisierungsverlauf kennzeichnet sie als unterbrochen.</translation>
     </message>
 </context>
 <context>

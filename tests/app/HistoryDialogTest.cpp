@@ -1,16 +1,24 @@
-// The history window over a real database: the filter narrows the table, and CSV export writes
-// what the table shows, in its columns' order.
+// The history window over real databases: it shows words and filters, exports what it shows,
+// says why when there is nothing to show, reads an older schema without changing it, and its
+// reading as it scrolls never keeps the history's writer waiting.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include "app/HistoryDialog.h"
+#include "programming/ReleasedHistory.h"
 #include "programming/SqliteUpdateHistory.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 DeviceResult device(const char* name, const char* serial) {
   DeviceResult d;
@@ -18,53 +26,117 @@ DeviceResult device(const char* name, const char* serial) {
   d.serial = QString::fromUtf8(serial);
   d.driverName = QStringLiteral("tolmu");
   d.firmwareBefore = QStringLiteral("1.8.40");
-  d.tag = QStringLiteral("marvo");
+  d.tag = QStringLiteral("currentdir");
   d.outcome = DeviceOutcome::Updated;
   d.afterRestart = AfterRestart::Found;
-  d.firmwareAfter = QStringLiteral("1.9.2");
+  d.firmwareAfter = QStringLiteral("1.8.40");
   return d;
 }
 
-TEST(HistoryDialog, FiltersAndExportsWhatItShows) {
+const QDateTime kTime = QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
+
+class HistoryDialogTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  QString path() const { return dir.filePath(QStringLiteral("history.sqlite")); }
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+};
+
+TEST_F(HistoryDialogTest, FiltersAndExportsWhatItShowsInWords) {
   {
-    SqliteUpdateHistory history(path);
-    ASSERT_EQ(
-        history.record(
-            QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC), QStringLiteral("/bench, left"),
-            {device("Vandrel Marvo", "310552"), device("Vandrel USB-CAN \"Light\"", "120388")}),
-        QString());
+    SqliteUpdateHistory history(path());
+    history.beginRun(kTime, QStringLiteral("/bench, left"), {});
+    history.endRun({device("Vandrel Marvo", "310552"), device("=Vandrel \"Light\"", "-1")});
+    ASSERT_TRUE(history.waitUntilWritten(10s));
   }
-  HistoryDialog dialog(path);
+  HistoryDialog dialog(path());
+  EXPECT_FALSE(dialog.note()->isVisibleTo(&dialog));
   ASSERT_EQ(dialog.table()->model()->rowCount(), 2);
 
   dialog.filterEdit()->setText(QStringLiteral("light"));
   ASSERT_EQ(dialog.table()->model()->rowCount(), 1);
+  // The columns as the user arranged them.
+  dialog.table()->horizontalHeader()->setSectionsMovable(true);
+  dialog.table()->horizontalHeader()->moveSection(9, 0);
+  dialog.table()->horizontalHeader()->hideSection(0);
   const QString csv = dir.filePath(QStringLiteral("out.csv"));
   ASSERT_EQ(dialog.exportCsv(csv), QString());
 
   QFile file(csv);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(file.readAll()),
-            QStringLiteral("Time (UTC),Device,Serial,Index,Before,After,Outcome,Code,Package,"
-                           "Folder\r\n"
-                           "2026-03-01T09:30:00Z,\"Vandrel USB-CAN \"\"Light\"\"\",120388,0,"
-                           "1.8.40,1.9.2,updated,0,marvo,\"/bench, left\"\r\n"));
+            QStringLiteral("Folder,Device,Serial,Index,Before,After,Outcome,Code,Package\r\n"
+                           "\"/bench, left\",\"'=Vandrel \"\"Light\"\"\",-1,0,1.8.40,1.8.40,"
+                           "programmed; reports 1.8.40 as before; it may already have had this "
+                           "firmware,0,(working folder)\r\n"));
 }
 
-TEST(HistoryDialog, ADatabaseThatCannotBeOpenedIsSaidSo) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  QFile corrupt(dir.filePath(QStringLiteral("history.sqlite")));
+TEST_F(HistoryDialogTest, SaysWhyWhenThereIsNothingToShow) {
+  QFile corrupt(dir.filePath(QStringLiteral("corrupt.sqlite")));
   ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
   corrupt.write(QByteArray(4096, 'x'));
   corrupt.close();
 
-  HistoryDialog dialog(corrupt.fileName());
-  EXPECT_FALSE(dialog.filterEdit()->isEnabled());
-  EXPECT_FALSE(dialog.exportCsv(dir.filePath(QStringLiteral("out.csv"))).isEmpty());
+  const struct {
+    QString path;
+    const char* note;
+  } cases[] = {
+      {path(), "No update has been recorded yet."},
+      {QString(), "No history is kept."},
+      {corrupt.fileName(),
+       "The history cannot be shown: the file is damaged or is not an "
+       "update history"},
+  };
+  for (const auto& c : cases) {
+    HistoryDialog dialog(c.path);
+    EXPECT_TRUE(dialog.note()->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.note()->text().startsWith(QString::fromUtf8(c.note)))
+        << dialog.note()->text().toStdString();
+    EXPECT_EQ(dialog.table()->model()->rowCount(), 0);
+    EXPECT_FALSE(dialog.filterEdit()->isEnabled());
+    EXPECT_FALSE(dialog.exportCsv(dir.filePath(QStringLiteral("out.csv"))).isEmpty());
+  }
+  // Looking creates nothing.
+  EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(HistoryDialogTest, ReadsAnOlderSchemaWithoutChangingIt) {
+  ASSERT_TRUE(writeReleasedHistory(
+      path(), 2,
+      QStringLiteral("(1, '2025-01-02T08:00:00Z', '/a', 'Old', '1', 0, 'tolmi', '1.0.0', 'mzorva',"
+                     " 'no-package', 0, '1.0.0')")));
+
+  {
+    HistoryDialog dialog(path());
+    ASSERT_EQ(dialog.table()->model()->rowCount(), 1);
+    EXPECT_EQ(dialog.table()->model()->index(0, 6).data().toString(),
+              QStringLiteral("no package for it in this folder"));
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+  db.setDatabaseName(path());
+  ASSERT_TRUE(db.open());
+  QSqlQuery version(QStringLiteral("PRAGMA user_version"), db);
+  ASSERT_TRUE(version.next());
+  EXPECT_EQ(version.value(0).toInt(), 2);
+  version.finish();
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// The window reads only the rows it shows, so its query stays open while it is on screen.
+TEST_F(HistoryDialogTest, AnOpenWindowNeverKeepsTheWriterWaiting) {
+  SqliteUpdateHistory history(path());
+  QList<DeviceResult> many;
+  for (int i = 0; i < 1000; ++i) many << device("Vandrel Marvo", "310552");
+  history.beginRun(kTime, QStringLiteral("/f"), many);
+  ASSERT_TRUE(history.waitUntilWritten(10s));
+
+  HistoryDialog dialog(path());
+  ASSERT_GT(dialog.table()->model()->rowCount(), 0);
+  ASSERT_TRUE(dialog.table()->model()->canFetchMore({}));
+  history.endRun({device("Vandrel Marvo II", "312907")});
+  EXPECT_TRUE(history.waitUntilWritten(5s));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 #include "platform/RunLock.h"
 #include "platform/SleepInhibitor.h"
 #include "programming/RunServices.h"
@@ -14,10 +16,10 @@
 
 class FakeRunLock : public RunLock {
  public:
-  bool tryLock() override {
+  RunLockResult tryLock() override {
     events << (heldElsewhere ? QStringLiteral("lock refused") : QStringLiteral("locked"));
     held = !heldElsewhere;
-    return held;
+    return {heldElsewhere ? RunLockResult::HeldByAnotherRun : RunLockResult::Taken, {}};
   }
   void unlock() override {
     if (held) events << QStringLiteral("unlocked");
@@ -36,18 +38,41 @@ class FakeSleepInhibitor : public SleepInhibitor {
   int acquired = 0;
 };
 
+// Keeps what it is told in lists; answers markInterruptedRuns() at once.
 class FakeUpdateHistory : public UpdateHistory {
  public:
-  QString record(const QDateTime&, const QString& folder,
-                 const QList<DeviceResult>& devices) override {
+  void beginRun(const QDateTime&, const QString& folder,
+                const QList<DeviceResult>& devices) override {
     folders << folder;
+    begun << devices;
+  }
+  void updateDevice(int position, const DeviceResult& device) override {
+    updates << std::pair{position, device};
+  }
+  void endRun(const QList<DeviceResult>& devices) override {
     runs << devices;
-    return failure;
+    if (!failure.isEmpty() && m_report && !std::exchange(m_reported, true)) m_report(failure);
+  }
+  void markInterruptedRuns(std::function<void(int)> done) override {
+    ++markCalls;
+    if (done) done(interruptedRuns);
   }
   QString location() const override { return {}; }
-  QString failure;  // what record() answers
-  QStringList folders;
-  QList<QList<DeviceResult>> runs;
+  void setUnavailableReport(std::function<void(const QString&)> report) override {
+    m_report = std::move(report);
+  }
+
+  QString failure;          // reported once, at the end of a run, when set
+  int interruptedRuns = 0;  // what markInterruptedRuns() answers
+  int markCalls = 0;
+  QStringList folders;                          // of beginRun()
+  QList<QList<DeviceResult>> begun;             // of beginRun()
+  QList<std::pair<int, DeviceResult>> updates;  // of updateDevice()
+  QList<QList<DeviceResult>> runs;              // of endRun()
+
+ private:
+  std::function<void(const QString&)> m_report;
+  bool m_reported = false;
 };
 
 struct FakeRunServices {

@@ -1,77 +1,184 @@
-// The run lock on real lock files: a second holder is refused until the first frees it, and a
-// lock left by a process that has died is taken over.
+// The run lock on real files and processes: a holder in another process is seen, its lock is
+// free as soon as it is killed, another user shares it, and nothing at the lock's path (a FIFO,
+// a link, a folder) can make it wait or point it elsewhere.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
-#include <QLockFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/RunLock.h"
 
 namespace {
 
-TEST(RunLock, ASecondHolderIsRefusedUntilTheFirstFreesIt) {
+class RunLockTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  QString path() const { return dir.filePath(QStringLiteral("zorvaflash.lock")); }
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("run.lock"));
-  LockFileRunLock first(path), second(path);
+};
 
-  ASSERT_TRUE(first.tryLock());
-  EXPECT_FALSE(second.tryLock());
-  first.unlock();
-  EXPECT_TRUE(second.tryLock());
-  second.unlock();
-  EXPECT_FALSE(QFile::exists(path));
+// How a child process fared: 't' took the lock, 'h' found it held, 'u' found it unavailable,
+// 'x' could not set itself up.
+char stateOf(const RunLockResult& result) {
+  return result.state == RunLockResult::Taken              ? 't'
+         : result.state == RunLockResult::HeldByAnotherRun ? 'h'
+                                                           : 'u';
 }
 
-TEST(RunLock, LockOfADeadProcessIsTakenOver) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("run.lock"));
-  // A lock file exactly as a live holder writes it, but naming a process that has ended.
-  QByteArray contents;
-  {
-    QLockFile live(path);
-    ASSERT_TRUE(live.tryLock(0));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    contents = file.readAll();
+// A process of its own that tries the lock at `path` (after `setUp`, when given) and then holds
+// on until it is killed. It makes only system calls and our lock's: little else is safe in the
+// child of a process with threads.
+class Child {
+ public:
+  explicit Child(const QString& path, const std::function<bool()>& setUp = {}) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::close(fds[0]);
+      const char answer = setUp && !setUp() ? 'x' : stateOf((new LockFileRunLock(path))->tryLock());
+      [[maybe_unused]] const ssize_t written = ::write(fds[1], &answer, 1);
+      for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    if (m_pid > 0 && ::read(fds[0], &m_state, 1) != 1) m_state = 'x';
+    ::close(fds[0]);
   }
-  QProcess ended;
-  qint64 deadPid = 0;
-  QObject::connect(&ended, &QProcess::started, [&] { deadPid = ended.processId(); });
-  ended.start(QStringLiteral("true"), {});
-  ASSERT_TRUE(ended.waitForFinished());
-  ASSERT_GT(deadPid, 0);
-  contents = QByteArray::number(deadPid) + contents.mid(contents.indexOf('\n'));
-  QFile stale(path);
-  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  stale.write(contents);
-  stale.close();
+  ~Child() { kill(); }
+  char state() const { return m_state; }
+  void kill() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = 0;
+  }
 
-  LockFileRunLock lock(path);
-  EXPECT_TRUE(lock.tryLock());
-  // Our own live lock is not taken over, however old it is.
-  LockFileRunLock other(path);
-  EXPECT_FALSE(other.tryLock());
+ private:
+  pid_t m_pid = 0;
+  char m_state = 'x';
+};
+
+TEST_F(RunLockTest, AHolderInAnotherProcessIsSeenUntilItIsKilled) {
+  Child other(path());
+  ASSERT_EQ(other.state(), 't');
+
+  LockFileRunLock lock(path());
+  const RunLockResult refused = lock.tryLock();
+  EXPECT_EQ(refused.state, RunLockResult::HeldByAnotherRun);
+  EXPECT_TRUE(refused.problem.isEmpty());
+
+  // Killed without a chance to clean up: the kernel gives the lock back, nothing is stale.
+  other.kill();
+  EXPECT_EQ(lock.tryLock().state, RunLockResult::Taken);
+  EXPECT_EQ(lock.tryLock().state, RunLockResult::Taken);  // asking again while holding it
+  LockFileRunLock second(path());
+  EXPECT_EQ(second.tryLock().state, RunLockResult::HeldByAnotherRun);  // also in one process
   lock.unlock();
+  EXPECT_EQ(second.tryLock().state, RunLockResult::Taken);
+  second.unlock();
+  EXPECT_TRUE(QFileInfo(path()).isFile());  // left for the next run: never removed
 }
 
-TEST(RunLock, ALockThatCannotBeCreatedDoesNotStopTheRun) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  // The lock's folder is a file: nothing can be created in it.
-  QFile blocker(dir.filePath(QStringLiteral("file")));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  LockFileRunLock lock(dir.filePath(QStringLiteral("file/run.lock")));
-  EXPECT_TRUE(lock.tryLock());
-  lock.unlock();
+// Whatever lies at the path, the answer comes at once and names the path; the run goes on.
+TEST_F(RunLockTest, WhatIsNoLockFileIsNeitherWaitedOnNorFollowed) {
+  const QString target = dir.filePath(QStringLiteral("target"));
+  const QString fifo = dir.filePath(QStringLiteral("fifo"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  const QString link = dir.filePath(QStringLiteral("link"));
+  ASSERT_TRUE(QFile::link(target, link));
+  const QString folder = dir.filePath(QStringLiteral("folder"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+
+  const struct {
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {fifo, "it is not a regular file"},
+      {link, "it is a symbolic link"},
+      {folder, "it is not a regular file"},
+      {dir.filePath(QStringLiteral("absent/zorvaflash.lock")), "its folder does not exist"},
+  };
+  for (const auto& c : cases) {
+    LockFileRunLock lock(c.path);
+    const RunLockResult result = lock.tryLock();
+    EXPECT_EQ(result.state, RunLockResult::Unavailable) << c.path.toStdString();
+    EXPECT_TRUE(result.problem.contains(c.path)) << result.problem.toStdString();
+    EXPECT_TRUE(result.problem.contains(QString::fromUtf8(c.reason)))
+        << result.problem.toStdString();
+    lock.unlock();
+  }
+  EXPECT_FALSE(QFile::exists(target));  // the link's target was not created
 }
 
-TEST(RunLock, LiesInTheUsersRuntimeFolder) {
-  EXPECT_EQ(LockFileRunLock().path(),
-            qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/zorvaflash-run.lock"));
+TEST_F(RunLockTest, IsCreatedReadableByEveryUserWhateverTheUmask) {
+  const mode_t previous = ::umask(077);
+  {
+    LockFileRunLock lock(path());
+    EXPECT_EQ(lock.tryLock().state, RunLockResult::Taken);
+  }
+  ::umask(previous);
+  struct stat status {};
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644U);
+}
+
+// One lock for the whole computer: a run of another user (here "nobody") and one of root see
+// each other, whoever created the file, in a folder open to all like /run/lock.
+TEST_F(RunLockTest, ASecondUserSharesTheLock) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  const QString shared = dir.filePath(QStringLiteral("lock"));
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  const QString path = shared + QStringLiteral("/zorvaflash.lock");
+  constexpr uid_t kNobody = 65534;
+  auto asNobody = [] {
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+           ::setresuid(kNobody, kNobody, kNobody) == 0;
+  };
+
+  {
+    LockFileRunLock root(path);
+    ASSERT_EQ(root.tryLock().state, RunLockResult::Taken);  // created by root
+    EXPECT_EQ(Child(path, asNobody).state(), 'h');
+  }
+  {
+    Child nobody(path, asNobody);
+    ASSERT_EQ(nobody.state(), 't');
+    LockFileRunLock root(path);
+    EXPECT_EQ(root.tryLock().state, RunLockResult::HeldByAnotherRun);
+  }
+  // Created by the other user: root still opens it, without following or creating anything.
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(Child(path, asNobody).state(), 't');
+  struct stat status {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+  EXPECT_EQ(status.st_uid, kNobody);
+  LockFileRunLock root(path);
+  EXPECT_EQ(root.tryLock().state, RunLockResult::Taken);
+}
+
+TEST(RunLock, IsOneForTheWholeComputer) {
+  const QByteArray chosen = qgetenv("ZORVAFLASH_RUN_LOCK");
+  qunsetenv("ZORVAFLASH_RUN_LOCK");
+  EXPECT_EQ(LockFileRunLock().path(), QStringLiteral("/run/lock/zorvaflash.lock"));
+  qputenv("ZORVAFLASH_RUN_LOCK", "/elsewhere/test.lock");
+  EXPECT_EQ(LockFileRunLock().path(), QStringLiteral("/elsewhere/test.lock"));
+  if (chosen.isNull())
+    qunsetenv("ZORVAFLASH_RUN_LOCK");
+  else
+    qputenv("ZORVAFLASH_RUN_LOCK", chosen);
 }
 
 }  // namespace

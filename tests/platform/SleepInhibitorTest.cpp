@@ -1,9 +1,12 @@
 // The sleep inhibitor against a stand-in logind on a private message bus that the test starts:
-// the lock is asked for as logind expects, held while the run goes on and given back; without
-// a bus or without logind the caller goes on with one warning.
+// the lock is asked for as logind expects without waiting for the answer, held from the answer
+// on and given back; an answer after the release is dropped; without a bus or without logind
+// the caller goes on with one warning.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QProcess>
@@ -17,22 +20,34 @@
 #include <mutex>
 
 #include "platform/SleepInhibitor.h"
+#include "mocks/WaitFor.h"
 
 namespace {
 
 // Answers Inhibit with the write end of a pipe and keeps the read end: the lock is released
-// when every copy of the write end is closed, which the read end sees as a hang-up.
-class FakeLogind : public QObject {
+// when every copy of the write end is closed, which the read end sees as a hang-up. Told to
+// hold its answers, it answers only when answer() is called, if ever.
+class FakeLogind : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 
  public:
+  bool holdAnswers = false;
   ~FakeLogind() override {
     if (m_readEnd >= 0) ::close(m_readEnd);
   }
   QStringList arguments() const {
     std::lock_guard lock(m_mutex);
     return m_arguments;
+  }
+  bool asked() const {
+    std::lock_guard lock(m_mutex);
+    return !m_arguments.isEmpty();
+  }
+  // Sends the answer held back.
+  void answer() {
+    std::lock_guard lock(m_mutex);
+    m_connection.send(m_call.createReply(QVariant::fromValue(handOut())));
   }
   // Whether an inhibitor handed out is still held by someone.
   bool held() const {
@@ -46,6 +61,17 @@ class FakeLogind : public QObject {
                                   const QString& mode) {
     std::lock_guard lock(m_mutex);
     m_arguments = {what, who, why, mode};
+    if (holdAnswers) {
+      setDelayedReply(true);
+      m_call = message();
+      m_connection = connection();
+      return {};
+    }
+    return handOut();
+  }
+
+ private:
+  QDBusUnixFileDescriptor handOut() {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     m_readEnd = fds[0];
@@ -54,7 +80,8 @@ class FakeLogind : public QObject {
     return writeEnd;
   }
 
- private:
+  QDBusMessage m_call;
+  QDBusConnection m_connection{QString()};
   mutable std::mutex m_mutex;
   QStringList m_arguments;
   int m_readEnd = -1;
@@ -160,7 +187,7 @@ TEST_F(PrivateBus, TheSystemBusLockIsHeldUntilReleased) {
 
   inhibitor.acquire(QStringLiteral("Writing firmware"));
 
-  ASSERT_TRUE(inhibitor.holds());
+  ASSERT_TRUE(waitFor([&] { return inhibitor.holds(); }));
   EXPECT_EQ(
       logind.arguments(),
       (QStringList{QStringLiteral("sleep:shutdown:idle"), QStringLiteral("Vandrel Firmware update"),
@@ -176,15 +203,52 @@ TEST_F(PrivateBus, DestroyingTheInhibitorReleasesTheLock) {
   {
     LogindInhibitor inhibitor = clientOn(address);
     inhibitor.acquire(QStringLiteral("Writing firmware"));
+    ASSERT_TRUE(waitFor([&] { return inhibitor.holds(); }));
     ASSERT_TRUE(logind.held());
   }
   EXPECT_TRUE(waitUntilReleased(logind));
+}
+
+// The run does not wait for logind: acquire() is back while logind still holds its answer,
+// and the lock counts from the answer on.
+TEST_F(PrivateBus, AcquireReturnsBeforeLogindAnswers) {
+  logind.holdAnswers = true;
+  serveLogind();
+  LogindInhibitor inhibitor = clientOn(address);
+
+  inhibitor.acquire(QStringLiteral("Writing firmware"));
+
+  ASSERT_TRUE(waitFor([&] { return logind.asked(); }));
+  EXPECT_TRUE(inhibitor.asking());
+  EXPECT_FALSE(inhibitor.holds());
+  logind.answer();
+  ASSERT_TRUE(waitFor([&] { return inhibitor.holds(); }));
+  EXPECT_FALSE(inhibitor.asking());
+  EXPECT_TRUE(logind.held());
+}
+
+// A run that ended before logind answered does not keep the computer awake afterwards.
+TEST_F(PrivateBus, AnAnswerAfterTheReleaseIsDropped) {
+  logind.holdAnswers = true;
+  serveLogind();
+  LogindInhibitor inhibitor = clientOn(address);
+  inhibitor.acquire(QStringLiteral("Writing firmware"));
+  ASSERT_TRUE(waitFor([&] { return logind.asked(); }));
+
+  inhibitor.release();
+  logind.answer();
+
+  EXPECT_TRUE(waitUntilReleased(logind));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(inhibitor.holds());
+  EXPECT_FALSE(inhibitor.asking());
 }
 
 TEST_F(PrivateBus, WithoutLogindTheCallerGoesOnWithOneWarning) {
   WarningCounter counter;
   LogindInhibitor inhibitor = clientOn(address);
   inhibitor.acquire(QStringLiteral("Writing firmware"));
+  ASSERT_TRUE(waitFor([&] { return !inhibitor.asking(); }));
   EXPECT_FALSE(inhibitor.holds());
   EXPECT_EQ(counter.warnings(), 1);
   inhibitor.release();
@@ -195,6 +259,7 @@ TEST_F(PrivateBus, WithoutABusTheCallerGoesOnWithOneWarning) {
   LogindInhibitor inhibitor = clientOn(absentBus());
   inhibitor.acquire(QStringLiteral("Writing firmware"));
   EXPECT_FALSE(inhibitor.holds());
+  EXPECT_FALSE(inhibitor.asking());
   EXPECT_EQ(counter.warnings(), 1);
 }
 

@@ -58,6 +58,7 @@ export ZORVAFLASH_BENCH="$work/bench.ini" ZORVAFLASH_SIM_TRACE="$work/trace.log"
 # The program's history and run lock stay in the scratch folder.
 mkdir -p -m 700 "$scratch/state" "$scratch/runtime"
 export XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$scratch/runtime"
+export ZORVAFLASH_RUN_LOCK="$scratch/runtime/zorvaflash.lock"
 (cd "$work" && exec env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen "$root/usr/bin/zorvaflash_gui") &
 pid=$!
 shown=""

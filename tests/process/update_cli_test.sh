@@ -14,6 +14,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cp -R "$demo/." "$scratch/fw"
 export ZORVAFLASH_BENCH="$scratch/fw/bench.ini" XDG_STATE_HOME="$scratch/state"
 export XDG_RUNTIME_DIR="$scratch/run" LC_ALL=C.UTF-8 LANGUAGE=
+# The computer-wide run lock of this test only, so that parallel sessions do not meet.
+export ZORVAFLASH_RUN_LOCK="$scratch/run.lock"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 bench() { "$bench_tool" --bench "$ZORVAFLASH_BENCH" "$@" >/dev/null; }
 update() { timeout 120 "$program" --folder "$scratch/fw" "$@"; }
@@ -50,8 +52,20 @@ grep -q '3.4.12' <<<"$(update list)" || fail "a refused update changed a device"
 # A scripted update: exit 0, the results, the new version after the restart.
 update update 104217 --yes >"$scratch/out" 2>&1
 [ $? -eq 0 ] || { fail "update 104217 did not exit 0"; cat "$scratch/out"; }
-grep -q 'Vandrel USB-CAN Compact  104217  3.4.12 -> 3.5.20  updated' "$scratch/out" ||
+grep -Eq 'Vandrel USB-CAN Compact +104217 +3.4.12 +-> 3.5.20 +updated' "$scratch/out" ||
   fail "no result line: $(cat "$scratch/out")"
+
+# Another run holds the computer's lock: exit 3, nothing programmed. The lock is flock's own
+# (-o), so ending it gives the lock back.
+flock -o "$ZORVAFLASH_RUN_LOCK" bash -c "touch '$scratch/held'; sleep 60" &
+holder=$!
+wait_for_file() { for _ in $(seq 600); do [ -e "$1" ] && return 0; sleep 0.1; done; return 1; }
+wait_for_file "$scratch/held" || fail "the lock was never held"
+update update 310552 --yes >/dev/null 2>&1
+[ $? -eq 3 ] || fail "a run while another holds the lock did not exit 3"
+kill $holder 2>/dev/null
+wait $holder 2>/dev/null
+grep -q '1.8.40' <<<"$(update list)" || fail "a refused run programmed a device"
 
 # A failing device: exit 1, and the JSON summary says why.
 bench set marvo result 3
@@ -75,7 +89,7 @@ status=$?
 grep -q 'Programming complete' "$scratch/interrupted" || fail "the device being written was cut off"
 grep -q '315260.*not programmed: the update was stopped' "$scratch/interrupted" ||
   fail "the second device: $(cat "$scratch/interrupted")"
-grep -q '208841.*2.1.7 -> 2.2.3' "$scratch/interrupted" || fail "the first device was not restarted"
+grep -Eq '208841 +2.1.7 +-> 2.2.3' "$scratch/interrupted" || fail "the first device was not restarted"
 
 # The production loop: present devices are listed, not programmed; a device plugged in is
 # programmed once; Ctrl+C ends it.

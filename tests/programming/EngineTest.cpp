@@ -152,12 +152,14 @@ class JournalTones : public Tones {
 class JournalLock : public RunLock {
  public:
   explicit JournalLock(Journal& journal) : m_journal(journal) {}
-  bool tryLock() override {
+  RunLockResult tryLock() override {
     m_journal.add(heldElsewhere ? QStringLiteral("lock refused") : QStringLiteral("locked"));
-    return !heldElsewhere;
+    if (!problem.isEmpty()) return {RunLockResult::Unavailable, problem};
+    return {heldElsewhere ? RunLockResult::HeldByAnotherRun : RunLockResult::Taken, {}};
   }
   void unlock() override { m_journal.add(QStringLiteral("unlocked")); }
   bool heldElsewhere = false;
+  QString problem;  // when set, the lock cannot be used
 
  private:
   Journal& m_journal;
@@ -394,8 +396,8 @@ const Lines kSuccessReport = {"status: Success!",     "messages handled",       
                               "Back and Next hidden", "Close made the default", "Finished"};
 const Lines kFailureReport = {"status: Failure!", "messages handled", "tone 262/400"};
 
-// The cleanup, then the bar shows how many devices now report a new version, and the lock and
-// the inhibitor are given back.
+// The cleanup, then the bar shows how many devices were programmed (here each of them reports
+// a new version), and the lock and the inhibitor are given back.
 Lines cleanupAndEnd(int updated, int devices) {
   const std::string of = std::to_string(updated) + " of " + std::to_string(devices);
   return {"default cursor",
@@ -403,7 +405,7 @@ Lines cleanupAndEnd(int updated, int devices) {
           "DoNotUpdateList off",
           "list rebuilt",
           "progress " + std::to_string(updated) + "/" + std::to_string(devices),
-          "progress text: " + of + " updated",
+          "progress text: " + of + " programmed; " + std::to_string(updated) + " changed version",
           "sleep allowed",
           "unlocked"};
 }
@@ -420,14 +422,20 @@ QString header(int index) {
   return QStringLiteral("== Device %1, serial %2 ==").arg(index).arg(1000 + index);
 }
 QString output(int index) { return QStringLiteral("programming %1").arg(index); }
+// A line of the results block; a device that needs attention is marked with "!".
 QString result(int index, const char* after, const char* outcome) {
-  return QStringLiteral("Device %1  %2  1.0.0 -> %3  %4")
+  const QString words = QString::fromUtf8(outcome);
+  const bool fine = words == u"updated" || words.startsWith(u"programmed; reports");
+  return QStringLiteral("%1Device %2  %3  1.0.0 -> %4  %5")
+      .arg(fine ? QStringLiteral("  ") : QStringLiteral("! "))
       .arg(index)
       .arg(1000 + index)
-      .arg(QString::fromUtf8(after), QString::fromUtf8(outcome));
+      .arg(QString::fromUtf8(after).leftJustified(5), words);
 }
 QString results(int updated, int devices) {
-  return QStringLiteral("Results: %1 of %2 updated").arg(updated).arg(devices);
+  return QStringLiteral("Results: %1 of %2 programmed; %1 changed version")
+      .arg(updated)
+      .arg(devices);
 }
 
 const std::string kSucceeded =
@@ -696,10 +704,13 @@ TEST(RunResultsAfterRestart, UnchangedVersionAndMissingDeviceAreMarked) {
   h.start();
 
   EXPECT_EQ(h.window.lines.lines.mid(7),
-            (QStringList{
-                results(1, 3), result(3, "2.0.0", "updated"),
-                result(5, "1.0.0", "programmed, but still reports the old version"),
-                result(8, "?", "programmed, but missing from the device list after the restart")}));
+            (QStringList{QStringLiteral("Results: 3 of 3 programmed; 1 changed version; 1 missing "
+                                        "after the restart"),
+                         result(3, "2.0.0", "updated"),
+                         result(5, "1.0.0",
+                                "programmed; reports 1.0.0 as before; it may already have had "
+                                "this firmware"),
+                         result(8, "?", "programmed, but missing after the restart")}));
   // The status stays what the libraries said.
   EXPECT_EQ(h.window.buttons(), kSucceeded);
   ASSERT_EQ(h.history.runs.size(), 1);
@@ -709,6 +720,15 @@ TEST(RunResultsAfterRestart, UnchangedVersionAndMissingDeviceAreMarked) {
   EXPECT_EQ(recorded[1].outcomeKey(), QStringLiteral("version-unchanged"));
   EXPECT_EQ(recorded[2].outcomeKey(), QStringLiteral("missing-after-restart"));
   EXPECT_EQ(h.history.folders, QStringList{QStringLiteral("/firmware")});
+  // Stored before anything is programmed, then each device as it starts and as it ends.
+  ASSERT_EQ(h.history.begun.size(), 1);
+  QStringList stored;
+  for (const DeviceResult& device : h.history.begun.first()) stored << device.outcomeKey();
+  for (const auto& [position, device] : h.history.updates)
+    stored << QStringLiteral("%1 %2").arg(position).arg(device.outcomeKey());
+  EXPECT_EQ(stored.join(u", "), QStringLiteral("pending, pending, pending, 0 programming, "
+                                               "0 programmed, 1 programming, 1 programmed, "
+                                               "2 programming, 2 programmed"));
 }
 
 TEST(RunLockAndHistory, ASecondRunIsRefusedWithoutALibraryCall) {
@@ -723,19 +743,41 @@ TEST(RunLockAndHistory, ASecondRunIsRefusedWithoutALibraryCall) {
   EXPECT_TRUE(h.history.runs.isEmpty());
 }
 
-TEST(RunLockAndHistory, AHistoryThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
+TEST(RunLockAndHistory, WhatTheHistoryReportsIsLoggedAndTheRunsGoOn) {
   RunHarness h({{"tolmu", 7, true, "currentdir", 0}}, Fault::None);
-  h.history.failure = QStringLiteral("database is locked");
+  const QString full = QStringLiteral("The update history is not being kept: the disk is full.");
+  h.history.failure = full;
+  h.history.interruptedRuns = 2;
 
   h.start();
   h.list.entries.front().selected = true;
   h.start();
 
   EXPECT_EQ(h.history.runs.size(), 2);
-  EXPECT_EQ(
-      h.window.lines.lines.filter(QStringLiteral("history")),
-      QStringList{QStringLiteral("The update history is not being kept: database is locked")});
+  EXPECT_EQ(h.history.markCalls, 2);
+  EXPECT_EQ(h.window.lines.lines.filter(QStringLiteral("history")),
+            (QStringList{QStringLiteral("2 earlier update(s) never finished: the program ended "
+                                        "part-way. The update history marks them as interrupted."),
+                         full,
+                         QStringLiteral("2 earlier update(s) never finished: the program ended "
+                                        "part-way. The update history marks them as "
+                                        "interrupted.")}));
   EXPECT_EQ(h.window.lines.lines.filter(QStringLiteral("Results:")).size(), 2);
+}
+
+// A lock that cannot be used for another reason than a second run: the log names it, the run
+// goes on, and the history's unfinished runs are left alone, since one may be live.
+TEST(RunLockAndHistory, AnUnusableLockIsLoggedAndTheRunGoesOn) {
+  RunHarness h({{"tolmu", 7, true, "currentdir", 0}}, Fault::None);
+  h.lock.problem =
+      QStringLiteral("The lock cannot be used (/run/lock/x: it is not a regular file).");
+
+  h.start();
+
+  EXPECT_EQ(h.window.lines.lines.mid(1, 1), QStringList{h.lock.problem});
+  EXPECT_EQ(h.history.markCalls, 0);
+  EXPECT_EQ(h.window.buttons(), kSucceeded);
+  EXPECT_EQ(h.history.runs.size(), 1);
 }
 
 // A close request while a device is programmed: the window stays, the run goes on to its end,

@@ -1,26 +1,36 @@
-// The update history on real SQLite files: runs written and read back, one transaction per run,
-// the schema migrated, a database that cannot be used reported instead of stopping anything,
-// and the table filtered and exported as CSV.
+// The update history on real SQLite files: every outcome as the results block, its headline and
+// the stored row show it; a run stored as it goes and one that never ended marked later; the
+// schema migrated with data in it; a busy or unusable database; and the table for people,
+// filtered, sorted and exported as CSV.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 
-#include <tuple>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "ReleasedHistory.h"
+#include "mocks/WaitFor.h"
+#include "mocks/FakeDeviceListView.h"
 #include "programming/HistoryTable.h"
+#include "programming/RunResults.h"
 #include "programming/SqliteUpdateHistory.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 DeviceResult device(const char* name, const char* serial, DeviceOutcome outcome) {
   DeviceResult d;
@@ -39,76 +49,258 @@ DeviceResult device(const char* name, const char* serial, DeviceOutcome outcome)
 
 const QDateTime kTime = QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
 
-// Reads a column of every row through a connection of its own, as another program would.
-QStringList column(const QString& path, const QString& name) {
-  QStringList values;
+// Runs `body` on a connection of its own to `path`, as another program would.
+void withConnection(const QString& path, const std::function<void(QSqlDatabase&)>& body) {
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
     db.setDatabaseName(path);
-    if (db.open()) {
-      QSqlQuery query(
-          QStringLiteral("SELECT ") + name + QStringLiteral(" FROM updates ORDER BY id"), db);
-      while (query.next()) values << query.value(0).toString();
-    }
+    if (db.open()) body(db);
   }
-  QSqlDatabase::removeDatabase(QStringLiteral("read"));
+  QSqlDatabase::removeDatabase(QStringLiteral("other"));
+}
+
+// One value per row of `sql`, NULL shown as "NULL".
+QStringList rows(const QString& path, const QString& sql) {
+  QStringList values;
+  withConnection(path, [&](QSqlDatabase& db) {
+    QSqlQuery query(sql, db);
+    while (query.next())
+      values << (query.isNull(0) ? QStringLiteral("NULL") : query.value(0).toString());
+  });
   return values;
 }
 
+QStringList column(const QString& path, const QString& name) {
+  return rows(path, QStringLiteral("SELECT ") + name + QStringLiteral(" FROM updates ORDER BY id"));
+}
+
 int userVersion(const QString& path) {
-  int version = -1;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v"));
-    db.setDatabaseName(path);
-    if (db.open()) {
-      QSqlQuery query(QStringLiteral("PRAGMA user_version"), db);
-      if (query.next()) version = query.value(0).toInt();
-    }
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("v"));
-  return version;
+  const QStringList version = rows(path, QStringLiteral("PRAGMA user_version"));
+  return version.isEmpty() ? -1 : version.first().toInt();
 }
 
 class History : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
   QString path() const { return dir.filePath(QStringLiteral("state/zorvaflash/history.sqlite")); }
+  // Every report the history makes.
+  void listen(SqliteUpdateHistory& history) {
+    history.setUnavailableReport([this](const QString& why) { reports << why; });
+  }
   QTemporaryDir dir;
+  QStringList reports;
 };
 
-TEST_F(History, RunsAreWrittenAndReadBackWithEveryField) {
-  SqliteUpdateHistory history(path());
-  ASSERT_EQ(
-      history.record(kTime, QStringLiteral("/firmware"),
-                     {device("Vandrel Marvo", "310552", DeviceOutcome::Updated),
-                      device("Vandrel Marvo II", "312907", DeviceOutcome::ProgrammingFailed)}),
-      QString());
-  ASSERT_EQ(history.record(kTime.addSecs(60), QStringLiteral("/other"),
-                           {device("Vandrel USB-CAN Light", "120388", DeviceOutcome::NoPackage)}),
-            QString());
-  history.close();
+// One device of a run, from the start to the stored row: what the results block says of it,
+// the headline, the stored row and the history window's words must agree.
+struct OutcomeCase {
+  const char* name;
+  DeviceOutcome outcome;
+  const char* tag;    // empty: never resolved
+  const char* after;  // the version the rebuilt list shows; null: missing after the restart
+  const char* line;
+  const char* summary;
+  const char* stored;  // outcome|library_code|package|firmware_after
+};
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
-  EXPECT_EQ(
-      column(path(), QStringLiteral("time")),
-      (QStringList{QStringLiteral("2026-03-01T09:30:00Z"), QStringLiteral("2026-03-01T09:30:00Z"),
-                   QStringLiteral("2026-03-01T09:31:00Z")}));
-  EXPECT_EQ(column(path(), QStringLiteral("folder")),
-            (QStringList{QStringLiteral("/firmware"), QStringLiteral("/firmware"),
-                         QStringLiteral("/other")}));
-  EXPECT_EQ(
-      column(path(), QStringLiteral("serial")),
-      (QStringList{QStringLiteral("310552"), QStringLiteral("312907"), QStringLiteral("120388")}));
+class Outcomes : public History, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(Outcomes, ResultsBlockSummaryAndStoredRowAgree) {
+  const OutcomeCase& c = GetParam();
+  DeviceRow row;
+  row.caption = QStringLiteral("Vandrel Marvo");
+  row.serial = QStringLiteral("310552");
+  row.index = QStringLiteral("2");
+  row.driverName = QStringLiteral("tolmu");
+  row.firmware = QStringLiteral("1.8.40");
+  RunResults results;
+  results.add(row);
+  SqliteUpdateHistory history(path());
+  listen(history);
+  history.beginRun(kTime, QStringLiteral("/firmware"), results.devices());
+
+  DeviceResult& result = *results.find(row);
+  result.tag = QString::fromUtf8(c.tag);
+  result.outcome = c.outcome;
+  result.libraryCode = c.outcome == DeviceOutcome::ProgrammingFailed ? -7 : 0;
+  history.updateDevice(0, result);
+  FakeDeviceListView rebuilt;
+  if (c.after != nullptr) {
+    rebuilt.entries.push_back({row, false});
+    rebuilt.entries.back().row.firmware = QString::fromUtf8(c.after);
+  }
+  results.verify(rebuilt);
+  history.endRun(results.devices());
+  ASSERT_TRUE(history.waitUntilWritten(10s));
+
+  EXPECT_EQ(results.block(),
+            (QStringList{QStringLiteral("Results: ") + QString::fromUtf8(c.summary),
+                         QString::fromUtf8(c.line)}));
+  EXPECT_EQ(results.summary(), QString::fromUtf8(c.summary));
+  EXPECT_EQ(column(path(), QStringLiteral("outcome || '|' || IFNULL(library_code, 'NULL') || '|'"
+                                          " || IFNULL(package, 'NULL') || '|' ||"
+                                          " IFNULL(firmware_after, 'NULL')")),
+            QStringList{QString::fromUtf8(c.stored)});
+  EXPECT_EQ(rows(path(), QStringLiteral("SELECT state FROM runs")),
+            QStringList{QStringLiteral("completed")});
+  // The history window reads the same words back from the stored row.
+  withConnection(path(), [&](QSqlDatabase& db) {
+    HistoryModel model;
+    ASSERT_EQ(model.setDatabase(db), QString());
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, HistoryModel::Outcome).data().toString(),
+              results.devices().first().outcomeText());
+  });
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOutcome, Outcomes,
+    testing::Values(
+        OutcomeCase{"Updated", DeviceOutcome::Updated, "marvo", "1.9.2",
+                    "  Vandrel Marvo  310552  1.8.40 -> 1.9.2  updated",
+                    "1 of 1 programmed; 1 changed version", "updated|0|marvo|1.9.2"},
+        // Programmed without error: not a fault, whatever the version says.
+        OutcomeCase{"VersionUnchanged", DeviceOutcome::Updated, "currentdir", "1.8.40",
+                    "  Vandrel Marvo  310552  1.8.40 -> 1.8.40  programmed; reports 1.8.40 as "
+                    "before; it may already have had this firmware",
+                    "1 of 1 programmed; 0 changed version",
+                    "version-unchanged|0|currentdir|1.8.40"},
+        OutcomeCase{"MissingAfterRestart", DeviceOutcome::Updated, "marvo", nullptr,
+                    "! Vandrel Marvo  310552  1.8.40 -> ?  programmed, but missing after the "
+                    "restart",
+                    "1 of 1 programmed; 0 changed version; 1 missing after the restart",
+                    "missing-after-restart|0|marvo|NULL"},
+        OutcomeCase{"ProgrammingFailed", DeviceOutcome::ProgrammingFailed, "marvo", "1.8.40",
+                    "! Vandrel Marvo  310552  1.8.40 -> 1.8.40  programming failed (code -7)",
+                    "0 of 1 programmed; 0 changed version", "programming-failed|-7|marvo|1.8.40"},
+        OutcomeCase{"NoPackage", DeviceOutcome::NoPackage, "unknown", "1.8.40",
+                    "! Vandrel Marvo  310552  1.8.40 -> 1.8.40  no package for it in this folder",
+                    "0 of 1 programmed; 0 changed version", "no-package|NULL|unknown|1.8.40"},
+        OutcomeCase{"EarlierDeviceFailed", DeviceOutcome::EarlierDeviceFailed, "marvo", "1.8.40",
+                    "! Vandrel Marvo  310552  1.8.40 -> 1.8.40  not programmed: an earlier "
+                    "device failed",
+                    "0 of 1 programmed; 0 changed version",
+                    "earlier-device-failed|NULL|marvo|1.8.40"},
+        // Never resolved and gone after the restart: no package, no version after.
+        OutcomeCase{"EndedByErrorThenMissing", DeviceOutcome::EndedByError, "", nullptr,
+                    "! Vandrel Marvo  310552  1.8.40 -> ?  not programmed: the run was ended by "
+                    "an error",
+                    "0 of 1 programmed; 0 changed version", "ended-by-error|NULL|NULL|NULL"},
+        OutcomeCase{"SelectedLate", DeviceOutcome::SelectedLate, "", "1.8.40",
+                    "! Vandrel Marvo  310552  1.8.40 -> 1.8.40  not programmed: selected after "
+                    "its turn",
+                    "0 of 1 programmed; 0 changed version", "selected-late|NULL|NULL|1.8.40"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunResultsBlock, ColumnsLineUpAndOnlyDevicesNeedingAttentionAreMarked) {
+  RunResults results;
+  FakeDeviceListView rebuilt;
+  const struct {
+    const char* name;
+    const char* serial;
+    const char* before;
+    const char* after;
+    DeviceOutcome outcome;
+  } devices[] = {{"Vandrel USB-CAN Compact", "104217", "3.4.12", "3.5.20", DeviceOutcome::Updated},
+                 {"Vandrel Marvo", "1", "1.8.4", "1.8.4", DeviceOutcome::ProgrammingFailed},
+                 {"Vandrel PCIe-CAN Dual", "208841", "2.1.7", "2.2.3", DeviceOutcome::Updated}};
+  for (const auto& d : devices) {
+    DeviceRow row;
+    row.caption = QString::fromUtf8(d.name);
+    row.serial = QString::fromUtf8(d.serial);
+    row.firmware = QString::fromUtf8(d.before);
+    row.driverName = QStringLiteral("tolmi");
+    results.add(row).outcome = d.outcome;
+    row.firmware = QString::fromUtf8(d.after);
+    rebuilt.entries.push_back({row, false});
+  }
+  results.verify(rebuilt);
+
+  EXPECT_EQ(results.block(),
+            (QStringList{
+                QStringLiteral("Results: 2 of 3 programmed; 2 changed version"),
+                QStringLiteral("  Vandrel USB-CAN Compact  104217  3.4.12 -> 3.5.20  updated"),
+                QStringLiteral("! Vandrel Marvo            1       1.8.4  -> 1.8.4   programming "
+                               "failed (code 0)"),
+                QStringLiteral("  Vandrel PCIe-CAN Dual    208841  2.1.7  -> 2.2.3   updated")}));
+}
+
+TEST_F(History, ARunIsStoredBeforeProgrammingAndCompletedAsItGoes) {
+  SqliteUpdateHistory history(path());
+  listen(history);
+  QList<DeviceResult> devices = {device("Vandrel Marvo", "310552", DeviceOutcome::Pending),
+                                 device("Vandrel Marvo II", "312907", DeviceOutcome::Pending)};
+  history.beginRun(kTime, QStringLiteral("/firmware"), devices);
+  devices[0].outcome = DeviceOutcome::Programming;
+  history.updateDevice(0, devices[0]);
+  ASSERT_TRUE(history.waitUntilWritten(10s));
   EXPECT_EQ(column(path(), QStringLiteral("outcome")),
-            (QStringList{QStringLiteral("updated"), QStringLiteral("programming-failed"),
-                         QStringLiteral("no-package")}));
-  EXPECT_EQ(column(path(), QStringLiteral("library_code")),
-            (QStringList{QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("0")}));
-  EXPECT_EQ(column(path(), QStringLiteral("device || '|' || device_index || '|' || driver || '|' ||"
-                                          " firmware_before || '|' || package || '|' ||"
-                                          " firmware_after"))
-                .first(),
-            QStringLiteral("Vandrel Marvo|1|tolmu|1.8.40|marvo|1.9.2"));
+            (QStringList{QStringLiteral("programming"), QStringLiteral("pending")}));
+  EXPECT_EQ(rows(path(), QStringLiteral("SELECT state || '|' || IFNULL(ended, 'NULL') FROM runs")),
+            QStringList{QStringLiteral("started|NULL")});
+
+  devices[0].outcome = DeviceOutcome::Updated;
+  devices[1].outcome = DeviceOutcome::ProgrammingFailed;
+  devices[1].libraryCode = 3;
+  history.endRun(devices);
+  ASSERT_TRUE(history.waitUntilWritten(10s));
+
+  EXPECT_EQ(column(path(), QStringLiteral("time || '|' || folder || '|' || device || '|' || serial"
+                                          " || '|' || device_index || '|' || driver || '|' ||"
+                                          " firmware_before || '|' || outcome || '|' ||"
+                                          " library_code || '|' || run || '|' || position")),
+            (QStringList{QStringLiteral("2026-03-01T09:30:00Z|/firmware|Vandrel Marvo|310552|1|"
+                                        "tolmu|1.8.40|updated|0|1|0"),
+                         QStringLiteral("2026-03-01T09:30:00Z|/firmware|Vandrel Marvo II|312907|1|"
+                                        "tolmu|1.8.40|programming-failed|3|1|1")}));
+  EXPECT_EQ(rows(path(), QStringLiteral("SELECT state FROM runs WHERE ended IS NOT NULL")),
+            QStringList{QStringLiteral("completed")});
   EXPECT_EQ(userVersion(path()), SqliteUpdateHistory::kSchemaVersion);
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// A run whose process ended part-way keeps what it stored; the next run marks it.
+TEST_F(History, ARunThatNeverEndedIsMarkedInterruptedByTheNextOne) {
+  {
+    SqliteUpdateHistory finished(path());
+    finished.beginRun(kTime.addSecs(-600), QStringLiteral("/firmware"),
+                      {device("Done", "1", DeviceOutcome::Pending)});
+    finished.endRun({device("Done", "1", DeviceOutcome::Updated)});
+    ASSERT_TRUE(finished.waitUntilWritten(10s));
+    SqliteUpdateHistory dying(path());
+    QList<DeviceResult> devices = {device("First", "2", DeviceOutcome::Pending),
+                                   device("Second", "3", DeviceOutcome::Pending),
+                                   device("Third", "4", DeviceOutcome::Pending)};
+    dying.beginRun(QDateTime::currentDateTimeUtc().addSecs(-60), QStringLiteral("/firmware"),
+                   devices);
+    devices[0].outcome = DeviceOutcome::Updated;
+    devices[0].afterRestart = AfterRestart::NotChecked;
+    dying.updateDevice(0, devices[0]);
+    devices[1].outcome = DeviceOutcome::Programming;
+    dying.updateDevice(1, devices[1]);
+    ASSERT_TRUE(dying.waitUntilWritten(10s));
+  }  // no endRun: as after a kill or a power cut
+
+  SqliteUpdateHistory next(path());
+  QList<int> marked;
+  next.markInterruptedRuns([&](int runs) { marked << runs; });
+  // The next run's own rows, stored after the marking was asked for, are left alone.
+  next.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/firmware"),
+                {device("Next", "5", DeviceOutcome::Pending)});
+  next.markInterruptedRuns([&](int runs) { marked << runs; });
+  ASSERT_TRUE(next.waitUntilWritten(10s));
+  ASSERT_TRUE(waitFor([&] { return marked.size() == 2; }));
+
+  EXPECT_EQ(marked, (QList<int>{1, 0}));
+  EXPECT_EQ(column(path(), QStringLiteral("device || ' ' || outcome")),
+            (QStringList{QStringLiteral("Done updated"), QStringLiteral("First programmed"),
+                         QStringLiteral("Second interrupted"), QStringLiteral("Third not-reached"),
+                         QStringLiteral("Next pending")}));
+  EXPECT_EQ(rows(path(), QStringLiteral("SELECT state FROM runs ORDER BY id")),
+            (QStringList{QStringLiteral("completed"), QStringLiteral("interrupted"),
+                         QStringLiteral("started")}));
 }
 
 TEST_F(History, TheDefaultPlaceFollowsXdgStateHome) {
@@ -116,39 +308,49 @@ TEST_F(History, TheDefaultPlaceFollowsXdgStateHome) {
             qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/zorvaflash/history.sqlite"));
 }
 
-TEST_F(History, AnOlderSchemaIsMigratedKeepingItsRows) {
-  QDir().mkpath(QFileInfo(path()).absolutePath());
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-    db.setDatabaseName(path());
-    ASSERT_TRUE(db.open());
-    QSqlQuery query(db);
-    // Version 1 as the first release wrote it.
-    ASSERT_TRUE(query.exec(QStringLiteral(
-        "CREATE TABLE updates (id INTEGER PRIMARY KEY, time TEXT NOT NULL, folder TEXT NOT NULL,"
-        " device TEXT NOT NULL, serial TEXT NOT NULL, device_index INTEGER NOT NULL,"
-        " driver TEXT NOT NULL, firmware_before TEXT NOT NULL, package TEXT NOT NULL,"
-        " outcome TEXT NOT NULL, library_code INTEGER NOT NULL, firmware_after TEXT NOT NULL)")));
-    ASSERT_TRUE(query.exec(QStringLiteral(
-        "INSERT INTO updates VALUES (1, 't', 'f', 'Old', '1', 0, 'tolmi', '1.0.0', 'currentdir',"
-        " 'updated', 0, '1.0.1')")));
-    ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version = 1")));
+// The first and the second schema as released, each with two runs in it: the rows are kept,
+// grouped into their runs, and may hold unknown values from then on.
+TEST_F(History, OlderSchemasAreMigratedKeepingTheirRows) {
+  for (const int version : {1, 2}) {
+    SCOPED_TRACE(version);
+    const QString path = dir.filePath(QStringLiteral("v%1.sqlite").arg(version));
+    ASSERT_TRUE(writeReleasedHistory(
+        path, version,
+        QStringLiteral(
+            "(1, '2025-01-02T08:00:00Z', '/a', 'Old A', '1', 0, 'tolmi', '1.0.0', 'currentdir',"
+            " 'updated', 0, '1.0.1'),"
+            "(2, '2025-01-02T08:00:00Z', '/a', 'Old B', '2', 1, 'tolmu', '1.0.0', 'marvo',"
+            " 'programming-failed', 3, '1.0.0'),"
+            "(3, '2025-01-03T08:00:00Z', '/a', 'Old C', '3', 0, 'tolmi', '1.0.0', 'mzorva',"
+            " 'version-unchanged', 0, '1.0.0')")));
+
+    SqliteUpdateHistory history(path);
+    listen(history);
+    DeviceResult unresolved = device("New", "4", DeviceOutcome::EndedByError);
+    unresolved.tag.clear();
+    unresolved.afterRestart = AfterRestart::Missing;
+    history.beginRun(kTime, QStringLiteral("/f"), {unresolved});
+    history.endRun({unresolved});
+    ASSERT_TRUE(history.waitUntilWritten(10s));
+
+    EXPECT_EQ(userVersion(path), 3);
+    EXPECT_EQ(
+        column(path, QStringLiteral("device || '|' || run || '|' || position || '|' ||"
+                                    " IFNULL(package, 'NULL') || '|' ||"
+                                    " IFNULL(library_code, 'NULL')")),
+        (QStringList{QStringLiteral("Old A|1|0|currentdir|0"), QStringLiteral("Old B|1|1|marvo|3"),
+                     QStringLiteral("Old C|2|0|mzorva|0"), QStringLiteral("New|3|0|NULL|NULL")}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT started || ' ' || state FROM runs ORDER BY id")),
+              (QStringList{QStringLiteral("2025-01-02T08:00:00Z completed"),
+                           QStringLiteral("2025-01-03T08:00:00Z completed"),
+                           QStringLiteral("2026-03-01T09:30:00Z completed")}));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
   }
-  QSqlDatabase::removeDatabase(QStringLiteral("old"));
-
-  SqliteUpdateHistory history(path());
-  ASSERT_EQ(
-      history.record(kTime, QStringLiteral("/f"), {device("New", "2", DeviceOutcome::Updated)}),
-      QString());
-  history.close();
-
-  EXPECT_EQ(column(path(), QStringLiteral("device")),
-            (QStringList{QStringLiteral("Old"), QStringLiteral("New")}));
-  EXPECT_EQ(userVersion(path()), 2);
 }
 
 // Root may write anywhere; for the read-only folder the test gives up that power on its own
-// thread (file-permission checks use the calling thread's capabilities) while it runs.
+// thread (file-permission checks use the calling thread's capabilities, and a thread started
+// meanwhile inherits them) while it runs.
 class WithoutPermissionOverride {
  public:
   WithoutPermissionOverride() {
@@ -170,127 +372,245 @@ class WithoutPermissionOverride {
   bool m_changed = false;
 };
 
-// A database that cannot be used is reported, never thrown, and nothing is half-written.
-TEST_F(History, UnusableDatabasesAreReportedNotFatal) {
-  // A corrupt file.
+// A database that cannot be used is said once, in plain words naming the file, and no run is
+// stopped by it.
+TEST_F(History, UnusableDatabasesAreReportedOnceInPlainWords) {
   const QString corrupt = dir.filePath(QStringLiteral("corrupt.sqlite"));
   {
     QFile file(corrupt);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
   }
-  SqliteUpdateHistory corruptHistory(corrupt);
-  EXPECT_TRUE(
-      corruptHistory.record(kTime, QStringLiteral("/f"), {device("A", "1", DeviceOutcome::Updated)})
-          .contains(QStringLiteral("corrupt.sqlite")));
-
-  // A folder that cannot be created: its parent is a file.
   QFile parent(dir.filePath(QStringLiteral("file")));
   ASSERT_TRUE(parent.open(QIODevice::WriteOnly));
-  SqliteUpdateHistory noFolder(dir.filePath(QStringLiteral("file/zorvaflash/history.sqlite")));
-  EXPECT_TRUE(noFolder.record(kTime, QStringLiteral("/f"), {})
-                  .startsWith(QStringLiteral("cannot create the folder")));
-
-  // A read-only folder.
+  const QString newer = dir.filePath(QStringLiteral("newer.sqlite"));
+  withConnection(
+      newer, [](QSqlDatabase& db) { QSqlQuery(QStringLiteral("PRAGMA user_version = 99"), db); });
   const QString readOnly = dir.filePath(QStringLiteral("readonly"));
   ASSERT_TRUE(QDir().mkpath(readOnly));
   QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  {
+
+  const struct {
+    QString path;
+    const char* words;
+  } cases[] = {
+      {corrupt, "the file is damaged or is not an update history"},
+      {dir.filePath(QStringLiteral("file/zorvaflash/history.sqlite")), "cannot be created"},
+      {newer, "it was written by a newer version of this program"},
+      {readOnly + QStringLiteral("/history.sqlite"), "the file cannot be opened"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    reports.clear();
     WithoutPermissionOverride guard;
-    SqliteUpdateHistory inReadOnly(readOnly + QStringLiteral("/history.sqlite"));
-    EXPECT_FALSE(
-        inReadOnly.record(kTime, QStringLiteral("/f"), {device("A", "1", DeviceOutcome::Updated)})
-            .isEmpty());
+    SqliteUpdateHistory history(c.path);
+    listen(history);
+    for (int run = 0; run < 2; ++run) {
+      history.beginRun(kTime, QStringLiteral("/f"), {device("A", "1", DeviceOutcome::Pending)});
+      history.updateDevice(0, device("A", "1", DeviceOutcome::Programming));
+      history.endRun({device("A", "1", DeviceOutcome::Updated)});
+    }
+    ASSERT_TRUE(history.waitUntilWritten(10s));
+    ASSERT_TRUE(waitFor([&] { return !reports.isEmpty(); }));
+    QCoreApplication::processEvents();  // a second report would be queued by now
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().startsWith(u"The update history is not being kept: "));
+    EXPECT_TRUE(reports.first().contains(QString::fromUtf8(c.words)))
+        << reports.first().toStdString();
+    EXPECT_TRUE(reports.first().contains(c.path));
+    // No words of the database's own.
+    EXPECT_FALSE(QString(reports.first()).remove(c.path).contains(u"sql", Qt::CaseInsensitive));
   }
   QFile::setPermissions(readOnly,
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_FALSE(QFile::exists(readOnly + QStringLiteral("/history.sqlite")));
-
-  // A schema newer than this program knows is left alone.
-  const QString newer = dir.filePath(QStringLiteral("newer.sqlite"));
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("n"));
-    db.setDatabaseName(newer);
-    ASSERT_TRUE(db.open());
-    QSqlQuery(QStringLiteral("PRAGMA user_version = 99"), db);
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("n"));
-  SqliteUpdateHistory newerHistory(newer);
-  EXPECT_TRUE(newerHistory.record(kTime, QStringLiteral("/f"), {})
-                  .contains(QStringLiteral("newer version")));
   EXPECT_EQ(userVersion(newer), 99);
 }
 
-TEST_F(History, ALockedDatabaseIsReportedAndTheRunIsWrittenWholeLater) {
-  SqliteUpdateHistory history(path());
-  ASSERT_EQ(history.open(), QString());
-  {
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("o"));
-    other.setDatabaseName(path());
-    ASSERT_TRUE(other.open());
-    QSqlQuery lock(other);
-    ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-
-    EXPECT_TRUE(history
-                    .record(kTime, QStringLiteral("/f"),
-                            {device("A", "1", DeviceOutcome::Updated),
-                             device("B", "2", DeviceOutcome::Updated)})
-                    .contains(QStringLiteral("locked")));
-    ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+// Another program's exclusive transaction on the database, held by a thread of its own (a
+// connection belongs to the thread that made it) until released.
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const QString& path) {
+    m_thread = std::thread([this, path] {
+      {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        const bool held = db.open() && query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        std::unique_lock lock(m_mutex);
+        m_held = held ? 1 : -1;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        query.exec(QStringLiteral("ROLLBACK"));
+      }
+      QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    });
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_held != 0; });
   }
-  QSqlDatabase::removeDatabase(QStringLiteral("o"));
-  EXPECT_TRUE(column(path(), QStringLiteral("device")).isEmpty());
+  ~ExclusiveHolder() {
+    release();
+    m_thread.join();
+  }
+  bool held() const { return m_held == 1; }
+  void release() {
+    std::lock_guard lock(m_mutex);
+    m_released = true;
+    m_changed.notify_all();
+  }
 
-  EXPECT_EQ(history.record(kTime, QStringLiteral("/f"), {device("C", "3", DeviceOutcome::Updated)}),
-            QString());
-  history.close();
-  EXPECT_EQ(column(path(), QStringLiteral("device")), QStringList{QStringLiteral("C")});
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  int m_held = 0;
+  bool m_released = false;
+  std::thread m_thread;
+};
+
+// Another program holding the database keeps no caller waiting: the writes wait in their order
+// and are written once it lets go, also while the history is being destroyed, as at an orderly
+// exit; one that never lets go costs the exit a bounded wait.
+TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
+  {
+    SqliteUpdateHistory history(path());
+    history.beginRun(kTime, QStringLiteral("/f"), {});
+    ASSERT_TRUE(history.waitUntilWritten(10s));  // the file and its tables exist
+  }
+  {
+    ExclusiveHolder other(path());
+    ASSERT_TRUE(other.held());
+    SqliteUpdateHistory history(path());
+    listen(history);
+    history.beginRun(kTime, QStringLiteral("/f"), {device("A", "1", DeviceOutcome::Pending)});
+    history.endRun({device("A", "1", DeviceOutcome::Updated)});
+    EXPECT_FALSE(history.waitUntilWritten(600ms));  // still waiting its turn
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reports.isEmpty());
+    other.release();
+    ASSERT_TRUE(history.waitUntilWritten(10s));
+  }
+  {
+    std::optional<ExclusiveHolder> other(std::in_place, path());
+    std::thread letGo;
+    {
+      SqliteUpdateHistory history(path());
+      history.beginRun(kTime, QStringLiteral("/f"), {device("B", "2", DeviceOutcome::Pending)});
+      letGo = std::thread([&] {
+        std::this_thread::sleep_for(300ms);
+        other->release();
+      });
+    }
+    letGo.join();
+  }
+  {
+    ExclusiveHolder other(path());
+    SqliteUpdateHistory history(path());
+    history.beginRun(kTime, QStringLiteral("/f"), {device("C", "3", DeviceOutcome::Pending)});
+  }  // given up after SqliteUpdateHistory::kDrainTime
+  EXPECT_EQ(column(path(), QStringLiteral("device || ' ' || outcome")),
+            (QStringList{QStringLiteral("A updated"), QStringLiteral("B pending")}));
 }
 
-TEST(HistoryTable, CsvQuotesWhatWouldOtherwiseBreakAField) {
-  QStandardItemModel model(0, 2);
-  model.setHorizontalHeaderLabels({QStringLiteral("Device"), QStringLiteral("Serial")});
-  const QList<QStringList> rows = {
-      {QStringLiteral("Plain"), QStringLiteral("1")},
-      {QStringLiteral("Comma, inside"), QStringLiteral("say \"hi\"")},
-      {QStringLiteral("two\nlines"), QStringLiteral(" padded ")},
-      {QStringLiteral("caf\u00e9"), QString()},
+TEST(HistoryTable, CsvDefusesFormulasAndQuotesWhatWouldBreakAField) {
+  const struct {
+    const char* field;
+    const char* written;
+  } cases[] = {
+      {"Plain", "Plain"},
+      {"", ""},
+      {"caf\u00e9", "caf\u00e9"},
+      {"Comma, inside", "\"Comma, inside\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {" padded ", "\" padded \""},
+      // Read as formulas by spreadsheets unless defused; plain numbers are left as they are.
+      {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+      {"=1+1", "'=1+1"},
+      {"+491701234", "+491701234"},
+      {"-1", "-1"},
+      {"-1.5", "-1.5"},
+      {"-1+2", "'-1+2"},
+      {"-", "'-"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},
+      {"\rx", "\"'\rx\""},
+      {"=HYPERLINK(\"a,b\")", "\"'=HYPERLINK(\"\"a,b\"\")\""},
+      {"1-2", "1-2"},
   };
-  for (const QStringList& row : rows)
-    model.appendRow({new QStandardItem(row[0]), new QStandardItem(row[1])});
-
-  EXPECT_EQ(toCsv(model), QStringLiteral("Device,Serial\r\n"
-                                         "Plain,1\r\n"
-                                         "\"Comma, inside\",\"say \"\"hi\"\"\"\r\n"
-                                         "\"two\nlines\",\" padded \"\r\n"
-                                         "caf\u00e9,\r\n"));
-  EXPECT_EQ(toCsv(model, {1}),
-            QStringLiteral("Serial\r\n1\r\n\"say \"\"hi\"\"\"\r\n\" padded \"\r\n\r\n"));
+  for (const auto& c : cases)
+    EXPECT_EQ(csvLine({QString::fromUtf8(c.field), QStringLiteral("x")}),
+              QString::fromUtf8(c.written) + QStringLiteral(",x\r\n"))
+        << c.field;
+  EXPECT_EQ(csvLine({}), QStringLiteral("\r\n"));
 }
 
-TEST(HistoryTable, FilterKeepsRowsWhoseNameOrSerialMatches) {
-  QStandardItemModel model(0, 3);
-  for (const auto& [name, serial, folder] : {std::tuple{"Vandrel Marvo", "310552", "marvo 3105"},
-                                             std::tuple{"Vandrel Marvo II", "312907", "x"},
-                                             std::tuple{"Vandrel USB-CAN Light", "120388", "x"}})
-    model.appendRow({new QStandardItem(QString::fromUtf8(name)),
-                     new QStandardItem(QString::fromUtf8(serial)),
-                     new QStandardItem(QString::fromUtf8(folder))});
-  HistoryFilter filter(0, 1);
-  filter.setSourceModel(&model);
-  auto shown = [&] {
-    QStringList names;
-    for (int r = 0; r < filter.rowCount(); ++r) names << filter.index(r, 0).data().toString();
-    return names;
-  };
+// The table for people over a real history: words and local times, the filter and the sort
+// done by SQLite with the user's text as a value, and CSV of what it shows.
+TEST_F(History, TheTableFiltersSortsAndExportsInSql) {
+  SqliteUpdateHistory history(path());
+  DeviceResult here = device("Vandrel USB-CAN Compact", "104217", DeviceOutcome::Updated);
+  here.tag = QStringLiteral("currentdir");
+  history.beginRun(kTime, QStringLiteral("/bench"), {});
+  history.endRun({device("Vandrel Marvo", "310552", DeviceOutcome::Updated),
+                  device("Vandrel Marvo II", "312907", DeviceOutcome::ProgrammingFailed)});
+  history.beginRun(kTime.addSecs(60), QStringLiteral("/bench"), {});
+  history.endRun({here, device("100% sure_", "-1", DeviceOutcome::NoPackage)});
+  ASSERT_TRUE(history.waitUntilWritten(10s));
 
-  filter.setNameOrSerial(QStringLiteral("marvo"));
-  EXPECT_EQ(shown(),
-            (QStringList{QStringLiteral("Vandrel Marvo"), QStringLiteral("Vandrel Marvo II")}));
-  filter.setNameOrSerial(QStringLiteral("3105"));  // the third column does not count
-  EXPECT_EQ(shown(), QStringList{QStringLiteral("Vandrel Marvo")});
-  filter.setNameOrSerial(QString());
-  EXPECT_EQ(filter.rowCount(), 3);
+  withConnection(path(), [&](QSqlDatabase& db) {
+    HistoryModel model;
+    ASSERT_EQ(model.setDatabase(db), QString());
+    auto shown = [&](int column) {
+      QStringList values;
+      for (int r = 0; r < model.rowCount(); ++r) values << model.index(r, column).data().toString();
+      return values;
+    };
+    // Newest first.
+    EXPECT_EQ(shown(HistoryModel::Device),
+              (QStringList{QStringLiteral("100% sure_"), QStringLiteral("Vandrel USB-CAN Compact"),
+                           QStringLiteral("Vandrel Marvo II"), QStringLiteral("Vandrel Marvo")}));
+    EXPECT_EQ(shown(HistoryModel::Package).mid(1, 2),
+              (QStringList{QStringLiteral("(working folder)"), QStringLiteral("marvo")}));
+    EXPECT_EQ(shown(HistoryModel::Outcome).mid(2, 1),
+              QStringList{QStringLiteral("programming failed (code 3)")});
+    EXPECT_EQ(shown(HistoryModel::Time).last(),
+              QLocale().toString(kTime.toLocalTime(), QLocale::ShortFormat));
+    EXPECT_EQ(model.headerData(HistoryModel::Time, Qt::Horizontal).toString(),
+              QStringLiteral("Time"));
+
+    const struct {
+      const char* filter;
+      QStringList devices;
+    } filters[] = {
+        {"MARVO", {QStringLiteral("Vandrel Marvo II"), QStringLiteral("Vandrel Marvo")}},
+        {"3105", {QStringLiteral("Vandrel Marvo")}},  // the serial
+        {"bench", {}},                                // the folder does not count
+        {"%", {QStringLiteral("100% sure_")}},        // wildcards are taken literally
+        {"_", {QStringLiteral("100% sure_")}},
+        {"x' OR 'a'='a", {}},
+        {"  ",
+         {QStringLiteral("100% sure_"), QStringLiteral("Vandrel USB-CAN Compact"),
+          QStringLiteral("Vandrel Marvo II"), QStringLiteral("Vandrel Marvo")}},
+    };
+    for (const auto& f : filters) {
+      EXPECT_EQ(model.setNameOrSerial(QString::fromUtf8(f.filter)), QString());
+      EXPECT_EQ(shown(HistoryModel::Device), f.devices) << f.filter;
+    }
+
+    model.sort(HistoryModel::Serial, Qt::AscendingOrder);
+    EXPECT_EQ(shown(HistoryModel::Serial),
+              (QStringList{QStringLiteral("-1"), QStringLiteral("104217"), QStringLiteral("310552"),
+                           QStringLiteral("312907")}));
+    model.setNameOrSerial(QStringLiteral("1"));
+    EXPECT_EQ(model.toCsv({HistoryModel::Serial, HistoryModel::Outcome}),
+              QStringLiteral("Serial,Outcome\r\n"
+                             "-1,no package for it in this folder\r\n"
+                             "104217,updated\r\n"
+                             "310552,updated\r\n"
+                             "312907,programming failed (code 3)\r\n"));
+  });
 }
 
 }  // namespace

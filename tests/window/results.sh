@@ -46,16 +46,21 @@ expect_line() {
 }
 new_compact="$(bench list | awk '$1 == "compact" { print $5 }')"
 new_dual="$(bench list | awk '$1 == "pcie_dual" { print $5 }')"
-expect_line "Results: 2 of 6 updated"
-expect_line "Vandrel USB-CAN Compact  104217  3.4.12 -> $new_compact  updated"
-expect_line "Vandrel PCIe-CAN Dual  208841  2.1.7 -> $new_dual  updated"
-expect_line "Vandrel Marvo  310552  1.8.40 -> 1.8.40  programming failed (code 3)"
-expect_line "Vandrel Marvo II  312907  2.0.15 -> 2.0.15  not programmed: an earlier device failed"
-expect_line "Vandrel Marvo PCI  315260  1.7.33 -> 1.7.33  not programmed: an earlier device failed"
-expect_line "Vandrel USB-CAN Light  120388  1.2.5 -> 1.2.5  no package for it in this folder"
+expect_line "Results: 2 of 6 programmed; 2 changed version"
+# Columns padded to the widest entry; "!" marks each device that needs attention.
+device_line() { printf '%s %-23s  %-6s  %-6s -> %-6s  %s' "$@"; }
+expect_line "$(device_line ' ' 'Vandrel USB-CAN Compact' 104217 3.4.12 "$new_compact" updated)"
+expect_line "$(device_line ' ' 'Vandrel PCIe-CAN Dual' 208841 2.1.7 "$new_dual" updated)"
+expect_line "$(device_line '!' 'Vandrel Marvo' 310552 1.8.40 1.8.40 'programming failed (code 3)')"
+expect_line "$(device_line '!' 'Vandrel Marvo II' 312907 2.0.15 2.0.15 \
+  'not programmed: an earlier device failed')"
+expect_line "$(device_line '!' 'Vandrel Marvo PCI' 315260 1.7.33 1.7.33 \
+  'not programmed: an earlier device failed')"
+expect_line "$(device_line '!' 'Vandrel USB-CAN Light' 120388 1.2.5 1.2.5 \
+  'no package for it in this folder')"
 expect_line "== Vandrel Marvo, serial 310552 =="
 # The results block comes after every device's output.
-[ "$(tail -n 7 "$saved" | head -n 1)" = "Results: 2 of 6 updated" ] ||
+[ "$(tail -n 7 "$saved" | head -n 1)" = "Results: 2 of 6 programmed; 2 changed version" ] ||
   fail "the results block is not at the end of the log"
 for traced in 'zorvaflash.library: DoProgram(0) = 3' 'zorvaflash.library: SetFilename("dunroflash.ini") = 0' \
   'zorvaflash.library: cleanup_and_reset_zorva("tolmi", 1) = 0'; do

@@ -16,9 +16,11 @@ trap 'kill "$pid" 2>/dev/null; rm -rf "$workdir"' EXIT
 cp -R "$demo/." "$workdir/"
 export ZORVAFLASH_BENCH="$workdir/bench.ini"
 export ZORVAFLASH_SIM_TRACE="$workdir/trace.log"
-# The program's history and run lock go to folders of the test's own, never the user's.
+# The program's history and run lock go to folders of the test's own, never the user's or the
+# computer's.
 mkdir -p "$workdir/state" && mkdir -m 700 "$workdir/runtime"
 export XDG_STATE_HOME="$workdir/state" XDG_RUNTIME_DIR="$workdir/runtime"
+export ZORVAFLASH_RUN_LOCK="$workdir/runtime/zorvaflash.lock"
 bench() { "$benchtool" --bench "$ZORVAFLASH_BENCH" "$@"; }
 calls() { grep -c -E "^($1)( |$)" "$ZORVAFLASH_SIM_TRACE" 2>/dev/null || true; }
 
