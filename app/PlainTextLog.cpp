@@ -366,6 +366,8 @@ QMenu* PlainTextLog::createContextMenu(const QPoint& viewportPos) {
   menu->addSeparator();
   QAction* save = menu->addAction(QCoreApplication::translate("PlainTextLog", "Save Log As..."));
   connect(save, &QAction::triggered, this, &PlainTextLog::saveAs);
+  for (QAction* action : std::as_const(m_menuActions))
+    if (action != nullptr) menu->addAction(action);
   return menu;
 }
 

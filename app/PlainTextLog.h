@@ -2,14 +2,17 @@
 // during a burst, follows new text only from the bottom, and offers "Save Log As...".
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTextCursor>
 #include <QTimer>
 
 #include "programming/ProgressLog.h"
 
+class QAction;
 class QDeadlineTimer;
 class QMenu;
 class QPlainTextEdit;
@@ -42,8 +45,11 @@ class PlainTextLog : public QObject, public LogLines {
   // The whole log, each line ended by a line feed.
   QString text();
 
-  // The editor's standard context menu followed by "Save Log As..."; the caller owns it.
+  // The editor's standard context menu followed by "Save Log As..." and the actions added
+  // with addMenuAction(); the caller owns it.
   QMenu* createContextMenu(const QPoint& viewportPos);
+  // Offered in the context menu after "Save Log As...".
+  void addMenuAction(QAction* action) { m_menuActions.append(action); }
   // Asks for a file without waiting for the answer: a programming run goes on meanwhile, and
   // the log as it is when the user confirms is saved.
   void saveAs();
@@ -70,6 +76,7 @@ class PlainTextLog : public QObject, public LogLines {
   void save(const QString& path);
 
   QPlainTextEdit* m_edit;
+  QList<QPointer<QAction>> m_menuActions;
   QTimer m_frame;
   QTextCursor m_writer;  // the program's own cursor: the user's stays where the user put it
   // Text not yet in the document: it continues the document's last line unless

@@ -2,6 +2,7 @@
 #include "app/UpdatePage.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
@@ -40,6 +41,8 @@ UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent) {
   logView->setTabChangesFocus(true);
   logView->setMinimumHeight(scale(237));
   log = new PlainTextLog(logView);
+  historyAction = new QAction(tr("Update &History..."), this);
+  log->addMenuAction(historyAction);
   colourLog();
 
   QBoxLayout* status = boxLayout(QBoxLayout::LeftToRight, nullptr, {}, 0);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class PlainTextLog;
+class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -37,6 +38,8 @@ class UpdatePage : public QWidget {
   QProgressBar* progressBar = nullptr;
   QPlainTextEdit* logView = nullptr;
   PlainTextLog* log = nullptr;
+  // "Update History..." in the log's context menu: within reach after any run.
+  QAction* historyAction = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -151,6 +151,7 @@ void WizardWindow::createActions() {
           &WizardWindow::PopupMenu1Popup);
   connect(devicePage->flashLedsAction, &QAction::triggered, this, &WizardWindow::FlashLEDs1Click);
   connect(devicePage->historyAction, &QAction::triggered, this, &WizardWindow::UpdateHistoryClick);
+  connect(updatePage->historyAction, &QAction::triggered, this, &WizardWindow::UpdateHistoryClick);
   connect(devicePage->deviceList, &DeviceListWidget::listDoubleClicked, this,
           &WizardWindow::ListViewDblClick);
 
@@ -352,9 +353,11 @@ void WizardWindow::PopupMenu1Popup() {
   devicePage->flashLedsAction->setEnabled(flashLedsEnabled(m_core.devices));
 }
 void WizardWindow::FlashLEDs1Click() { m_leds->FlashSelectedLeds(); }
+// Not exec(): a dialog opened from the log during a run must not hold the run.
 void WizardWindow::UpdateHistoryClick() {
-  HistoryDialog dialog(m_services.history.location(), this);
-  dialog.exec();
+  auto* dialog = new HistoryDialog(m_services.history.location(), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->QDialog::open();  // window-modal, without an event loop of its own
 }
 void WizardWindow::UpdateDeviceList() { m_core.deviceList.UpdateDeviceList(); }
 

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 
 #include "app/DeviceSelectionPage.h"
+#include "app/PlainTextLog.h"
 #include "app/ReadmePage.h"
 #include "app/ReleaseNotesPage.h"
 #include "app/UpdatePage.h"

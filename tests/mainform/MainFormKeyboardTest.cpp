@@ -2,7 +2,10 @@
 // device change.
 #include <QTest>
 
+#include <QDialog>
+
 #include <future>
+#include <memory>
 
 #include "platform/DeviceChangeSource.h"
 
@@ -123,4 +126,32 @@ TEST_F(MainFormFixture, CtrlADuringARunChangesNeitherTheSelectionNorTheRun) {
   window.updatePage->programButton->click();
 
   EXPECT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("Success!"));
+}
+
+// "Update History..." is in the log's context menu, within reach after any run, and opening it
+// while a device is written does not hold the run.
+TEST_F(MainFormFixture, TheLogOffersTheHistoryWhichOpensWithoutHoldingARun) {
+  WizardWindow& window = show();
+  window.devicePage->deviceList->devices().setSelected(0, true);
+  for (int i = 0; i < 3; ++i) window.NextBtnClick();
+  const std::unique_ptr<QMenu> menu(window.updatePage->log->createContextMenu({1, 1}));
+  ASSERT_TRUE(menu->actions().contains(window.updatePage->historyAction));
+  EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Update &History..."));
+
+  // The device's call returns only once the window has come back from opening the dialog.
+  std::promise<void> opened;
+  EXPECT_CALL(zorva, DoProgramZorva(QStringLiteral("tolmi"), 0)).WillOnce([&] {
+    QMetaObject::invokeMethod(&window, [&] {
+      window.updatePage->historyAction->trigger();
+      opened.set_value();
+    });
+    opened.get_future().wait();
+    return 0;
+  });
+  window.updatePage->programButton->click();
+
+  EXPECT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("Success!"));
+  const auto dialogs = window.findChildren<QDialog*>();
+  ASSERT_EQ(dialogs.size(), 1);
+  EXPECT_TRUE(dialogs.front()->isVisible());
 }
