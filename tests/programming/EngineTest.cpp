@@ -23,11 +23,13 @@
 
 #include "VectorLog.h"
 #include "app/CloseDeferral.h"
+#include "firmware/FirmwarePackages.h"
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
 #include "platform/UiThread.h"
+#include "programming/FirmwarePackageResolver.h"
 #include "programming/ProgressLog.h"
 #include "programming/UpdateEngine.h"
 
@@ -192,30 +194,35 @@ class JournalFolder : public FakeCurrentFolder {
   Journal& m_journal;
 };
 
-// Resolves by a table of tags and applies a tag as the firmware code does: a subfolder tag is
-// entered, then the family's package file is selected.
-class TableResolver : public PackageResolver {
+// The program's own resolver over the recording libraries, naming each resolution in the
+// journal: the identity calls give the device index, and a package INI fits a device when it
+// is the one of the device's tag in the tag table.
+class JournalResolver : public PackageResolver {
  public:
-  TableResolver(Journal& journal, CurrentFolder& folder, FlashLibraries libraries)
-      : m_journal(journal), m_folder(folder), m_libraries(libraries) {}
+  JournalResolver(Journal& journal, CurrentFolder& folder, FlashLibraries libraries)
+      : m_journal(journal), m_folder(folder), m_real(libraries, folder) {}
   std::map<int, QString> tags;
 
   QString resolve(const DeviceRow& row) override {
     m_journal.add(u"resolve " + row.index + u" in " + m_folder.get());
-    return tags.at(row.deviceIndex());
+    return m_real.resolve(row);
   }
-  void apply(const QString& tag, DeviceFamily family) override {
-    if (tag != u"currentdir") m_folder.set(tag);
-    if (family == DeviceFamily::Newer)
-      m_libraries.zorva.SetFilenameZorva(QStringLiteral("zorvaflash.ini"));
-    else
-      m_libraries.dunro.SetFilename(QStringLiteral("dunroflash.ini"));
+  void apply(const QString& tag, DeviceFamily family) override { m_real.apply(tag, family); }
+
+  // What the matching calls answer for the device the identity calls named.
+  int32_t match(const QString& iniPath, int32_t index) const {
+    const auto tag = tags.find(index);
+    if (tag == tags.end()) return 1;
+    for (DeviceFamily family : {DeviceFamily::Newer, DeviceFamily::Older})
+      for (const PackageLocation& package : packageTable(family))
+        if (package.iniPath == iniPath && package.tag == tag->second) return 0;
+    return 1;
   }
 
  private:
   Journal& m_journal;
   CurrentFolder& m_folder;
-  FlashLibraries m_libraries;
+  FirmwarePackageResolver m_real;
 };
 
 enum class Fault { None, EnterFolder, SelectPackage, DisableStartUpgrade, Restart };
@@ -269,6 +276,29 @@ class RunHarness {
         .WillRepeatedly([this](printf_callback_t callback) {
           return add(callback == PrintfCallback ? "register_printf_callback(PrintfCallback)"
                                                 : "register_printf_callback(other)");
+        });
+    // Identity and matching, as the real resolver asks them; not journalled.
+    EXPECT_CALL(zorva, GetEanZorva(_, _, _, _))
+        .Times(AnyNumber())
+        .WillRepeatedly([](const QString&, int32_t index, int32_t* value1, int32_t* value2) {
+          *value1 = index, *value2 = 0;
+          return 0;
+        });
+    EXPECT_CALL(dunro, GetEan(_, _, _, _))
+        .Times(AnyNumber())
+        .WillRepeatedly([](int32_t index, int32_t* value1, int32_t* value2, int32_t* value3) {
+          *value1 = index, *value2 = *value3 = 0;
+          return 0;
+        });
+    EXPECT_CALL(zorva, matchIniZorva(_, _, _))
+        .Times(AnyNumber())
+        .WillRepeatedly([this](const QString& ini, int32_t index, int32_t) {
+          return resolver.match(ini, index);
+        });
+    EXPECT_CALL(dunro, matchIni(_, _, _, _))
+        .Times(AnyNumber())
+        .WillRepeatedly([this](const QString& ini, int32_t index, int32_t, int32_t) {
+          return resolver.match(ini, index);
         });
     EXPECT_CALL(zorva, SetFilenameZorva(_))
         .Times(AnyNumber())
@@ -329,7 +359,7 @@ class RunHarness {
   JournalListUpdater updater;
   JournalTones tones;
   JournalFolder folder;
-  TableResolver resolver;
+  JournalResolver resolver;
   JournalLock lock;
   JournalInhibitor inhibitor;
   FakeUpdateHistory history;
