@@ -45,8 +45,7 @@ class LinkedDunroFlashLibrary : public DunroFlashLibrary {
  public:
   int32_t register_printf_callback(printf_callback_t callback) override;
   int32_t GetEan(int32_t index, int32_t* value1, int32_t* value2, int32_t* value3) override;
-  int32_t matchIni(const QString& iniPath, int32_t value1, int32_t value2,
-                   int32_t value3) override;
+  int32_t matchIni(const QString& iniPath, int32_t value1, int32_t value2, int32_t value3) override;
   int32_t SetFilename(const QString& iniName) override;
   int32_t DoProgram(int32_t index) override;
   int32_t cleanup_and_reset(int32_t index) override;

@@ -5,7 +5,7 @@
 extern "C" {
 #endif
 
-typedef void (*printf_callback_t)(const char *text);
+typedef void (*printf_callback_t)(const char* text);
 
 #ifdef __cplusplus
 }

@@ -38,9 +38,7 @@ struct AssemblyCase {
   bool openAfter;
 };
 
-void PrintTo(const AssemblyCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const AssemblyCase& c, std::ostream* os) { *os << c.name; }
 
 class LineAssembly : public testing::TestWithParam<AssemblyCase> {};
 
