@@ -364,10 +364,10 @@ QMenu* PlainTextLog::createContextMenu(const QPoint& viewportPos) {
   flush();
   QMenu* menu = m_edit->createStandardContextMenu(viewportPos);
   menu->addSeparator();
-  QAction* save = menu->addAction(QCoreApplication::translate("PlainTextLog", "Save Log As..."));
-  connect(save, &QAction::triggered, this, &PlainTextLog::saveAs);
   for (QAction* action : std::as_const(m_menuActions))
     if (action != nullptr) menu->addAction(action);
+  QAction* save = menu->addAction(QCoreApplication::translate("PlainTextLog", "Save Log As..."));
+  connect(save, &QAction::triggered, this, &PlainTextLog::saveAs);
   return menu;
 }
 

@@ -45,10 +45,10 @@ class PlainTextLog : public QObject, public LogLines {
   // The whole log, each line ended by a line feed.
   QString text();
 
-  // The editor's standard context menu followed by "Save Log As..." and the actions added
-  // with addMenuAction(); the caller owns it.
+  // The editor's standard context menu followed by the actions added with addMenuAction() and
+  // "Save Log As...", the last entry; the caller owns it.
   QMenu* createContextMenu(const QPoint& viewportPos);
-  // Offered in the context menu after "Save Log As...".
+  // Offered in the context menu, just before "Save Log As...".
   void addMenuAction(QAction* action) { m_menuActions.append(action); }
   // Asks for a file without waiting for the answer: a programming run goes on meanwhile, and
   // the log as it is when the user confirms is saved.

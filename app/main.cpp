@@ -28,8 +28,9 @@ void setIdentity() {
   QCoreApplication::setApplicationVersion(QStringLiteral(ZORVAFLASH_VERSION));
 }
 
+// fprintf rather than fputs: the checked variant that _FORTIFY_SOURCE builds use.
 void print(FILE* stream, const QString& text) {
-  std::fputs(text.toLocal8Bit().constData(), stream);
+  std::fprintf(stream, "%s", text.toLocal8Bit().constData());
   std::fflush(stream);
 }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
 #include "programming/FamilyThreads.h"
+#include "programming/PlainTextLog.h"
 #include "programming/ProgressLog.h"
 #include "programming/VectorLog.h"
 
@@ -142,11 +144,24 @@ class Window {
     return burst;
   }
 
-  // Whether the log holds exactly the lines of `pieces` pieces.
+  // Whether the window's log holds exactly the lines of `pieces` pieces.
   static bool holdsEveryPiece(int pieces) {
-    const LogLines& log = *mainWindowLog();
-    const QString last = QStringLiteral("Writing block %1 of %1... ok").arg(pieces / 2);
-    return log.count() == pieces / 2 && log.lastLine() == last;
+    auto* log = dynamic_cast<PlainTextLog*>(mainWindowLog());
+    return log && holdsEveryPiece(log->text().split(u'\n'), pieces);
+  }
+
+  // Whether `lines` hold the lines of `pieces` pieces, in order, whatever the run wrote around
+  // them (the device's heading before, the results block after).
+  static bool holdsEveryPiece(const QStringList& lines, int pieces) {
+    const QString prefix = QStringLiteral("Writing block ");
+    int written = 0;
+    for (const QString& line : lines) {
+      if (!line.startsWith(prefix)) continue;
+      ++written;
+      if (line != QStringLiteral("Writing block %1 of %2... ok").arg(written).arg(pieces / 2))
+        return false;
+    }
+    return written == pieces / 2;
   }
 
   FakeDriverLibrary driver;
@@ -243,7 +258,7 @@ Burst programIntoPlainList(const Work& work, bool& complete) {
   {
     VectorLog list;
     burst = g_window->program(work);
-    complete = Window::holdsEveryPiece(kPieces);
+    complete = Window::holdsEveryPiece(list.lines, kPieces);
   }
   setMainWindowLog(windowLog);
   return burst;

@@ -10,8 +10,8 @@ extern "C" {
 
 int32_t qelInitializeLibrary(void);
 int32_t qelUnloadLibrary(void);
-int32_t qelGetNumberOfChannels(int32_t *count);
-int32_t qelGetChannelData(int32_t channel, int32_t item, void *buffer, int32_t size);
+int32_t qelGetNumberOfChannels(int32_t* count);
+int32_t qelGetChannelData(int32_t channel, int32_t item, void* buffer, int32_t size);
 int32_t qelOpenChannel(int32_t channel, int32_t flags); /* returns the handle */
 int32_t vdFlashLeds(int32_t handle, int32_t action, int32_t time_ms);
 

@@ -6,8 +6,8 @@
 
 QString fromAnsi(QByteArrayView bytes) {
   // Stateless: a sequence cut off at the end is invalid here, not held back for more bytes.
-  QStringDecoder decoder(QStringConverter::System,
-                         QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+  QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom |
+                                                       QStringConverter::Flag::Stateless);
   return decoder.decode(bytes);
 }
 

@@ -19,8 +19,8 @@ class UdevMonitor {
     udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "usb", nullptr);
     udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "pci", nullptr);
     if (udev_monitor_enable_receiving(m_monitor) < 0) return;
-    m_notifier = std::make_unique<QSocketNotifier>(udev_monitor_get_fd(m_monitor),
-                                                   QSocketNotifier::Read);
+    m_notifier =
+        std::make_unique<QSocketNotifier>(udev_monitor_get_fd(m_monitor), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { receive(); });
   }
   ~UdevMonitor() {

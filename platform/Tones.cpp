@@ -21,8 +21,8 @@ bool playSine(int frequencyHz, int durationMs) {
   snd_pcm_t* pcm = nullptr;
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
   bool played = false;
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                         kSampleRate, 1, 50000) >= 0) {
+  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
+                         1, 50000) >= 0) {
     const auto frames = static_cast<size_t>(kSampleRate) * static_cast<size_t>(durationMs) / 1000;
     std::vector<int16_t> samples(frames);
     const double step = 2.0 * std::numbers::pi * frequencyHz / kSampleRate;

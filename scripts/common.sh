@@ -1,30 +1,38 @@
-# Shared by the README commands: the repository root and the Debian packages the build needs.
-# Sourced, not run.
+# Shared by the README commands: the repository root, the Debian packages they need, and the
+# build through a preset. Sourced, not run.
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-PACKAGES=(
+# What building and running the program needs (scripts/run).
+RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config               # the build; pkg-config finds inih, ALSA, udev
+  dpkg-dev                                       # dpkg-buildflags: the release build's hardening flags
   qt6-base-dev qt6-qpa-plugins                   # Qt, and its X11 platform plugin for a window
-  libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libudev-dev libinih-dev
   fonts-dejavu-core fonts-liberation2
-  xvfb xauth xdotool                             # real-window tests; xvfb-run needs xauth
-  x11-utils                                      # xprop: the window's type as the desktop sees it
   qt6-svg-dev                                    # the icon is an SVG: the theme's PNGs from it
-  desktop-file-utils appstream file              # the package test validates what it installs
-  dbus-daemon dbus-bin at-spi2-core              # a private bus: the sleep inhibitor's test, AT-SPI
-  imagemagick                                    # scripts/screenshots: import takes the pictures
   qt6-tools-dev qt6-l10n-tools                   # Qt Linguist's CMake functions, lupdate, lrelease
   qt6-translations-l10n                          # Qt's own texts (menus, dialogs, --help) in German
   libqt6sql6-sqlite                              # Qt SQL's SQLite driver: the update history
-  clang libclang-rt-14-dev                       # libFuzzer (scripts/fuzz): gcc has no fuzzer
 )
 
-# Installs with apt-get only the packages that are missing.
+# What the tests, the fuzz runs, the package checks and the screenshots add (scripts/test).
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool                             # real-window tests; xvfb-run needs xauth
+  x11-utils                                      # xprop: the window's type as the desktop sees it
+  dbus-daemon dbus-bin at-spi2-core              # a private bus: the sleep inhibitor's test, AT-SPI
+  clang libclang-rt-14-dev                       # libFuzzer (scripts/fuzz): gcc has no fuzzer
+  clang-format                                   # the layout check of every C++ file
+  file desktop-file-utils appstream              # the package test: CPack's file types, validators
+  lintian devscripts                             # the package test: lintian, hardening-check
+  imagemagick                                    # scripts/screenshots: import takes the pictures
+)
+
+# ensure_packages PACKAGE...: installs with apt-get only the packages that are missing.
 ensure_packages() {
   local missing=()
-  for package in "${PACKAGES[@]}"; do
+  for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
       missing+=("$package")
     fi
@@ -37,7 +45,8 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build <preset>: configures with a preset of CMakePresets.json once, then builds what changed.
+# build <preset>: configures with a preset of CMakePresets.json once (into build/<preset>), then
+# builds what changed.
 build() {
   (cd "$ROOT" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$(nproc)")
 }

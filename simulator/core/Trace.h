@@ -9,12 +9,8 @@ namespace sim {
 
 void appendTraceLine(const std::string& line);
 
-inline std::string traceArgument(int32_t value) {
-  return std::to_string(value);
-}
-inline std::string traceArgument(const char* text) {
-  return text ? text : "(null)";
-}
+inline std::string traceArgument(int32_t value) { return std::to_string(value); }
+inline std::string traceArgument(const char* text) { return text ? text : "(null)"; }
 
 template <typename... Args>
 void traceCall(const char* name, Args... args) {

@@ -48,18 +48,25 @@ QString shown(const QString& line) {
 const char16_t kAlphabet[] = {u'a',      u'b',      u'\r',     u'\n', u'\u2028',
                               u'\u2029', u'\u00e9', u'\uFDD0', u' '};
 
+// One application and one editor for every input, as in the program; each input starts from an
+// empty editor and a new log over it.
+QPlainTextEdit* g_edit = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication application(*argc, *argv);
+  static QPlainTextEdit edit;
+  edit.resize(800, 400);
+  g_edit = &edit;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
-  QPlainTextEdit edit;
-  edit.resize(800, 400);
+  QPlainTextEdit& edit = *g_edit;
+  edit.clear();
   PlainTextLog log(&edit);
   ListLog reference;
   bool open = false, referenceOpen = false;

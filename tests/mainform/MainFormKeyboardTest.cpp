@@ -135,8 +135,10 @@ TEST_F(MainFormFixture, TheLogOffersTheHistoryWhichOpensWithoutHoldingARun) {
   window.devicePage->deviceList->devices().setSelected(0, true);
   for (int i = 0; i < 3; ++i) window.NextBtnClick();
   const std::unique_ptr<QMenu> menu(window.updatePage->log->createContextMenu({1, 1}));
-  ASSERT_TRUE(menu->actions().contains(window.updatePage->historyAction));
-  EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Update &History..."));
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_GE(actions.size(), 2);
+  EXPECT_EQ(actions.at(actions.size() - 2), window.updatePage->historyAction);
+  EXPECT_EQ(actions.last()->text(), QStringLiteral("Save Log As..."));
 
   // The device's call returns only once the window has come back from opening the dialog.
   std::promise<void> opened;

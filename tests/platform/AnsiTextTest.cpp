@@ -13,7 +13,9 @@ TEST(AnsiText, DecodesTheLocaleEncodingAndKeepsEdgeCasesVisible) {
       {QByteArray(), QString()},
       {QByteArray("tolmi"), QStringLiteral("tolmi")},
       {QByteArray("\xc3\xa4rger"), QString::fromUtf8("\xc3\xa4rger")},
-      {QByteArray("a\xff" "b"), QStringLiteral("a\uFFFDb")},
+      {QByteArray("a\xff"
+                  "b"),
+       QStringLiteral("a\uFFFDb")},
       {QByteArray("\xef\xbb\xbfline"), QStringLiteral("\uFEFFline")},
       {QByteArray("x\xef\xbb\xbf"), QStringLiteral("x\uFEFF")},
       {QByteArray("\xe2\x82"), QStringLiteral("\uFFFD\uFFFD")},  // cut off at the end

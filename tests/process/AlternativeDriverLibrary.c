@@ -13,11 +13,11 @@ static int32_t identify(void) {
 
 int32_t qelInitializeLibrary(void) { return identify(); }
 int32_t qelUnloadLibrary(void) { return identify(); }
-int32_t qelGetNumberOfChannels(int32_t *count) {
+int32_t qelGetNumberOfChannels(int32_t* count) {
   (void)count;
   return identify();
 }
-int32_t qelGetChannelData(int32_t channel, int32_t item, void *buffer, int32_t size) {
+int32_t qelGetChannelData(int32_t channel, int32_t item, void* buffer, int32_t size) {
   (void)channel, (void)item, (void)buffer, (void)size;
   return identify();
 }

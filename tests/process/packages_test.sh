@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian packages: builds both with CPack, unpacks them into a scratch root, checks what
-# they install and what they depend on, starts the unpacked program against the unpacked
-# libraries until its window is shown, and validates the desktop entry and the metainfo.
+# The Debian packages of a release build: builds them with CPack, runs lintian on them, unpacks
+# them into a scratch root, checks what they install, what they depend on and how their programs
+# are linked and hardened, starts the unpacked program against the unpacked libraries until its
+# window is shown, and validates the desktop entry and the metainfo.
 set -u
 build="$1"
 version="$2"
@@ -9,42 +10,102 @@ app_id="$3"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+[ -f "$build/CPackConfig.cmake" ] ||
+  { fail "no release build in $build: build it first (cmake --preset release && cmake --build --preset release)"; exit 1; }
+grep -q 'CPACK_DEBIAN_PACKAGE_SHLIBDEPS "ON"' "$build/CPackConfig.cmake" ||
+  { fail "$build is not configured for packages"; exit 1; }
 scratch="$(mktemp -d)"
 trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+# CPack builds what is out of date in the release tree, then packs each component.
 (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1) ||
   { cat "$scratch/cpack.log"; fail "cpack failed"; exit 1; }
-gui="$(ls "$scratch"/out/zorvaflash-gui_"$version"_*.deb 2>/dev/null)"
-sim="$(ls "$scratch"/out/zorvaflash-simulator_"$version"_*.deb 2>/dev/null)"
-[ -f "$gui" ] && [ -f "$sim" ] || { ls "$scratch/out"; fail "the two packages were not built"; exit 1; }
+grep -i 'warning' "$scratch/cpack.log" && fail "cpack warned"
 
-depends="$(dpkg-deb -f "$gui" Depends)"
-for package in libqt6widgets6 libqt6sql6-sqlite qt6-qpa-plugins zorvaflash-simulator; do
-  grep -q "$package" <<<"$depends" || fail "zorvaflash-gui does not depend on $package: $depends"
+packages=(gui simulator)
+grep -q 'CPACK_COMPONENTS_ALL "[^"]*cli' "$build/CPackConfig.cmake" && packages+=(cli)
+declare -A deb
+for package in "${packages[@]}"; do
+  deb[$package]="$(ls "$scratch"/out/zorvaflash-"$package"_"$version"_*.deb 2>/dev/null)"
+  [ -f "${deb[$package]}" ] || { ls "$scratch/out"; fail "zorvaflash-$package was not built"; exit 1; }
 done
-dpkg-deb -c "$gui" | grep -q 'usr/lib/zorvaflash' && fail "zorvaflash-gui ships the libraries"
+
+# No error and no warning; informational tags are printed (the README explains those kept).
+lintian --fail-on error,warning --display-info "${deb[@]}" ||
+  fail "lintian found errors or warnings"
+
+# Depends: computed by dpkg-shlibdeps (versioned), plus the plugins it cannot see and the
+# maker's libraries as a virtual package that any package of them provides.
+gui_depends="$(dpkg-deb -f "${deb[gui]}" Depends)"
+for package in 'libc6 (>=' 'libstdc++6 (>=' 'libgcc-s1 (>=' 'libqt6widgets6 (>=' libqt6sql6-sqlite \
+  qt6-qpa-plugins zorvaflash-maker-libraries; do
+  grep -qF "$package" <<<"$gui_depends" || fail "zorvaflash-gui does not depend on $package: $gui_depends"
+done
+grep -q zorvaflash-simulator <<<"$gui_depends" && fail "zorvaflash-gui depends on the simulator: $gui_depends"
+for package in xdg-utils qt6-translations-l10n; do
+  grep -q "$package" <<<"$(dpkg-deb -f "${deb[gui]}" Recommends)" || fail "zorvaflash-gui does not recommend $package"
+done
+[ "$(dpkg-deb -f "${deb[simulator]}" Provides)" = zorvaflash-maker-libraries ] ||
+  fail "zorvaflash-simulator does not provide zorvaflash-maker-libraries"
+if [ -n "${deb[cli]:-}" ]; then
+  cli_depends="$(dpkg-deb -f "${deb[cli]}" Depends)"
+  grep -q zorvaflash-maker-libraries <<<"$cli_depends" || fail "zorvaflash-cli lacks the maker's libraries: $cli_depends"
+  grep -qE 'libqt6(widgets|gui)6|qt6-qpa-plugins' <<<"$cli_depends" && fail "zorvaflash-cli needs display libraries: $cli_depends"
+fi
+for package in "${packages[@]}"; do
+  [ "$package" = simulator ] || ! dpkg-deb -c "${deb[$package]}" | grep -q 'zorvaflash/lib.*\.so' ||
+    fail "zorvaflash-$package ships the maker's libraries"
+done
 
 root="$scratch/root"
-dpkg -x "$gui" "$root" && dpkg -x "$sim" "$root" || { fail "dpkg -x failed"; exit 1; }
-expected=(usr/bin/zorvaflash_gui
+for package in "${packages[@]}"; do
+  dpkg -x "${deb[$package]}" "$root" || { fail "dpkg -x failed"; exit 1; }
+done
+private="$(cd "$root" && dirname "$(find usr/lib -name libqeldrv32.so | head -n 1)")"
+programs=(usr/bin/zorvaflash_gui usr/bin/zorvaflash-bench)
+[ -n "${deb[cli]:-}" ] && programs+=(usr/bin/zorvaflash-update)
+expected=("${programs[@]}"
   "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
-  usr/lib/zorvaflash/libqeldrv32.so usr/lib/zorvaflash/libdunro_flash.so
-  usr/lib/zorvaflash/libzorva_flash.so usr/lib/zorvaflash/zorvaflash-bench
+  "$private/libqeldrv32.so" "$private/libdunro_flash.so" "$private/libzorva_flash.so"
   usr/share/zorvaflash/demo/bench.ini usr/share/zorvaflash/demo/readme.txt
   usr/share/zorvaflash/demo/mzorva/zorvaflash.ini)
+for program in "${programs[@]}"; do
+  expected+=("usr/share/man/man1/$(basename "$program").1.gz")
+done
+for package in "${packages[@]}"; do
+  expected+=("usr/share/doc/zorvaflash-$package/copyright" "usr/share/doc/zorvaflash-$package/changelog.Debian.gz")
+done
 for size in 16 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
 for file in "${expected[@]}"; do
   [ -f "$root/$file" ] || fail "$file is not installed"
 done
+[ "$private" = "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/zorvaflash" ] ||
+  fail "the maker's libraries are in $private"
 for size in 16 256; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
   [ "$(file -b "$png" | grep -o '[0-9]* x [0-9]*')" = "$size x $size" ] ||
     fail "the ${size}-pixel icon is $(file -b "$png")"
 done
-readelf -d "$root/usr/bin/zorvaflash_gui" | grep -q 'RUNPATH.*\[\$ORIGIN/../lib/zorvaflash\]' ||
-  fail "the installed program's RUNPATH is not \$ORIGIN/../lib/zorvaflash"
+
+# Linking: the programs that use the maker's libraries bind them at load time through a RUNPATH
+# into the private folder, and no program records a library it does not use.
+for program in "${programs[@]}"; do
+  dynamic="$(readelf -d "$root/$program")"
+  if [ "$(basename "$program")" != zorvaflash-bench ]; then
+    grep -q "RUNPATH.*\[\$ORIGIN/../${private#usr/}\]" <<<"$dynamic" ||
+      fail "the RUNPATH of $program is not \$ORIGIN/../${private#usr/}"
+    for library in libqeldrv32.so libdunro_flash.so libzorva_flash.so; do
+      grep -q "NEEDED.*\[$library\]" <<<"$dynamic" || fail "$program does not bind $library at load time"
+    done
+  fi
+  unused="$(env -u LD_LIBRARY_PATH ldd -u -r "$root/$program" 2>&1 | grep -v '^Unused direct dependencies:' | grep .)" &&
+    fail "$program records libraries it does not use: $unused"
+  # The five protections of dpkg-buildflags; control-flow protection is not among them on Debian 12.
+  hardening-check --quiet --nocfprotection "$root/$program" || fail "$program lacks a hardening feature"
+done
+file "$root/usr/bin/zorvaflash_gui" | grep -q ', stripped' || fail "the installed program is not stripped"
 
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
@@ -72,7 +133,7 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 [ -n "$shown" ] || fail "the unpacked program did not show its window"
-grep -q "$root/usr/lib/zorvaflash/libqeldrv32.so" "/proc/$pid/maps" 2>/dev/null ||
+grep -q "$root/$private/libqeldrv32.so" "/proc/$pid/maps" 2>/dev/null ||
   fail "the program did not load the unpacked driver library"
 kill -0 "$pid" 2>/dev/null || fail "the unpacked program ended"
 kill "$pid" 2>/dev/null

@@ -5,12 +5,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "SimulatorFixture.h"
 #include "firmware/zorva_flash.h"
 #include "simulator/core/Bench.h"
 #include "simulator/core/BenchStore.h"
+#include "simulator/core/Files.h"
 
 namespace simtest {
 namespace {
@@ -21,8 +24,29 @@ using BenchLoadTest = SimulatorTest;
 
 std::string devices(int count, const std::string& ean = "7301 2") {
   std::string text;
-  for (int i = 0; i < count; ++i) text += device("d" + std::to_string(i), "tolmi", i, ean);
+  // Appended rather than `"d" + ...`: GCC 12 warns falsely (-Wrestrict) on that inlined insert.
+  for (int i = 0; i < count; ++i)
+    text += device(std::string("d").append(std::to_string(i)), "tolmi", i, ean);
   return text;
+}
+
+bool later(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Waits until the file system's clock, which ticks more coarsely than the system's, has passed
+// `time`, so that a change made afterwards gets a later time stamp: touches a file beside the
+// bench until its change time is later.
+bool fileClockPassed(const SimulatorTest& test, const timespec& time) {
+  const std::string probe = (test.folder() / "clock-probe").string();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    test.write("clock-probe", "tick");
+    const std::optional<sim::FileVersion> version = sim::fileVersion(probe);
+    if (version && later(version->changed, time)) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 TEST_F(BenchLoadTest, ReusesTheParsedBenchUntilTheFileChanges) {
@@ -47,7 +71,9 @@ TEST_F(BenchLoadTest, ReusesTheParsedBenchUntilTheFileChanges) {
   std::string text = read("bench.ini");
   text.replace(text.find("serial = 77"), 11, "serial = 78");
   const auto modified = std::filesystem::last_write_time(benchFile());
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the clock's granularity
+  const std::optional<sim::FileVersion> loaded = sim::fileVersion(benchFile());
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(fileClockPassed(*this, loaded->changed));
   write("bench.ini", text);
   std::filesystem::last_write_time(benchFile(), modified);
   const sim::BenchLoad inPlace = sim::loadBench(benchFile());

@@ -30,7 +30,11 @@ start_program
 run_update 6
 [ "$(calls 'DoProgram|DoProgramZorva')" -eq 5 ] || fail "expected five programming calls"
 press Return  # neither Next nor Close is the default button after a failure
-sleep 1
+# F5 after it rebuilds the list: once it has, the window has taken the Enter and still runs.
+unloads=$(calls qelUnloadLibrary)
+press F5
+wait_until 20 calls_reach qelUnloadLibrary $((unloads + 1)) ||
+  fail "the window did not take F5 after Enter on a failed run"
 process_ended && fail "Enter ended the program after a failed run"
 press Escape
 expect_exit_code_zero
@@ -59,10 +63,12 @@ press Return
 press alt+s
 wait_until 20 calls_reach 'DoProgram|DoProgramZorva' 1 || fail "the run did not start"
 python3 "$(dirname "$0")/close_request.py" "$window" || fail "could not ask the window to close"
-sleep 1
-process_ended && fail "the close request ended the program during the run"
 [ "$(calls 'cleanup_and_reset|cleanup_and_reset_zorva')" -eq 0 ] ||
   fail "the devices were restarted before the close request was sent"
+# The next device's programming comes 3 s after the close request, long after the window took
+# it: the program must still run then.
+wait_until 30 calls_reach 'DoProgram|DoProgramZorva' 2 || fail "the run did not go on to the next device"
+process_ended && fail "the close request ended the program during the run"
 wait_until 120 process_ended || fail "the program did not end after the run"
 [ "$(calls 'cleanup_and_reset|cleanup_and_reset_zorva')" -eq 5 ] ||
   fail "the run did not restart every device before the program ended"

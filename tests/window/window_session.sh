@@ -45,11 +45,17 @@ start_program() {
 }
 
 # Keys at the pace of a quick typist: a button's mnemonic clicks after a 100 ms press
-# animation, and a second press during it would be merged into the first.
+# animation, and a second press during it would be merged into the first. So a key goes no
+# sooner than 150 ms after the one before it; a test that waited for something in between
+# has paced its keys already.
+last_key_ms=0
+now_ms() { date +%s%3N; }
 press() {
+  local wait_ms=$((last_key_ms + 150 - $(now_ms)))
+  [ $wait_ms -gt 0 ] && sleep "0.$(printf '%03d' "$wait_ms")"
   xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key --delay 150 "$@"
-  sleep 0.15
+  last_key_ms=$(now_ms)
 }
 
 # The program must end, and with code 0.
