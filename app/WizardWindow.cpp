@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QIcon>
@@ -19,9 +21,13 @@
 #include <QScreen>
 #include <QStackedWidget>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/CloseDeferral.h"
 #include "app/DesignScale.h"
 #include "app/DeviceSelectionPage.h"
+#include "app/FirmwareFolder.h"
 #include "app/FittedButton.h"
 #include "app/HistoryDialog.h"
 #include "app/PageLayout.h"
@@ -56,6 +62,15 @@ void installFontSubstitutions() {
   QFont::insertSubstitutions(kCourierNew, {QStringLiteral("Liberation Mono")});
 }
 
+// The system's words for why `folder` could not be entered.
+QString whyNotEnterable(const QString& folder, const FolderError& error) {
+  const QFileInfo info(folder);
+  if (!info.exists()) return QString::fromLocal8Bit(std::strerror(ENOENT));
+  if (!info.isDir()) return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+  if (!info.isExecutable()) return QString::fromLocal8Bit(std::strerror(EACCES));
+  return QString::fromLocal8Bit(error.what());
+}
+
 }  // namespace
 
 WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWidget* parent)
@@ -66,7 +81,9 @@ WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWi
       m_navigation(*this, [this] { UpdateReleaseNotesButtons(); }) {
   installFontSubstitutions();
   const DesignScale scale;
-  setWindowTitle(tr("Vandrel Firmware update"));
+  m_caption = tr("Vandrel Firmware update");
+  setWindowTitle(services.firmwareFolder ? services.firmwareFolder->windowTitle(m_caption)
+                                         : m_caption);
   setWindowIcon(applicationIcon());
   setFont(scale.font(kTahoma, 11));
 
@@ -85,6 +102,10 @@ WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWi
   QBoxLayout* window = boxLayout(QBoxLayout::TopToBottom, this, {});
   window->addWidget(pages, 1);
   window->addWidget(buttonBar);
+  if (services.firmwareFolder) {
+    readmePage->addFolderChoice();
+    connect(readmePage, &ReadmePage::folderChosen, this, &WizardWindow::chooseFolder);
+  }
   createActions();
   setTabOrder();
   describeForAssistiveTools();
@@ -212,6 +233,11 @@ void WizardWindow::setTabOrder() {
                                  closeButton,
                                  backButton};
   for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  // The folder choice sits above the readme.
+  if (readmePage->folderChoice) {
+    QWidget::setTabOrder(pages, readmePage->chooseFolderButton);
+    QWidget::setTabOrder(readmePage->chooseFolderButton, readmePage->recentFoldersButton);
+  }
 }
 
 // Names where a control has no caption of its own or where the caption reads badly aloud
@@ -275,9 +301,9 @@ void WizardWindow::placeInWorkArea() {
 void WizardWindow::showEvent(QShowEvent* event) {
   if (!m_shown) {
     m_shown = true;
+    FormShow();
     fitToScreen();
     placeInWorkArea();
-    FormShow();
     pages->setFocus();
   }
   QWidget::showEvent(event);
@@ -331,6 +357,39 @@ void WizardWindow::FormShow() {
   UpdateDeviceList();
   m_services.driver.qelInitializeLibrary();
   m_navigation.ShowFirstPage();
+  offerOtherFolder();
+}
+
+void WizardWindow::offerOtherFolder() {
+  const FirmwareFolder* firmware = m_services.firmwareFolder;
+  if (!firmware) return;
+  if (firmware->currentHoldsFirmware()) {
+    readmePage->hideFolderChoice();
+    return;
+  }
+  // Only folders that would help: not this one, and none that lost its firmware meanwhile.
+  const QString current = firmware->current();
+  QStringList recent;
+  for (const QString& folder : firmware->recentFolders())
+    if (folder != current && FirmwareFolder::holdsFirmware(folder)) recent << folder;
+  readmePage->offerFolders(current, recent);
+}
+
+void WizardWindow::chooseFolder(const QString& folder) {
+  FirmwareFolder* firmware = m_services.firmwareFolder;
+  if (!firmware) return;
+  try {
+    firmware->choose(folder);
+  } catch (const FolderError& error) {
+    readmePage->showFolderProblem(
+        tr("Cannot open the folder %1: %2")
+            .arg(QDir::toNativeSeparators(folder), whyNotEnterable(folder, error)));
+    return;
+  }
+  setWindowTitle(firmware->windowTitle(m_caption));
+  FormShow();
+  // As at start: Enter on the readme page means Next.
+  if (readmePage->folderChoice->isHidden()) pages->setFocus();
 }
 
 void WizardWindow::NextBtnClick() { m_navigation.NextBtnClick(); }

@@ -63,6 +63,9 @@ class WizardWindow : public QWidget, private WizardView {
   void WMDeviceChange(DeviceChangeMessage& message);
   void UpdateDeviceList();
   void UpdateReleaseNotesButtons();
+  // Makes `folder` the working folder and starts over in it as at start-up; when it cannot be
+  // entered, the readme page says so and nothing else changes.
+  void chooseFolder(const QString& folder);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -75,6 +78,7 @@ class WizardWindow : public QWidget, private WizardView {
   void connectEngine();
   void setTabOrder();
   void describeForAssistiveTools();
+  void offerOtherFolder();
   void fitToScreen();
   void placeInWorkArea();
   bool isTextView(QObject* object) const;
@@ -100,5 +104,6 @@ class WizardWindow : public QWidget, private WizardView {
   std::unique_ptr<WidgetReleaseNotesButtons> m_releaseNotesButtons;
   WizardNavigation m_navigation;
   std::unique_ptr<DeviceChangeSource> m_deviceChanges;
+  QString m_caption;
   bool m_shown = false;
 };

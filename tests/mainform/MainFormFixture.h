@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 
 #include "app/DeviceSelectionPage.h"
+#include "app/FirmwareFolder.h"
 #include "app/ReadmePage.h"
 #include "app/ReleaseNotesPage.h"
 #include "app/UpdatePage.h"
@@ -56,9 +57,10 @@ class MainFormFixture : public testing::Test {
   WizardWindow& show() {
     core = std::make_unique<UpdateCore>(driver, FlashLibraries{dunro, zorva}, folder, tones, cursor,
                                         runServices.services());
-    form = std::make_unique<WizardWindow>(
-        *core, WizardServices{
-                   driver, {dunro, zorva}, folder, opener, cursor, runServices.history, QString()});
+    WizardServices services{driver, {dunro, zorva},      folder,   opener,
+                            cursor, runServices.history, QString()};
+    services.firmwareFolder = firmwareFolder;
+    form = std::make_unique<WizardWindow>(*core, services);
     form->show();
     // Window shortcuts (F5, Ctrl+A) act only in the active window.
     form->activateWindow();
@@ -74,6 +76,7 @@ class MainFormFixture : public testing::Test {
   FakeDocumentOpener opener;
   FakeScreenCursor cursor;
   FakeRunServices runServices;
+  FirmwareFolder* firmwareFolder = nullptr;  // set for a window that may change its folder
   std::unique_ptr<UpdateCore> core;
   std::unique_ptr<WizardWindow> form;
 
