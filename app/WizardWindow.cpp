@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 
 #include <cerrno>
 #include <cstring>
@@ -60,6 +61,13 @@ void installFontSubstitutions() {
   QFont::insertSubstitutions(kTahoma,
                              {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
   QFont::insertSubstitutions(kCourierNew, {QStringLiteral("Liberation Mono")});
+}
+
+// The layout and every layout nested in it measure their items afresh.
+void invalidateLayouts(QLayout* layout) {
+  layout->invalidate();
+  for (int i = 0; i < layout->count(); ++i)
+    if (QLayout* inner = layout->itemAt(i)->layout()) invalidateLayouts(inner);
 }
 
 // The system's words for why `folder` could not be entered.
@@ -109,6 +117,13 @@ WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWi
   createActions();
   setTabOrder();
   describeForAssistiveTools();
+  for (QWidget* view :
+       {static_cast<QWidget*>(readmePage->readmeView),
+        static_cast<QWidget*>(devicePage->deviceList), static_cast<QWidget*>(updatePage->logView)})
+    m_heightGivers.push_back({view, view->minimumHeight()});
+  for (QWidget* bar : {static_cast<QWidget*>(updatePage->statusLabel),
+                       static_cast<QWidget*>(updatePage->progressBar)})
+    m_widthGivers.push_back({bar, bar->minimumWidth()});
   fitToScreen();
 
   m_leds = std::make_unique<LedIdentification>(services.driver, m_core.devices, services.cursor);
@@ -274,28 +289,86 @@ void WizardWindow::describeForAssistiveTools() {
   updatePage->statusCaption->setBuddy(updatePage->statusLabel);
 }
 
+// The window's least size now. A page that is not showing does not hear of a new size of one of
+// its controls, so every page is measured again.
+QSize WizardWindow::minimumSizeNow() {
+  for (int i = 0; i < pages->count(); ++i) {
+    invalidateLayouts(pages->widget(i)->layout());
+    pages->widget(i)->updateGeometry();
+  }
+  pages->layout()->invalidate();
+  pages->updateGeometry();
+  invalidateLayouts(layout());
+  return layout()->minimumSize();
+}
+
 // The designed size, or larger where the controls need it, but never larger than the screen's
-// work area (a large font or a high scale factor on a small screen).
+// work area with the window's frame (a large font or a high scale factor on a small screen).
 void WizardWindow::fitToScreen() {
   const DesignScale scale;
   QLabel* hint = devicePage->hintLabel;
   hint->setWordWrap(false);
-  const QSize needed = scale(800, 433).expandedTo(layout()->minimumSize());
+  for (const Designed& giver : m_heightGivers) giver.widget->setMinimumHeight(giver.extent);
+  for (const Designed& giver : m_widthGivers) giver.widget->setFixedWidth(giver.extent);
+  const QSize needed = scale(800, 433).expandedTo(minimumSizeNow());
   QSize size = needed;
   if (QScreen* screen = this->screen())
-    size = size.boundedTo(screen->availableGeometry().size() -
-                          (frameGeometry().size() - this->size()));
-  // On a narrow screen the hint beside the list's buttons wraps rather than being cut off.
+    size = size.boundedTo(screen->availableGeometry().size() - frameAllowance());
+
+  // Too narrow: the hint beside the list's buttons wraps, and the status line and the progress
+  // bar give up width, down to half of it. Buttons and captions keep theirs.
   hint->setWordWrap(size.width() < needed.width());
+  if (const int excess = minimumSizeNow().width() - size.width(); excess > 0) {
+    for (const Designed& giver : m_widthGivers)
+      giver.widget->setFixedWidth(std::max(giver.extent / 2, giver.extent - excess));
+  }
+  // Too short: the readme, the list and the log give up height, down to a few lines.
+  if (const int excess = minimumSizeNow().height() - size.height(); excess > 0) {
+    for (const Designed& giver : m_heightGivers) {
+      const int least = 4 * giver.widget->fontMetrics().lineSpacing();
+      const int height = giver.widget->minimumHeight();
+      giver.widget->setMinimumHeight(std::min(height, std::max(least, height - excess)));
+    }
+  }
   setFixedSize(size);
 }
 
+// What the window manager adds around the window. Until it has framed the window the frame reads
+// as nothing; then the style's title bar and borders stand in for it, so that the framed window
+// fits the screen from the start rather than its inside alone.
+QSize WizardWindow::frameAllowance() const {
+  if (const QSize frame = measuredFrame(); !frame.isNull()) return frame;
+  const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  return {2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border};
+}
+
+QSize WizardWindow::measuredFrame() const { return frameGeometry().size() - size(); }
+
 void WizardWindow::placeInWorkArea() {
   if (QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    const QRect available = screen->availableGeometry();
+    QRect frame(QPoint(), size() + frameAllowance());
+    frame.moveCenter(available.center());
+    // The title bar stays on the screen, where the window can be moved by it.
+    frame.moveTopLeft(
+        {std::max(frame.left(), available.left()), std::max(frame.top(), available.top())});
     move(frame.topLeft());
   }
+}
+
+bool WizardWindow::event(QEvent* event) {
+  // Once framed and active, the real frame is known: where it differs from the allowance, the
+  // window is fitted and placed once more.
+  if (event->type() == QEvent::WindowActivate && m_shown && !m_framed) {
+    if (!measuredFrame().isNull()) {
+      m_framed = true;
+      const QSize allowed = size();
+      fitToScreen();
+      if (size() != allowed || !screen()->availableGeometry().contains(frameGeometry()))
+        placeInWorkArea();
+    }
+  }
+  return QWidget::event(event);
 }
 
 void WizardWindow::showEvent(QShowEvent* event) {

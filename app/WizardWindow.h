@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "app/WizardNavigation.h"
 #include "app/WizardServices.h"
@@ -68,6 +69,7 @@ class WizardWindow : public QWidget, private WizardView {
   void chooseFolder(const QString& folder);
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,8 +81,11 @@ class WizardWindow : public QWidget, private WizardView {
   void setTabOrder();
   void describeForAssistiveTools();
   void offerOtherFolder();
+  QSize minimumSizeNow();
   void fitToScreen();
   void placeInWorkArea();
+  QSize measuredFrame() const;
+  QSize frameAllowance() const;
   bool isTextView(QObject* object) const;
 
   // WizardView
@@ -105,5 +110,14 @@ class WizardWindow : public QWidget, private WizardView {
   WizardNavigation m_navigation;
   std::unique_ptr<DeviceChangeSource> m_deviceChanges;
   QString m_caption;
+  // Controls and their designed extent that give way where the screen is too small: the views
+  // of text get shorter, the status line and the progress bar narrower.
+  struct Designed {
+    QWidget* widget;
+    int extent;
+  };
+  std::vector<Designed> m_heightGivers;
+  std::vector<Designed> m_widthGivers;
   bool m_shown = false;
+  bool m_framed = false;  // the window manager's frame has been measured
 };

@@ -54,13 +54,19 @@ class MainFormFixture : public testing::Test {
     file.write(bytes);
   }
 
-  WizardWindow& show() {
+  // The window as built, before it is shown.
+  WizardWindow& create() {
     core = std::make_unique<UpdateCore>(driver, FlashLibraries{dunro, zorva}, folder, tones, cursor,
                                         runServices.services());
     WizardServices services{driver, {dunro, zorva},      folder,   opener,
                             cursor, runServices.history, QString()};
     services.firmwareFolder = firmwareFolder;
     form = std::make_unique<WizardWindow>(*core, services);
+    return *form;
+  }
+
+  WizardWindow& show() {
+    if (!form) create();
     form->show();
     // Window shortcuts (F5, Ctrl+A) act only in the active window.
     form->activateWindow();
