@@ -3,6 +3,7 @@
 #include "app/WizardWindow.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
@@ -70,6 +71,22 @@ void invalidateLayouts(QLayout* layout) {
     if (QLayout* inner = layout->itemAt(i)->layout()) invalidateLayouts(inner);
 }
 
+// A plain widget reads as a filler to assistive tools; the wizard is the application's frame.
+QAccessibleInterface* accessibleWizardWindow(const QString& className, QObject* object) {
+  if (className == QLatin1String(WizardWindow::staticMetaObject.className()) && object &&
+      object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  return nullptr;
+}
+
+void installAccessibleWindowRole() {
+  static const bool installed = [] {
+    QAccessible::installFactory(accessibleWizardWindow);
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
 // The system's words for why `folder` could not be entered.
 QString whyNotEnterable(const QString& folder, const FolderError& error) {
   const QFileInfo info(folder);
@@ -88,6 +105,7 @@ WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWi
       m_services(services),
       m_navigation(*this, [this] { UpdateReleaseNotesButtons(); }) {
   installFontSubstitutions();
+  installAccessibleWindowRole();
   const DesignScale scale;
   m_caption = tr("Vandrel Firmware update");
   setWindowTitle(services.firmwareFolder ? services.firmwareFolder->windowTitle(m_caption)
@@ -228,10 +246,18 @@ void WizardWindow::connectEngine() {
     m_services.cursor.showDefault();
     closeButton->setEnabled(true);
   });
-  connect(engine, &UpdateEngine::runFinished, this, [update] {
-    // The status line now holds the run's result: assistive tools read it out at once.
+  connect(engine, &UpdateEngine::runFinished, this, [this, update] {
+    // The status line now holds the run's result: an alert where the platform's bridge to
+    // assistive tools passes alerts on (Qt's AT-SPI bridge drops them; there the focus speaks).
     QAccessibleEvent result(update->statusLabel, QAccessible::Alert);
     QAccessible::updateAccessibility(&result);
+    // After a success Close has the focus. Otherwise the focus goes to the result itself, which a
+    // screen reader then reads out, and from where Tab leads on to the log that says what went
+    // wrong; Enter there ends nothing by accident.
+    if (!m_navigation.finished()) {
+      update->statusLabel->setFocusPolicy(Qt::TabFocus);
+      update->statusLabel->setFocus(Qt::OtherFocusReason);
+    }
   });
 }
 
