@@ -19,6 +19,7 @@ class FirmwareFolder {
   // or the update instructions ("readme.txt").
   static bool holdsFirmware(const QString& folder);
   bool currentHoldsFirmware() const;
+  QString current() const { return m_current.get(); }
 
   // The folders chosen before, most recent first, without those that no longer exist.
   QStringList recentFolders() const;

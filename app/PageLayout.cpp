@@ -36,3 +36,20 @@ QFrame* headerPanel(QLabel* caption, int minimumHeight, int margin) {
   layout->addWidget(caption, 0, Qt::AlignLeft | Qt::AlignTop);
   return panel;
 }
+
+LineLabel::LineLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setTextFormat(Qt::PlainText);
+  setWordWrap(true);
+}
+
+// A wrapping label would otherwise prefer a narrow block of two lines to one long line.
+QSize LineLabel::sizeHint() const {
+  // Measured as the label wraps its text, so that at this width the text takes one line; the
+  // room is wide enough for any line and far from the limits of the text layout's fixed point.
+  constexpr int kRoomy = 1 << 16;
+  const QRect whole = fontMetrics().boundingRect(QRect(0, 0, kRoomy, kRoomy),
+                                                 Qt::AlignLeft | Qt::TextWordWrap, text());
+  const QMargins margins = contentsMargins();
+  const int line = whole.width() + margins.left() + margins.right() + 2 * margin();
+  return {line, heightForWidth(line)};
+}

@@ -3,11 +3,11 @@
 
 #include <QBoxLayout>
 #include <QFont>
+#include <QLabel>
 #include <QMargins>
 #include <QString>
 
 class QFrame;
-class QLabel;
 class QWidget;
 
 // The designed fonts; the substitutions the window installs map them to fonts of this system.
@@ -21,3 +21,14 @@ QBoxLayout* boxLayout(QBoxLayout::Direction direction, QWidget* parent, const QM
                       int spacing = 0);
 // The band at the top of a page that holds its caption.
 QFrame* headerPanel(QLabel* caption, int minimumHeight, int margin);
+
+// A plain-text label that keeps its text on one line where the page has room for the line, and
+// wraps it where the page has not (a long translation at a large font). Placed at the left of
+// its row, it is as wide as its line.
+class LineLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit LineLabel(const QString& text, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+};

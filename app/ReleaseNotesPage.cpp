@@ -10,7 +10,9 @@ ReleaseNotesPage::ReleaseNotesPage(QWidget* parent) : QWidget(parent) {
   const DesignScale scale;
   setWindowTitle(tr("ReleaseNotes"));
   titleLabel = label(tr("Release Notes"), scale.font(kTahoma, 13, true));
-  hintLabel = label(tr("Click a button to view firmware release notes."), scale.font(kTahoma, 13));
+  // A longer translation at a large font wraps rather than running off the page.
+  hintLabel = new LineLabel(tr("Click a button to view firmware release notes."));
+  hintLabel->setFont(scale.font(kTahoma, 13));
   QBoxLayout* page =
       boxLayout(QBoxLayout::TopToBottom, this, {scale(8), scale(8), scale(8), scale(8)}, 0);
   page->addWidget(titleLabel, 0, Qt::AlignLeft);

@@ -11,6 +11,8 @@
 #include "platform/ScreenCursor.h"
 #include "programming/UpdateHistory.h"
 
+class FirmwareFolder;
+
 struct WizardServices {
   DriverLibrary& driver;
   FlashLibraries flash;
@@ -19,4 +21,7 @@ struct WizardServices {
   ScreenCursor& cursor;
   UpdateHistory& history;
   QString benchFile;  // watched for simulated device changes; may be empty
+  // The folder the wizard works in, when the user may choose another; null keeps the one the
+  // process started in.
+  FirmwareFolder* firmwareFolder = nullptr;
 };

@@ -3,8 +3,11 @@
 #include "app/WizardWindow.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QIcon>
@@ -18,10 +21,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
+
+#include <cerrno>
+#include <cstring>
 
 #include "app/CloseDeferral.h"
 #include "app/DesignScale.h"
 #include "app/DeviceSelectionPage.h"
+#include "app/FirmwareFolder.h"
 #include "app/FittedButton.h"
 #include "app/HistoryDialog.h"
 #include "app/PageLayout.h"
@@ -56,6 +64,38 @@ void installFontSubstitutions() {
   QFont::insertSubstitutions(kCourierNew, {QStringLiteral("Liberation Mono")});
 }
 
+// The layout and every layout nested in it measure their items afresh.
+void invalidateLayouts(QLayout* layout) {
+  layout->invalidate();
+  for (int i = 0; i < layout->count(); ++i)
+    if (QLayout* inner = layout->itemAt(i)->layout()) invalidateLayouts(inner);
+}
+
+// A plain widget reads as a filler to assistive tools; the wizard is the application's frame.
+QAccessibleInterface* accessibleWizardWindow(const QString& className, QObject* object) {
+  if (className == QLatin1String(WizardWindow::staticMetaObject.className()) && object &&
+      object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  return nullptr;
+}
+
+void installAccessibleWindowRole() {
+  static const bool installed = [] {
+    QAccessible::installFactory(accessibleWizardWindow);
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
+// The system's words for why `folder` could not be entered.
+QString whyNotEnterable(const QString& folder, const FolderError& error) {
+  const QFileInfo info(folder);
+  if (!info.exists()) return QString::fromLocal8Bit(std::strerror(ENOENT));
+  if (!info.isDir()) return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+  if (!info.isExecutable()) return QString::fromLocal8Bit(std::strerror(EACCES));
+  return QString::fromLocal8Bit(error.what());
+}
+
 }  // namespace
 
 WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWidget* parent)
@@ -65,8 +105,11 @@ WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWi
       m_services(services),
       m_navigation(*this, [this] { UpdateReleaseNotesButtons(); }) {
   installFontSubstitutions();
+  installAccessibleWindowRole();
   const DesignScale scale;
-  setWindowTitle(tr("Vandrel Firmware update"));
+  m_caption = tr("Vandrel Firmware update");
+  setWindowTitle(services.firmwareFolder ? services.firmwareFolder->windowTitle(m_caption)
+                                         : m_caption);
   setWindowIcon(applicationIcon());
   setFont(scale.font(kTahoma, 11));
 
@@ -85,9 +128,20 @@ WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWi
   QBoxLayout* window = boxLayout(QBoxLayout::TopToBottom, this, {});
   window->addWidget(pages, 1);
   window->addWidget(buttonBar);
+  if (services.firmwareFolder) {
+    readmePage->addFolderChoice();
+    connect(readmePage, &ReadmePage::folderChosen, this, &WizardWindow::chooseFolder);
+  }
   createActions();
   setTabOrder();
   describeForAssistiveTools();
+  for (QWidget* view :
+       {static_cast<QWidget*>(readmePage->readmeView),
+        static_cast<QWidget*>(devicePage->deviceList), static_cast<QWidget*>(updatePage->logView)})
+    m_heightGivers.push_back({view, view->minimumHeight()});
+  for (QWidget* bar : {static_cast<QWidget*>(updatePage->statusLabel),
+                       static_cast<QWidget*>(updatePage->progressBar)})
+    m_widthGivers.push_back({bar, bar->minimumWidth()});
   fitToScreen();
 
   m_leds = std::make_unique<LedIdentification>(services.driver, m_core.devices, services.cursor);
@@ -193,10 +247,18 @@ void WizardWindow::connectEngine() {
     m_services.cursor.showDefault();
     closeButton->setEnabled(true);
   });
-  connect(engine, &UpdateEngine::runFinished, this, [update] {
-    // The status line now holds the run's result: assistive tools read it out at once.
+  connect(engine, &UpdateEngine::runFinished, this, [this, update] {
+    // The status line now holds the run's result: an alert where the platform's bridge to
+    // assistive tools passes alerts on (Qt's AT-SPI bridge drops them; there the focus speaks).
     QAccessibleEvent result(update->statusLabel, QAccessible::Alert);
     QAccessible::updateAccessibility(&result);
+    // After a success Close has the focus. Otherwise the focus goes to the result itself, which a
+    // screen reader then reads out, and from where Tab leads on to the log that says what went
+    // wrong; Enter there ends nothing by accident.
+    if (!m_navigation.finished()) {
+      update->statusLabel->setFocusPolicy(Qt::TabFocus);
+      update->statusLabel->setFocus(Qt::OtherFocusReason);
+    }
   });
 }
 
@@ -213,6 +275,11 @@ void WizardWindow::setTabOrder() {
                                  closeButton,
                                  backButton};
   for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  // The folder choice sits above the readme.
+  if (readmePage->folderChoice) {
+    QWidget::setTabOrder(pages, readmePage->chooseFolderButton);
+    QWidget::setTabOrder(readmePage->chooseFolderButton, readmePage->recentFoldersButton);
+  }
 }
 
 // Names where a control has no caption of its own or where the caption reads badly aloud
@@ -249,36 +316,94 @@ void WizardWindow::describeForAssistiveTools() {
   updatePage->statusCaption->setBuddy(updatePage->statusLabel);
 }
 
+// The window's least size now. A page that is not showing does not hear of a new size of one of
+// its controls, so every page is measured again.
+QSize WizardWindow::minimumSizeNow() {
+  for (int i = 0; i < pages->count(); ++i) {
+    invalidateLayouts(pages->widget(i)->layout());
+    pages->widget(i)->updateGeometry();
+  }
+  pages->layout()->invalidate();
+  pages->updateGeometry();
+  invalidateLayouts(layout());
+  return layout()->minimumSize();
+}
+
 // The designed size, or larger where the controls need it, but never larger than the screen's
-// work area (a large font or a high scale factor on a small screen).
+// work area with the window's frame (a large font or a high scale factor on a small screen).
 void WizardWindow::fitToScreen() {
   const DesignScale scale;
   QLabel* hint = devicePage->hintLabel;
   hint->setWordWrap(false);
-  const QSize needed = scale(800, 433).expandedTo(layout()->minimumSize());
+  for (const Designed& giver : m_heightGivers) giver.widget->setMinimumHeight(giver.extent);
+  for (const Designed& giver : m_widthGivers) giver.widget->setFixedWidth(giver.extent);
+  const QSize needed = scale(800, 433).expandedTo(minimumSizeNow());
   QSize size = needed;
   if (QScreen* screen = this->screen())
-    size = size.boundedTo(screen->availableGeometry().size() -
-                          (frameGeometry().size() - this->size()));
-  // On a narrow screen the hint beside the list's buttons wraps rather than being cut off.
+    size = size.boundedTo(screen->availableGeometry().size() - frameAllowance());
+
+  // Too narrow: the hint beside the list's buttons wraps, and the status line and the progress
+  // bar give up width, down to half of it. Buttons and captions keep theirs.
   hint->setWordWrap(size.width() < needed.width());
+  if (const int excess = minimumSizeNow().width() - size.width(); excess > 0) {
+    for (const Designed& giver : m_widthGivers)
+      giver.widget->setFixedWidth(std::max(giver.extent / 2, giver.extent - excess));
+  }
+  // Too short: the readme, the list and the log give up height, down to a few lines.
+  if (const int excess = minimumSizeNow().height() - size.height(); excess > 0) {
+    for (const Designed& giver : m_heightGivers) {
+      const int least = 4 * giver.widget->fontMetrics().lineSpacing();
+      const int height = giver.widget->minimumHeight();
+      giver.widget->setMinimumHeight(std::min(height, std::max(least, height - excess)));
+    }
+  }
   setFixedSize(size);
 }
 
+// What the window manager adds around the window. Until it has framed the window the frame reads
+// as nothing; then the style's title bar and borders stand in for it, so that the framed window
+// fits the screen from the start rather than its inside alone.
+QSize WizardWindow::frameAllowance() const {
+  if (const QSize frame = measuredFrame(); !frame.isNull()) return frame;
+  const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  return {2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border};
+}
+
+QSize WizardWindow::measuredFrame() const { return frameGeometry().size() - size(); }
+
 void WizardWindow::placeInWorkArea() {
   if (QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    const QRect available = screen->availableGeometry();
+    QRect frame(QPoint(), size() + frameAllowance());
+    frame.moveCenter(available.center());
+    // The title bar stays on the screen, where the window can be moved by it.
+    frame.moveTopLeft(
+        {std::max(frame.left(), available.left()), std::max(frame.top(), available.top())});
     move(frame.topLeft());
   }
+}
+
+bool WizardWindow::event(QEvent* event) {
+  // Once framed and active, the real frame is known: where it differs from the allowance, the
+  // window is fitted and placed once more.
+  if (event->type() == QEvent::WindowActivate && m_shown && !m_framed) {
+    if (!measuredFrame().isNull()) {
+      m_framed = true;
+      const QSize allowed = size();
+      fitToScreen();
+      if (size() != allowed || !screen()->availableGeometry().contains(frameGeometry()))
+        placeInWorkArea();
+    }
+  }
+  return QWidget::event(event);
 }
 
 void WizardWindow::showEvent(QShowEvent* event) {
   if (!m_shown) {
     m_shown = true;
+    FormShow();
     fitToScreen();
     placeInWorkArea();
-    FormShow();
     pages->setFocus();
   }
   QWidget::showEvent(event);
@@ -332,6 +457,39 @@ void WizardWindow::FormShow() {
   UpdateDeviceList();
   m_services.driver.qelInitializeLibrary();
   m_navigation.ShowFirstPage();
+  offerOtherFolder();
+}
+
+void WizardWindow::offerOtherFolder() {
+  const FirmwareFolder* firmware = m_services.firmwareFolder;
+  if (!firmware) return;
+  if (firmware->currentHoldsFirmware()) {
+    readmePage->hideFolderChoice();
+    return;
+  }
+  // Only folders that would help: not this one, and none that lost its firmware meanwhile.
+  const QString current = firmware->current();
+  QStringList recent;
+  for (const QString& folder : firmware->recentFolders())
+    if (folder != current && FirmwareFolder::holdsFirmware(folder)) recent << folder;
+  readmePage->offerFolders(current, recent);
+}
+
+void WizardWindow::chooseFolder(const QString& folder) {
+  FirmwareFolder* firmware = m_services.firmwareFolder;
+  if (!firmware) return;
+  try {
+    firmware->choose(folder);
+  } catch (const FolderError& error) {
+    readmePage->showFolderProblem(
+        tr("Cannot open the folder %1: %2")
+            .arg(QDir::toNativeSeparators(folder), whyNotEnterable(folder, error)));
+    return;
+  }
+  setWindowTitle(firmware->windowTitle(m_caption));
+  FormShow();
+  // As at start: Enter on the readme page means Next.
+  if (readmePage->folderChoice->isHidden()) pages->setFocus();
 }
 
 void WizardWindow::NextBtnClick() { m_navigation.NextBtnClick(); }

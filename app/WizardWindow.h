@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "app/WizardNavigation.h"
 #include "app/WizardServices.h"
@@ -63,8 +64,12 @@ class WizardWindow : public QWidget, private WizardView {
   void WMDeviceChange(DeviceChangeMessage& message);
   void UpdateDeviceList();
   void UpdateReleaseNotesButtons();
+  // Makes `folder` the working folder and starts over in it as at start-up; when it cannot be
+  // entered, the readme page says so and nothing else changes.
+  void chooseFolder(const QString& folder);
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,8 +80,12 @@ class WizardWindow : public QWidget, private WizardView {
   void connectEngine();
   void setTabOrder();
   void describeForAssistiveTools();
+  void offerOtherFolder();
+  QSize minimumSizeNow();
   void fitToScreen();
   void placeInWorkArea();
+  QSize measuredFrame() const;
+  QSize frameAllowance() const;
   bool isTextView(QObject* object) const;
 
   // WizardView
@@ -100,5 +109,15 @@ class WizardWindow : public QWidget, private WizardView {
   std::unique_ptr<WidgetReleaseNotesButtons> m_releaseNotesButtons;
   WizardNavigation m_navigation;
   std::unique_ptr<DeviceChangeSource> m_deviceChanges;
+  QString m_caption;
+  // Controls and their designed extent that give way where the screen is too small: the views
+  // of text get shorter, the status line and the progress bar narrower.
+  struct Designed {
+    QWidget* widget;
+    int extent;
+  };
+  std::vector<Designed> m_heightGivers;
+  std::vector<Designed> m_widthGivers;
   bool m_shown = false;
+  bool m_framed = false;  // the window manager's frame has been measured
 };

@@ -146,11 +146,11 @@ int main(int argc, char** argv) {
     QSettings settings;
     ProcessCurrentFolder currentFolder;
     FirmwareFolder firmwareFolder(currentFolder, settings);
-    WizardWindow window(services.core(), services.services());
-    if (commandLine.folderGiven) {
-      firmwareFolder.adoptGivenFolder();
-      window.setWindowTitle(firmwareFolder.windowTitle(window.windowTitle()));
-    }
+    if (commandLine.folderGiven) firmwareFolder.adoptGivenFolder();
+    WizardServices wizardServices = services.services();
+    // The window names the folder in its title and offers another where this one has no firmware.
+    wizardServices.firmwareFolder = &firmwareFolder;
+    WizardWindow window(services.core(), wizardServices);
     // A logout's SIGTERM, a hang-up or Ctrl+C in the terminal: during a run the device being
     // written is finished and every device restarted before the window closes; otherwise the
     // program ends at once, as it always did.

@@ -1,6 +1,7 @@
 // How fast a programming call's output reaches the real window's log (offscreen, Start Upgrade on
 // a fake device), against Qt's bare blocking call and literal 10 ms polls, on a quiet machine and
-// with a second process loading every core.
+// with a second process loading every core; and how long the window goes without handling an
+// event between two devices when the first printed a great deal.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,13 +27,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/MainForm.h"
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "app/PlainTextLog.h"
+#include "app/UpdatePage.h"
+#include "app/WizardWindow.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
 #include "programming/FamilyThreads.h"
-#include "programming/PlainTextLog.h"
+#include "programming/ProgramNonblocking.h"
 #include "programming/ProgressLog.h"
+#include "programming/UpdateCore.h"
 #include "programming/VectorLog.h"
 
 namespace {
@@ -103,14 +111,31 @@ struct Burst {
   double cpuSeconds = 0;  // of the whole process
 };
 
-// The window on its update page with one selected device of the newer family.
+// Takes the output of a worker the bench runs itself into the window's log, as the engine does.
+class WindowLogReceiver : public OutputReceiver {
+ public:
+  explicit WindowLogReceiver(UpdatePage& page) : m_page(page) { setOutputReceiver(this); }
+  ~WindowLogReceiver() override { setOutputReceiver(nullptr); }
+  void thread_display_string(const QByteArray& piece) override {
+    m_page.appendOutput(QString::fromUtf8(piece));
+  }
+
+ private:
+  UpdatePage& m_page;
+};
+
+// The window on its update page with selected devices of the newer family (one by default).
 class Window {
  public:
-  Window() {
-    driver.devices = {{"tolmi", 0, "Vandrel USB-CAN Compact", 104217}};
-    form = std::make_unique<TMainForm>(MainFormServices{
-        driver, {dunro, zorva}, tones, folder, opener, cursor, QString(), runServices.services()});
-    form->Memo1->viewport()->installEventFilter(&counter);
+  explicit Window(int devices = 1) {
+    for (int i = 0; i < devices; ++i)
+      driver.devices.push_back({"tolmi", i, "Vandrel USB-CAN Compact", 104217 + i});
+    core = std::make_unique<UpdateCore>(driver, FlashLibraries{dunro, zorva}, folder, tones, cursor,
+                                        runServices.services());
+    form = std::make_unique<WizardWindow>(
+        *core, WizardServices{
+                   driver, {dunro, zorva}, folder, opener, cursor, runServices.history, QString()});
+    form->updatePage->logView->viewport()->installEventFilter(&counter);
     form->show();
     (void)QTest::qWaitForWindowExposed(form.get());
     form->SelectAllBtnClick();
@@ -126,28 +151,48 @@ class Window {
     return burst;
   }
 
+  // The longest time, in ms, the window went without handling an event during one Start
+  // Upgrade over every device, each doing the given work; a 1 ms timer tells.
+  double longestStall(const Work& work) {
+    zorva.work = work;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      longest = std::max(longest, clock.elapsed() - lastTick);
+      lastTick = clock.elapsed();
+    });
+    tick.start();
+    form->SelectAllBtnClick();
+    form->ProgramBtnClick();
+    return static_cast<double>(longest);
+  }
+
   // The device programmed by a worker that the UI thread waits for in literal 10 ms polls.
   Burst programPolling(const Work& work) {
     Burst burst;
     prepare(work, burst);
     zorva.register_printf_callback_zorva(PrintfCallback);
-    PartialLine = false;
+    form->updatePage->startRun();
     TZorvaThread worker(zorva, QStringLiteral("tolmi"), 0);
-    CurrentProgramThread = &worker;
-    worker.Resume();
-    worker.DoneEvent.wait();
-    worker.StartEvent.set();
-    while (!worker.DoneEvent.waitFor(10ms)) QCoreApplication::processEvents();
+    {
+      WindowLogReceiver receiver(*form->updatePage);
+      worker.Resume();
+      worker.DoneEvent.wait();
+      worker.StartEvent.set();
+      while (!worker.DoneEvent.waitFor(10ms)) QCoreApplication::processEvents();
+    }
     QCoreApplication::processEvents();
-    mainWindowLog()->flush();
-    CurrentProgramThread = nullptr;
+    form->updatePage->log->flush();
     return burst;
   }
 
   // Whether the window's log holds exactly the lines of `pieces` pieces.
-  static bool holdsEveryPiece(int pieces) {
-    auto* log = dynamic_cast<PlainTextLog*>(mainWindowLog());
-    return log && holdsEveryPiece(log->text().split(u'\n'), pieces);
+  bool holdsEveryPiece(int pieces) const {
+    return holdsEveryPiece(form->updatePage->log->text().split(u'\n'), pieces);
   }
 
   // Whether `lines` hold the lines of `pieces` pieces, in order, whatever the run wrote around
@@ -173,11 +218,12 @@ class Window {
   FakeScreenCursor cursor;
   FakeRunServices runServices;
   PaintCounter counter;
-  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<UpdateCore> core;
+  std::unique_ptr<WizardWindow> form;
 
  private:
   void prepare(const Work& work, Burst& burst) {
-    form->Memo1->clear();
+    form->updatePage->logView->clear();
     QCoreApplication::processEvents();
     zorva.work = [this, work, &burst](printf_callback_t callback) {
       const int paints = counter.paints;
@@ -245,7 +291,7 @@ void record(benchmark::State& state, const Burst& burst, int pieces, std::vector
 
 // Figures of a log that lost text would mean nothing.
 bool checkLog(benchmark::State& state, int pieces) {
-  if (Window::holdsEveryPiece(pieces)) return true;
+  if (g_window->holdsEveryPiece(pieces)) return true;
   state.SkipWithError("the log does not hold every piece");
   return false;
 }
@@ -253,14 +299,18 @@ bool checkLog(benchmark::State& state, int pieces) {
 // The hand-over into a plain list of lines in place of the window's log editor: the hand-over
 // itself, without the editor's work of taking the text.
 Burst programIntoPlainList(const Work& work, bool& complete) {
-  LogLines* windowLog = mainWindowLog();
-  Burst burst;
-  {
-    VectorLog list;
-    burst = g_window->program(work);
-    complete = Window::holdsEveryPiece(list.lines, kPieces);
-  }
-  setMainWindowLog(windowLog);
+  UpdateEngine& engine = g_window->core->engine;
+  UpdatePage* page = g_window->form->updatePage;
+  VectorLog list;
+  bool partialLine = false;
+  QObject::disconnect(&engine, &UpdateEngine::output, page, &UpdatePage::appendOutput);
+  const QMetaObject::Connection intoList =
+      QObject::connect(&engine, &UpdateEngine::output,
+                       [&](const QString& text) { appendToLog(list, text, partialLine); });
+  const Burst burst = g_window->program(work);
+  QObject::disconnect(intoList);
+  QObject::connect(&engine, &UpdateEngine::output, page, &UpdatePage::appendOutput);
+  complete = Window::holdsEveryPiece(list.lines, kPieces);
   return burst;
 }
 
@@ -281,7 +331,7 @@ void LogHandOver(benchmark::State& state) {
           break;
         case 1:
           log = g_window->program(printing(kPieces));
-          logComplete = Window::holdsEveryPiece(kPieces);
+          logComplete = g_window->holdsEveryPiece(kPieces);
           break;
         default:
           list = programIntoPlainList(printing(kPieces), listComplete);
@@ -324,6 +374,41 @@ void recordIdle(benchmark::State& state, std::vector<double>& percents) {
 void SilentLibrary(benchmark::State& state) { recordIdle(state, g_current->idleCpu); }
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+// The first of two devices prints `bytes` of 64-byte lines as fast as it can, the second a line:
+// between them the window handles no event while the run resolves and selects the next package,
+// so the first device's backlog must not be written there all at once.
+Work printingFirstDevice(qsizetype bytes) {
+  auto calls = std::make_shared<int>(0);
+  return [bytes, calls](printf_callback_t print) {
+    if ((*calls)++ % 2 != 0) {
+      print("second device\n");
+      return;
+    }
+    const QByteArray line = QByteArray(63, 'x') + '\n';
+    for (qsizetype written = 0; written < bytes; written += line.size()) print(line.constData());
+  };
+}
+
+struct Stall {
+  const char* name;
+  qsizetype bytes;
+};
+const Stall kStalls[] = {{"1 MiB", 1 << 20}, {"4 MiB", 4 << 20}};
+
+void printStalls() {
+  Window window(2);
+  std::printf("\nlongest time without handling an event, in a run of two devices\n");
+  for (const Stall& stall : kStalls) {
+    std::vector<double> stalls;
+    for (int i = 0; i < 3; ++i)
+      stalls.push_back(window.longestStall(printingFirstDevice(stall.bytes)));
+    const double longest = median(stalls);
+    std::printf("%-52s %9.1f ms  (goal <= 25: %s)\n",
+                (std::string("the first device printed ") + stall.name).c_str(), longest,
+                verdict(longest <= 25.0));
+  }
+}
 
 QByteArray loadAverage() {
   QFile file(QStringLiteral("/proc/loadavg"));
@@ -434,6 +519,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   printSummary("quiet machine", g_figures[0], 1.5);
   printSummary("every core loaded by a second process", g_figures[1], 2.0);
+  printStalls();
   std::printf("\nload average at the end: %s\n", loadAverage().constData());
   return 0;
 }

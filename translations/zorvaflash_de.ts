@@ -211,6 +211,22 @@
         <source>Firmware Update Instructions</source>
         <translation>Anleitung zur Firmware-Aktualisierung</translation>
     </message>
+    <message>
+        <source>&amp;Choose Folder...</source>
+        <translation>&amp;Ordner wählen...</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Folders</source>
+        <translation>Zuletzt &amp;verwendete Ordner</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds no firmware: no update instructions (readme.txt) and no firmware package. Choose the folder that holds the firmware.</source>
+        <translation>Der Ordner %1 enthält keine Firmware: weder eine Anleitung (readme.txt) noch ein Firmware-Paket. Wählen Sie den Ordner, der die Firmware enthält.</translation>
+    </message>
+    <message>
+        <source>Choose the Firmware Folder</source>
+        <translation>Firmware-Ordner wählen</translation>
+    </message>
 </context>
 <context>
     <name>ReleaseNotes</name>
@@ -608,6 +624,10 @@
     <message>
         <source>Closes the wizard</source>
         <translation>Schließt den Assistenten</translation>
+    </message>
+    <message>
+        <source>Cannot open the folder %1: %2</source>
+        <translation>Der Ordner %1 lässt sich nicht öffnen: %2</translation>
     </message>
 </context>
 </TS>

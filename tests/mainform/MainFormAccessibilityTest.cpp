@@ -1,10 +1,13 @@
-// The window as assistive tools see it: every control named, the status line labelled by
-// "Status:", and status changes and the run's result announced.
+// The window as assistive tools see it: a frame with every control named, the status line
+// labelled by "Status:", status changes and the run's result announced, and the focus on the
+// result after a run; on the accessibility bus as a screen reader hears it.
 #include <QAccessible>
 #include <QTest>
 
+#include <optional>
 #include <vector>
 
+#include "tests/mainform/AtSpiListener.h"
 #include "tests/mainform/MainFormFixture.h"
 
 namespace {
@@ -158,4 +161,112 @@ TEST_F(Accessibility, StatusChangesAndTheRunsResultAreAnnounced) {
       });
   EXPECT_TRUE(success < alert);
   EXPECT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("Success!"));
+}
+
+TEST_F(Accessibility, TheWindowIsAFrame) {
+  WizardWindow& window = show();
+  QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->role(), QAccessible::Window);
+  EXPECT_EQ(frame->text(QAccessible::Name), window.windowTitle());
+  // Still the frame of every control in it.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.pages)->parent(), frame);
+}
+
+namespace {
+
+// What is said after the run depends on where the focus lands.
+struct Outcome {
+  int programResult;
+  const char* status;
+  bool focusOnStatus;  // else on Close
+};
+
+}  // namespace
+
+TEST_F(Accessibility, AfterARunTheFocusIsOnCloseOrOnTheFailureThatTheStatusLineNames) {
+  for (const Outcome& outcome : {Outcome{0, "Success!", false}, Outcome{1, "Failure!", true}}) {
+    SCOPED_TRACE(outcome.status);
+    ON_CALL(zorva, DoProgramZorva).WillByDefault(testing::Return(outcome.programResult));
+    WizardWindow& window = show();
+    window.SelectAllBtnClick();
+    for (int page = 0; page < 3; ++page) window.NextBtnClick();
+    window.updatePage->programButton->setFocus();
+    window.ProgramBtnClick();
+    QLabel* status = window.updatePage->statusLabel;
+    ASSERT_EQ(status->text(), QString::fromLatin1(outcome.status));
+    QWidget* expected = outcome.focusOnStatus ? static_cast<QWidget*>(status) : window.closeButton;
+    EXPECT_EQ(window.focusWidget(), expected);
+    if (outcome.focusOnStatus) {
+      // Tab leads on from the result and back to it; a click elsewhere does not stop at it.
+      QTest::keyClick(&window, Qt::Key_Tab);
+      EXPECT_NE(window.focusWidget(), status);
+      QTest::keyClick(&window, Qt::Key_Backtab);
+      EXPECT_EQ(window.focusWidget(), status);
+      EXPECT_EQ(status->focusPolicy(), Qt::TabFocus);
+      // Enter on the result ends nothing: Next is the default button and is disabled here.
+      QTest::keyClick(&window, Qt::Key_Return);
+      EXPECT_TRUE(window.isVisible());
+    }
+    form.reset();
+    core.reset();
+  }
+}
+
+// As a screen reader hears it: over the accessibility bus, from the program's bridge.
+class AccessibilityOnTheBus : public MainFormFixture {
+ protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    if (!m_listener.listen(
+            {QStringLiteral("focus:"), QStringLiteral("object:"), QStringLiteral("window:")})) {
+      ASSERT_FALSE(qEnvironmentVariableIsSet("ZORVAFLASH_REQUIRE_ACCESSIBILITY"))
+          << "no accessibility bus";
+      GTEST_SKIP() << "no accessibility bus in this session";
+    }
+  }
+
+  static QString pathOf(QObject* object) {
+    return QStringLiteral("/org/a11y/atspi/accessible/") +
+           QString::number(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
+  }
+  // The latest signal of `interface`.`member` for `path`, after waiting up to two seconds.
+  std::optional<QDBusMessage> waitForSignal(const QString& interface, const QString& member,
+                                            const QString& path) {
+    std::optional<QDBusMessage> found;
+    (void)QTest::qWaitFor(
+        [&] {
+          for (const QDBusMessage& message : m_listener.received)
+            if (message.interface() == interface && message.member() == member &&
+                message.path() == path)
+              found = message;
+          return found.has_value();
+        },
+        2000);
+    return found;
+  }
+
+  AtSpiListener m_listener;
+};
+
+TEST_F(AccessibilityOnTheBus, TheFrameIsActivatedAndTheFocusCarriesAFailedRunsResult) {
+  ON_CALL(zorva, DoProgramZorva).WillByDefault(testing::Return(1));
+  WizardWindow& window = show();
+  const std::optional<QDBusMessage> activated = waitForSignal(
+      QStringLiteral("org.a11y.atspi.Event.Window"), QStringLiteral("Activate"), pathOf(&window));
+  ASSERT_TRUE(activated.has_value()) << "the bridge sent no window activation";
+  constexpr uint kAtSpiFrame = 23;
+  EXPECT_EQ(m_listener.role(*activated, pathOf(&window)), kAtSpiFrame);
+
+  window.SelectAllBtnClick();
+  for (int page = 0; page < 3; ++page) window.NextBtnClick();
+  m_listener.received.clear();
+  window.ProgramBtnClick();
+  QLabel* status = window.updatePage->statusLabel;
+  ASSERT_EQ(status->text(), QStringLiteral("Failure!"));
+  const std::optional<QDBusMessage> focused = waitForSignal(
+      QStringLiteral("org.a11y.atspi.Event.Focus"), QStringLiteral("Focus"), pathOf(status));
+  ASSERT_TRUE(focused.has_value()) << "the focus on the result did not reach the bus";
+  EXPECT_EQ(m_listener.property(*focused, pathOf(status), QStringLiteral("Name")).toString(),
+            QStringLiteral("Failure!"));
 }

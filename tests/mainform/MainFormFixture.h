@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 
 #include "app/DeviceSelectionPage.h"
+#include "app/FirmwareFolder.h"
 #include "app/PlainTextLog.h"
 #include "app/ReadmePage.h"
 #include "app/ReleaseNotesPage.h"
@@ -54,12 +55,19 @@ class MainFormFixture : public testing::Test {
     file.write(bytes);
   }
 
-  WizardWindow& show() {
+  // The window as built, before it is shown.
+  WizardWindow& create() {
     core = std::make_unique<UpdateCore>(driver, FlashLibraries{dunro, zorva}, folder, tones, cursor,
                                         runServices.services());
-    form = std::make_unique<WizardWindow>(
-        *core, WizardServices{
-                   driver, {dunro, zorva}, folder, opener, cursor, runServices.history, QString()});
+    WizardServices services{driver, {dunro, zorva},      folder,   opener,
+                            cursor, runServices.history, QString()};
+    services.firmwareFolder = firmwareFolder;
+    form = std::make_unique<WizardWindow>(*core, services);
+    return *form;
+  }
+
+  WizardWindow& show() {
+    if (!form) create();
     form->show();
     // Window shortcuts (F5, Ctrl+A) act only in the active window.
     form->activateWindow();
@@ -75,6 +83,7 @@ class MainFormFixture : public testing::Test {
   FakeDocumentOpener opener;
   FakeScreenCursor cursor;
   FakeRunServices runServices;
+  FirmwareFolder* firmwareFolder = nullptr;  // set for a window that may change its folder
   std::unique_ptr<UpdateCore> core;
   std::unique_ptr<WizardWindow> form;
 

@@ -1,15 +1,23 @@
 // The window as it is laid out at 96 dpi with the default font: where every control sits, its
-// font, the focus and tab order, the captions and their mnemonics, and the state after a run.
+// font, the focus and tab order, the captions and their mnemonics, and the state after a run;
+// and under larger fonts, that it grows and nothing in it is cut off.
 #include <QFontInfo>
+#include <QHeaderView>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <thread>
+#include <tuple>
 
+#include "app/Translations.h"
 #include "tests/mainform/MainFormFixture.h"
 
 namespace {
 
+using testing::_;
 using testing::Return;
 
 struct Placement {
@@ -226,25 +234,6 @@ TEST_F(MainFormFixture, ACloseRequestDuringARunTakesEffectWhenTheRunHasEnded) {
   EXPECT_FALSE(window.isVisible());
 }
 
-// The window under the user's default font of `points`.
-class LargerFont : public MainFormFixture, public testing::WithParamInterface<double> {
- protected:
-  void SetUp() override {
-    m_font = QApplication::font();
-    QFont larger = m_font;
-    larger.setPointSizeF(GetParam());
-    QApplication::setFont(larger);
-    MainFormFixture::SetUp();
-  }
-  void TearDown() override {
-    MainFormFixture::TearDown();
-    QApplication::setFont(m_font);
-  }
-
- private:
-  QFont m_font;
-};
-
 namespace {
 
 // Every caption of `button` shows in full inside its frame.
@@ -257,23 +246,6 @@ void expectCaptionFits(QPushButton* button) {
 }
 
 }  // namespace
-
-TEST_P(LargerFont, GrowsTheControlsAndTheWindowButNeverBeyondTheScreen) {
-  WizardWindow& window = show();
-  const QRect available = window.screen()->availableGeometry();
-  EXPECT_LE(window.frameGeometry().width(), available.width());
-  EXPECT_LE(window.frameGeometry().height(), available.height());
-  EXPECT_GT(window.width(), 800);
-  EXPECT_GT(QFontInfo(window.devicePage->titleLabel->font()).pixelSize(), 13);
-  EXPECT_GT(QFontInfo(window.updatePage->logView->font()).pixelSize(), 11);
-  for (QPushButton* button : {window.devicePage->refreshButton, window.devicePage->selectAllButton,
-                              window.devicePage->selectNoneButton, window.updatePage->programButton,
-                              window.backButton, window.nextButton, window.closeButton}) {
-    if (window.width() < available.width()) expectCaptionFits(button);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Points, LargerFont, testing::Values(14.0, 24.0));
 
 TEST_F(MainFormFixture, ALongerCaptionGrowsItsButtonAndMovesItsNeighbours) {
   WizardWindow& window = show();
@@ -288,3 +260,183 @@ TEST_F(MainFormFixture, ALongerCaptionGrowsItsButtonAndMovesItsNeighbours) {
   expectCaptionFits(window.nextButton);
   EXPECT_GE(window.closeButton->x(), window.nextButton->geometry().right() + 1);
 }
+
+// The window under larger fonts, in English and German: on every page each text shows in full
+// inside its control, every control lies inside the window, and the framed window lies inside
+// the screen's work area. ctest runs these on a large screen and again on 1024 x 768.
+namespace {
+
+std::string describe(const QWidget* widget) {
+  QString name = QString::fromLatin1(widget->metaObject()->className());
+  if (auto* label = qobject_cast<const QLabel*>(widget)) name += u' ' + label->text();
+  return name.toStdString();
+}
+
+QString shownCaption(QString text) {
+  // "&&" shows one ampersand, a single one marks the shortcut letter.
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(u'&');
+  text.replace(u'\x01', u'&');
+  return text;
+}
+
+// A label's text needs the label's own minimum: one line at full length, or for a wrapping label
+// the height of its wrapped lines at its width.
+void expectLabelFits(const QLabel* label) {
+  SCOPED_TRACE(label->text().toStdString());
+  if (label->wordWrap()) {
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+  } else {
+    EXPECT_GE(label->width(), label->minimumSizeHint().width());
+    EXPECT_GE(label->height(), label->minimumSizeHint().height());
+  }
+}
+
+// The caption inside the rectangle the style draws it in, less a menu's arrow.
+void expectButtonCaptionFits(const QPushButton* button) {
+  const QString caption = shownCaption(button->text());
+  SCOPED_TRACE(caption.toStdString());
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  if (button->menu()) option.features |= QStyleOptionButton::HasMenu;
+  const QStyle* style = button->style();
+  int room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  if (button->menu()) room -= style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button);
+  EXPECT_LE(button->fontMetrics().horizontalAdvance(caption), room);
+  EXPECT_GE(button->height(), button->fontMetrics().height());
+}
+
+void expectHeaderCaptionsFit(const QHeaderView* header) {
+  const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int section = 0; section < header->count(); ++section) {
+    const QString caption = header->model()->headerData(section, header->orientation()).toString();
+    SCOPED_TRACE(caption.toStdString());
+    EXPECT_LE(header->fontMetrics().horizontalAdvance(caption) + 2 * margin,
+              header->sectionSize(section));
+  }
+}
+
+using Sizes = std::tuple<double, QLocale::Language>;
+
+}  // namespace
+
+class FontSizes : public MainFormFixture, public testing::WithParamInterface<Sizes> {
+ protected:
+  void SetUp() override {
+    m_font = QApplication::font();
+    QFont larger = m_font;
+    larger.setPointSizeF(std::get<0>(GetParam()));
+    QApplication::setFont(larger);
+    m_translations = installTranslations(QLocale(std::get<1>(GetParam())));
+    MainFormFixture::SetUp();
+    ASSERT_TRUE(m_root.isValid());
+
+    // Every device has a package in a family subfolder, so that the release-notes page shows the
+    // longest caption of each family.
+    ON_CALL(zorva, matchIniZorva(QStringLiteral("zorvaflash.ini"), _, _)).WillByDefault(Return(1));
+    ON_CALL(dunro, matchIni(QStringLiteral("dunroflash.ini"), _, _, _)).WillByDefault(Return(1));
+    ON_CALL(dunro, matchIni(QStringLiteral("marvo\\dunroflash.ini"), _, _, _))
+        .WillByDefault(Return(1));
+
+    // A working folder without firmware and one chosen before: the readme page offers both
+    // the dialog and the recent folder.
+    const QString recent = m_root.filePath(QStringLiteral("firmware"));
+    QDir().mkpath(recent);
+    QFile readme(recent + QStringLiteral("/readme.txt"));
+    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+    m_settings.setValue(QStringLiteral("recentFolders"), QStringList{recent});
+    folder.folder = m_root.filePath(QStringLiteral("home/operator"));
+    firmwareFolder = &m_firmwareFolder;
+  }
+  void TearDown() override {
+    MainFormFixture::TearDown();
+    m_translations.clear();
+    QApplication::setFont(m_font);
+  }
+
+  void expectPageFits(WizardWindow& window) {
+    const QRect inside = window.rect();
+    QWidget* page = window.pages->currentWidget();
+    int checked = 0;
+    for (QWidget* area : {page, static_cast<QWidget*>(window.buttonBar)}) {
+      for (QWidget* control : area->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&window)) continue;
+        SCOPED_TRACE(describe(control));
+        if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty()) {
+          expectLabelFits(label);
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+          expectButtonCaptionFits(button);
+        } else if (auto* header = qobject_cast<QHeaderView*>(control)) {
+          expectHeaderCaptionsFit(header);
+        } else {
+          continue;
+        }
+        ++checked;
+        EXPECT_TRUE(inside.contains(QRect(control->mapTo(&window, QPoint()), control->size())))
+            << "reaches out of the window";
+      }
+    }
+    EXPECT_GE(checked, 4);
+    // Nothing on the page is squeezed below its least size.
+    EXPECT_GE(page->height(), page->minimumSizeHint().height());
+    EXPECT_GE(page->width(), page->minimumSizeHint().width());
+  }
+
+ private:
+  QFont m_font;
+  std::vector<std::unique_ptr<QTranslator>> m_translations;
+  QTemporaryDir m_root;
+  QSettings m_settings{m_root.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+  FirmwareFolder m_firmwareFolder{folder, m_settings};
+};
+
+TEST_P(FontSizes, EveryPageShowsItsTextsInFullAndTheFramedWindowStaysOnTheScreen) {
+  // Until the window manager frames it, the window has no frame to measure: it leaves room for
+  // a title bar all the same.
+  WizardWindow& built = create();
+  const QRect available = built.screen()->availableGeometry();
+  ASSERT_EQ(built.frameGeometry(), built.geometry());
+  const QStyle* style = built.style();
+  const int titleBar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &built);
+  EXPECT_LE(built.height() + titleBar, available.height());
+
+  WizardWindow& window = show();
+  // Where nothing frames the window, it must still leave room for a frame.
+  QSize frame = window.frameGeometry().size() - window.size();
+  if (frame.isNull()) frame = {0, titleBar};
+  EXPECT_TRUE(available.contains(QRect(window.frameGeometry().topLeft(), window.size() + frame)))
+      << "window " << window.size().width() << " x " << window.size().height() << " at "
+      << window.x() << ", " << window.y() << "; screen " << available.width() << " x "
+      << available.height();
+
+  EXPECT_GT(window.width(), 800);
+  EXPECT_GT(QFontInfo(window.devicePage->titleLabel->font()).pixelSize(), 13);
+  EXPECT_GT(QFontInfo(window.updatePage->logView->font()).pixelSize(), 11);
+
+  ASSERT_TRUE(window.readmePage->folderChoice->isVisibleTo(&window));
+  ASSERT_TRUE(window.readmePage->recentFoldersButton->isVisibleTo(&window));
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE(page);
+    if (page == 2) window.SelectAllBtnClick();
+    goToPage(window, page);
+    if (page == 2) {
+      ASSERT_EQ(window.releaseNotesPage->findChildren<QPushButton*>().size(), 2);
+    }
+    expectPageFits(window);
+  }
+  // The results at the end of a run.
+  window.ProgramBtnClick();
+  ASSERT_EQ(window.updatePage->statusLabel->text(),
+            QCoreApplication::translate("UpdateEngine", "Success!"));
+  expectPageFits(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, FontSizes,
+                         testing::Combine(testing::Values(14.0, 16.0, 24.0),
+                                          testing::Values(QLocale::English, QLocale::German)),
+                         [](const testing::TestParamInfo<Sizes>& info) {
+                           return (std::get<1>(info.param) == QLocale::German ? "German"
+                                                                              : "English") +
+                                  std::to_string(static_cast<int>(std::get<0>(info.param)));
+                         });
