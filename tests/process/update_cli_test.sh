@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zorvaflash-update as a real process over the simulated bench: list, update with its exit codes
-# and JSON, the refusal without --yes, Ctrl+C during programming, and the production loop with
-# a device plugged in by zorvaflash-bench.
+# and JSON, the refusal without --yes, Ctrl+C during programming, a run killed part-way, and the
+# production loop with a device plugged in by zorvaflash-bench.
 set -u
 program="$1"
 bench_tool="$2"
@@ -90,6 +90,28 @@ grep -q 'Programming complete' "$scratch/interrupted" || fail "the device being 
 grep -q '315260.*not programmed: the update was stopped' "$scratch/interrupted" ||
   fail "the second device: $(cat "$scratch/interrupted")"
 grep -Eq '208841 +2.1.7 +-> 2.2.3' "$scratch/interrupted" || fail "the first device was not restarted"
+
+# A run killed part-way (a crash, a power cut) keeps its rows; the next run marks it interrupted
+# and says so.
+history_rows() {
+  python3 - "$XDG_STATE_HOME/zorvaflash/history.sqlite" "$1" <<'PY'
+import sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute(
+    "select outcome from updates where serial = ? order by id desc limit 1", (sys.argv[2],))
+print(next(rows, ("none",))[0])
+PY
+}
+bench set marvo program_ms 3000
+"$program" --folder "$scratch/fw" update 310552 --yes >"$scratch/killed" 2>&1 &
+pid=$!
+wait_for "$scratch/killed" "Writing block 1 "
+kill -KILL $pid
+wait $pid 2>/dev/null
+[ "$(history_rows 310552)" = programming ] || fail "the killed run left no row being programmed"
+bench set marvo program_ms 200
+update update 104217 --yes >"$scratch/after-kill" 2>&1
+grep -q 'never finished' "$scratch/after-kill" || fail "the next run did not say a run was interrupted"
+[ "$(history_rows 310552)" = interrupted ] || fail "the killed run was not marked interrupted"
 
 # The production loop: present devices are listed, not programmed; a device plugged in is
 # programmed once; Ctrl+C ends it.
