@@ -391,7 +391,8 @@ bool WizardWindow::event(QEvent* event) {
       m_framed = true;
       const QSize allowed = size();
       fitToScreen();
-      if (size() != allowed || !screen()->availableGeometry().contains(frameGeometry()))
+      const QScreen* screen = this->screen();
+      if (size() != allowed || (screen && !screen->availableGeometry().contains(frameGeometry())))
         placeInWorkArea();
     }
   }

@@ -1,6 +1,5 @@
-// A listener on the accessibility bus, as a screen reader is one: it asks the registry for the
-// events it wants, records the signals the program's bridge sends, and reads the program's
-// accessible objects over the bus.
+// A listener on the accessibility bus, as a screen reader is one: it registers for events,
+// records the signals the program's bridge sends, and reads the program's objects over the bus.
 #pragma once
 
 #include <QDBusConnection>

@@ -1,6 +1,5 @@
-// The window as assistive tools see it: a frame with every control named, the status line
-// labelled by "Status:", status changes and the run's result announced, and the focus on the
-// result after a run; on the accessibility bus as a screen reader hears it.
+// The window as assistive tools see it, in Qt and on the accessibility bus: a named frame and
+// controls, the labelled status line, its changes announced, the focus on a run's result.
 #include <QAccessible>
 #include <QTest>
 

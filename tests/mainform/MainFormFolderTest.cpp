@@ -1,6 +1,5 @@
-// The firmware folder from the window: started where there is no firmware, the readme page says
-// so and offers the folder dialog and the folders chosen before; a chosen folder starts the
-// wizard over in it, and one that cannot be entered changes nothing.
+// Choosing the firmware folder on the readme page: offered where there is none, a choice starts
+// the wizard over in it, and a folder that cannot be entered changes nothing.
 #include <QFileDialog>
 #include <QSettings>
 

@@ -1,6 +1,5 @@
-// The window as it is laid out at 96 dpi with the default font: where every control sits, its
-// font, the focus and tab order, the captions and their mnemonics, and the state after a run;
-// and under larger fonts, that it grows and nothing in it is cut off.
+// The window's layout: each control's place, font, tab order and caption at 96 dpi and the
+// default font, and at larger fonts a window that grows, stays on screen and cuts nothing off.
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QSettings>
