@@ -30,7 +30,7 @@ foreach(entry IN LISTS manual_pages)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
   set(compressed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
   add_custom_command(OUTPUT ${compressed}
-    COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/man/${page}.1 > ${compressed}
+    COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/man/${page}.1
     DEPENDS ${CMAKE_BINARY_DIR}/man/${page}.1 VERBATIM)
   list(APPEND compressed_pages ${compressed})
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
@@ -39,7 +39,7 @@ endforeach()
 # The changelog of the source and the machine-readable copyright, in each package's doc folder.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
-  COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/doc/changelog.Debian > ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/doc/changelog.Debian
   DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian VERBATIM)
 add_custom_target(zorvaflash_package_docs ALL
   DEPENDS ${compressed_pages} ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)

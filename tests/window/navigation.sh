@@ -57,7 +57,6 @@ wait_until 20 calls_reach qelUnloadLibrary 3 || fail "unplugging a device did no
 # With no row selected, the list's context menu offers Flash LEDs disabled: Return does not
 # choose it, so the menu stays open until Escape.
 press alt+b
-visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 xdotool mousemove --window "$window" 400 200 click 3
 wait_until 10 test "$(visible_windows)" -eq 2 || fail "the context menu did not open"
 xdotool key --delay 150 Down Return

@@ -30,9 +30,9 @@ wait_until 30 test -s "$XDG_STATE_HOME/zorvaflash/history.sqlite" || fail "the h
 saved="$workdir/saved-log.txt"
 open_save_dialog() {
   xdotool mousemove --window "$window" 400 250 click 3
-  sleep 0.5
+  wait_until 10 test "$(visible_windows)" -eq 2 || return 1  # the menu is open
   xdotool key Up Return
-  dialog="$(timeout 15 xdotool search --sync --name '^Save Log As$' | head -n 1)"
+  dialog="$(timeout 15 xdotool search --sync --onlyvisible --name '^Save Log As$' | head -n 1)"
   [ -n "$dialog" ]
 }
 open_save_dialog || open_save_dialog || fail "Save Log As... did not open its dialog"

@@ -35,6 +35,8 @@ wait_until() {
 }
 calls_reach() { [ "$(calls "$1")" -ge "$2" ]; }
 process_ended() { ! kill -0 "$pid" 2>/dev/null; }
+# The program's windows on screen: 2 while a menu or a dialog is open over the main window.
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 
 start_program() {
   (cd "$workdir" && exec "$program") &
