@@ -60,7 +60,7 @@ HistoryDialog::HistoryDialog(const QString& path, QWidget* parent)
 
   m_model = new HistoryModel(this);
   m_table->setModel(m_model);
-  if (const QString why = open(path); !why.isEmpty()) {
+  if (const QString why = openDatabase(path); !why.isEmpty()) {
     say(why);
     m_filterEdit->setEnabled(false);
     m_exportButton->setEnabled(false);
@@ -82,7 +82,7 @@ HistoryDialog::~HistoryDialog() {
   }
 }
 
-QString HistoryDialog::open(const QString& path) {
+QString HistoryDialog::openDatabase(const QString& path) {
   if (path.isEmpty()) return dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "No history is kept."));
   // Nothing is created just to be looked at.
   if (!QFileInfo::exists(path))

@@ -26,7 +26,7 @@ class HistoryDialog : public QDialog {
   QString exportCsv(const QString& path);
 
  private:
-  QString open(const QString& path);
+  QString openDatabase(const QString& path);
   void filter(const QString& text);
   void say(const QString& text);
   void chooseAndExport();

@@ -516,7 +516,7 @@ void WizardWindow::FlashLEDs1Click() { m_leds->FlashSelectedLeds(); }
 void WizardWindow::UpdateHistoryClick() {
   auto* dialog = new HistoryDialog(m_services.history.location(), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->QDialog::open();  // window-modal, without an event loop of its own
+  dialog->open();  // window-modal, without an event loop of its own
 }
 void WizardWindow::UpdateDeviceList() { m_core.deviceList.UpdateDeviceList(); }
 

@@ -19,11 +19,11 @@
 
 #include "app/ReadmePage.h"
 #include "app/WizardWindow.h"
-#include "programming/UpdateCore.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
+#include "programming/UpdateCore.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   UpdateCore core(driver, {dunro, zorva}, folder, tones, cursor, runServices.services());
-  WizardWindow form(core, {driver, {dunro, zorva}, folder, opener, cursor, runServices.history,
-                           QString()});
+  WizardWindow form(
+      core, {driver, {dunro, zorva}, folder, opener, cursor, runServices.history, QString()});
   form.show();
   (void)QTest::qWaitForWindowExposed(&form);
   const qint64 shownMs = clock.elapsed();

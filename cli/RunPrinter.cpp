@@ -117,13 +117,12 @@ QJsonObject RunPrinter::resultObject(const DeviceResult& device) {
 }
 
 void RunPrinter::write(const QJsonObject& event) {
-  std::fputs(QJsonDocument(event).toJson(QJsonDocument::Compact).constData(), m_out);
-  std::fputc('\n', m_out);
+  std::fprintf(m_out, "%s\n", QJsonDocument(event).toJson(QJsonDocument::Compact).constData());
   std::fflush(m_out);
 }
 
 void RunPrinter::writeText(const QString& text) {
-  std::fputs(text.toLocal8Bit().constData(), m_out);
+  std::fprintf(m_out, "%s", text.toLocal8Bit().constData());
   std::fflush(m_out);
 }
 

@@ -32,8 +32,9 @@ const char* const kDescription =
     "  130  Ctrl+C (or SIGTERM, SIGHUP) ended it; the device being written was finished and\n"
     "       every chosen device restarted";
 
+// fprintf rather than fputs: the checked variant that _FORTIFY_SOURCE builds use.
 void print(FILE* stream, const QString& text) {
-  std::fputs(text.toLocal8Bit().constData(), stream);
+  std::fprintf(stream, "%s", text.toLocal8Bit().constData());
   std::fflush(stream);
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/PlainTextLog.h"
+#include "mocks/LogReceiver.h"
 #include "mocks/MockFlashLibraries.h"
 #include "mocks/QtPrinters.h"
 #include "mocks/WaitFor.h"
@@ -228,20 +229,6 @@ TEST_F(ShownLog, ShowsNewTextWithinAFrame) {
     return edit.document()->lastBlock().previous().text() == u"newest" && counter.paints > 0;
   }));
 }
-
-// Takes the worker's output into the log, as the engine and the update page do.
-class LogReceiver : public OutputReceiver {
- public:
-  explicit LogReceiver(PlainTextLog& log) : m_log(log) { setOutputReceiver(this); }
-  ~LogReceiver() override { setOutputReceiver(nullptr); }
-  void thread_display_string(const QByteArray& piece) override {
-    appendToLog(m_log, QString::fromUtf8(piece), m_partialLine);
-  }
-
- private:
-  PlainTextLog& m_log;
-  bool m_partialLine = false;
-};
 
 TEST_F(ShownLog, DeviceOutputIsShownWhenItsProgrammingCallHasReturned) {
   testing::StrictMock<MockDunroFlashLibrary> library;

@@ -19,8 +19,8 @@
 
 #include <mutex>
 
-#include "platform/SleepInhibitor.h"
 #include "mocks/WaitFor.h"
+#include "platform/SleepInhibitor.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 #include "ReleasedHistory.h"
-#include "mocks/WaitFor.h"
 #include "mocks/FakeDeviceListView.h"
+#include "mocks/WaitFor.h"
 #include "programming/HistoryTable.h"
 #include "programming/RunResults.h"
 #include "programming/SqliteUpdateHistory.h"

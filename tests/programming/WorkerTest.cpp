@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "VectorLog.h"
+#include "mocks/LogReceiver.h"
 #include "mocks/MockFlashLibraries.h"
 #include "programming/FamilyThreads.h"
 #include "programming/ProgramNonblocking.h"
@@ -24,20 +25,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Takes the output of the worker in hand into a log, as the engine does, while it lives.
-class LogReceiver : public OutputReceiver {
- public:
-  explicit LogReceiver(LogLines& log) : m_log(log) { setOutputReceiver(this); }
-  ~LogReceiver() override { setOutputReceiver(nullptr); }
-  void thread_display_string(const QByteArray& piece) override {
-    appendToLog(m_log, QString::fromUtf8(piece), m_partialLine);
-  }
-
- private:
-  LogLines& m_log;
-  bool m_partialLine = false;
-};
 
 // Runs a worker as the engine does: its output is taken while ProgramNonblocking runs it.
 int32_t runWorker(TProgramThread& worker, LogLines& log) {

@@ -1,0 +1,23 @@
+// Takes the output of the programming call in progress into a log while it lives, as the engine
+// and the update page do, for tests that run a worker without the engine.
+#pragma once
+
+#include <QString>
+
+#include "programming/ProgressLog.h"
+
+class LogReceiver : public OutputReceiver {
+ public:
+  explicit LogReceiver(LogLines& log) : m_log(log) { setOutputReceiver(this); }
+  ~LogReceiver() override { setOutputReceiver(nullptr); }
+  LogReceiver(const LogReceiver&) = delete;
+  LogReceiver& operator=(const LogReceiver&) = delete;
+
+  void thread_display_string(const QByteArray& piece) override {
+    appendToLog(m_log, QString::fromUtf8(piece), m_partialLine);
+  }
+
+ private:
+  LogLines& m_log;
+  bool m_partialLine = false;
+};
