@@ -55,16 +55,17 @@ update update 104217 --yes >"$scratch/out" 2>&1
 grep -Eq 'Vandrel USB-CAN Compact +104217 +3.4.12 +-> 3.5.20 +updated' "$scratch/out" ||
   fail "no result line: $(cat "$scratch/out")"
 
-# Another run holds the computer's lock: exit 3, nothing programmed. The lock is flock's own
-# (-o), so ending it gives the lock back.
-flock -o "$ZORVAFLASH_RUN_LOCK" bash -c "touch '$scratch/held'; sleep 60" &
+# Another run holds the computer's lock: exit 3, nothing programmed. The holder ends itself when
+# told to, so that nothing of it outlives the test.
+flock "$ZORVAFLASH_RUN_LOCK" bash -c \
+  "touch '$scratch/held'; while [ ! -e '$scratch/release' ]; do sleep 0.1; done" >/dev/null 2>&1 &
 holder=$!
 wait_for_file() { for _ in $(seq 600); do [ -e "$1" ] && return 0; sleep 0.1; done; return 1; }
 wait_for_file "$scratch/held" || fail "the lock was never held"
 update update 310552 --yes >/dev/null 2>&1
 [ $? -eq 3 ] || fail "a run while another holds the lock did not exit 3"
-kill $holder 2>/dev/null
-wait $holder 2>/dev/null
+touch "$scratch/release"
+wait $holder
 grep -q '1.8.40' <<<"$(update list)" || fail "a refused run programmed a device"
 
 # A failing device: exit 1, and the JSON summary says why.
