@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The whole road of an update in a real window: select the devices, the release notes, Start
 # Upgrade, every device programmed and restarted, the list rebuilt with the new firmware; a run
-# that succeeds ends with Enter, a run with a device that has no package does not.
+# that succeeds ends with Enter, a run with a device that has no package does not. ROAD (1, 2
+# or 3) takes one road on a fresh bench, so that ctest can run the three side by side; without
+# it, all three run one after the other.
+road="${ROAD:-all}"
 source "$(dirname "$0")/window_session.sh"
+takes() { [ "$road" = all ] || [ "$road" = "$1" ]; }
 
 devices_with_a_package="compact pcie_dual marvo marvo2 marvo_pci"
 no_package="light"
@@ -26,6 +30,7 @@ run_update() {
 }
 
 # Road 1: the device without a package is selected too: the others are programmed, "Failure!".
+if takes 1; then
 start_program
 run_update 6
 [ "$(calls 'DoProgram|DoProgramZorva')" -eq 5 ] || fail "expected five programming calls"
@@ -41,8 +46,10 @@ expect_exit_code_zero
 for device in $devices_with_a_package; do
   [ "$(firmware_of "$device")" != "${before[$device]}" ] || fail "$device kept its old firmware"
 done
+fi
 
 # Road 2: without the device that has no package, the run succeeds and Enter closes the window.
+if takes 2; then
 rm -f "$ZORVAFLASH_SIM_TRACE"
 bench unplug "$no_package" >/dev/null
 start_program
@@ -50,10 +57,13 @@ run_update 5
 [ "$(calls 'DoProgram|DoProgramZorva')" -eq 5 ] || fail "expected five programming calls"
 press Return  # Close is the default button after a success
 expect_exit_code_zero
+fi
 
 # Road 3: the close box during a run: the window stays until the run has ended, then the
 # program ends with code 0.
+if takes 3; then
 rm -f "$ZORVAFLASH_SIM_TRACE"
+bench unplug "$no_package" >/dev/null
 bench set compact program_ms 3000 >/dev/null
 start_program
 press Return
@@ -73,6 +83,7 @@ wait_until 120 process_ended || fail "the program did not end after the run"
 [ "$(calls 'cleanup_and_reset|cleanup_and_reset_zorva')" -eq 5 ] ||
   fail "the run did not restart every device before the program ended"
 expect_exit_code_zero
+fi
 
 [ $failures -eq 0 ] && echo "programming: all checks passed"
 exit $failures
