@@ -94,7 +94,7 @@ on() { # on <display> <authority> <program arguments...>: a window on that displ
     XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" \
     XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8 LANGUAGE= timeout 60 "$program" "$@"
 }
-mkdir -p -m 700 "$scratch/runtime"
+mkdir -m 700 "$scratch/runtime"
 
 # A display that cannot be opened: no server there, a wrong cookie, no cookie at all.
 for case in ":$nobody $scratch/good" ":$display $scratch/bad" ":$display $scratch/none"; do
@@ -111,7 +111,7 @@ done
 echo "Instructions" >"$scratch/fw/readme.txt"
 (cd "$scratch" && on ":$display" "$scratch/good" fw) &
 pid=$!
-title="fw $(printf '\u2014') Vandrel Firmware update"
+title="fw "$'\xe2\x80\x94'" Vandrel Firmware update" # an em dash between folder and caption
 window="$(DISPLAY=":$display" XAUTHORITY="$scratch/good" timeout 60 \
   xdotool search --sync --name "^$title\$" | head -n 1)"
 if [ -z "$window" ]; then
