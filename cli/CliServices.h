@@ -4,22 +4,16 @@
 
 #include <QString>
 
-#include "devices/DriverLibrary.h"
-#include "firmware/FlashLibraries.h"
-#include "platform/CurrentFolder.h"
-#include "platform/RunLock.h"
 #include "platform/ScreenCursor.h"
-#include "platform/SleepInhibitor.h"
 #include "platform/Tones.h"
-#include "programming/SqliteUpdateHistory.h"
+#include "programming/LinkedServices.h"
 #include "programming/UpdateCore.h"
 
 class CliServices {
  public:
   UpdateCore& core() { return m_core; }
-  FlashLibraries flash() { return {m_dunro, m_zorva}; }
-  // Watched for simulated device changes; empty without a simulated bench.
-  QString benchFile() const { return qEnvironmentVariable("ZORVAFLASH_BENCH"); }
+  FlashLibraries flash() { return m_linked.flash(); }
+  QString benchFile() const { return LinkedServices::benchFile(); }
 
  private:
   class NoCursor : public ScreenCursor {
@@ -32,15 +26,9 @@ class CliServices {
     void beep(int, int) override {}
   };
 
-  LinkedDriverLibrary m_driver;
-  LinkedDunroFlashLibrary m_dunro;
-  LinkedZorvaFlashLibrary m_zorva;
+  LinkedServices m_linked;
   Silence m_tones;
-  ProcessCurrentFolder m_folder;
   NoCursor m_cursor;
-  LockFileRunLock m_runLock;
-  LogindInhibitor m_inhibitor;
-  SqliteUpdateHistory m_history;
-  UpdateCore m_core{m_driver, {m_dunro, m_zorva}, m_folder,
-                    m_tones,  m_cursor,           {m_runLock, m_inhibitor, m_history}};
+  UpdateCore m_core{m_linked.driver, m_linked.flash(), m_linked.folder,
+                    m_tones,         m_cursor,         m_linked.run()};
 };

@@ -178,7 +178,7 @@ class Watch : public QObject {
     for (int i = 0; i < core.devices.rowCount(); ++i) {
       const QString key = deviceKey(core.devices.row(i));
       present.insert(key);
-      const bool restarting = now - m_ranAt.value(key, now - kRestartGraceMs) < kRestartGraceMs;
+      const bool restarting = m_ranAt.contains(key) && now - m_ranAt.value(key) < kRestartGraceMs;
       if (!m_present.contains(key) && !restarting) m_pending.insert(key);
     }
     m_present = present;

@@ -33,8 +33,6 @@ QString DeviceResult::outcomeKey() const {
       return QStringLiteral("earlier-device-failed");
     case DeviceOutcome::EndedByError:
       return QStringLiteral("ended-by-error");
-    case DeviceOutcome::SelectedLate:
-      return QStringLiteral("selected-late");
     case DeviceOutcome::Stopped:
       return QStringLiteral("stopped");
     case DeviceOutcome::Interrupted:
@@ -72,6 +70,7 @@ constexpr Words kWords[] = {
      QT_TRANSLATE_NOOP("RunResults", "not programmed: an earlier device failed")},
     {"ended-by-error",
      QT_TRANSLATE_NOOP("RunResults", "not programmed: the run was ended by an error")},
+    // Only in runs recorded before the selection was fixed at Start.
     {"selected-late", QT_TRANSLATE_NOOP("RunResults", "not programmed: selected after its turn")},
     {"stopped", QT_TRANSLATE_NOOP("RunResults", "not programmed: the update was stopped")},
     {"pending", QT_TRANSLATE_NOOP("RunResults", "waiting for its turn")},

@@ -15,7 +15,6 @@ enum class DeviceOutcome {
   NoPackage,            // no package in this folder fits the device
   EarlierDeviceFailed,  // not programmed: an earlier device failed
   EndedByError,         // not programmed: an error ended the run
-  SelectedLate,         // not programmed: selected after the run had passed its row
   Stopped,              // not programmed: the run was asked to stop (a signal, Ctrl+C)
   Interrupted,          // the process ended while the device was programmed
   NotReached,           // the process ended before the run reached the device

@@ -45,10 +45,6 @@ qsizetype RunResults::positionOf(const DeviceRow& row) const {
   return it == m_devices.end() ? -1 : it - m_devices.begin();
 }
 
-void RunResults::addUnreached(const DeviceRow& row, DeviceOutcome outcome) {
-  if (find(row) == nullptr) add(row).outcome = outcome;
-}
-
 void RunResults::settleUnfinished(DeviceOutcome outcome) {
   for (DeviceResult& result : m_devices)
     if (result.outcome == DeviceOutcome::Pending || result.outcome == DeviceOutcome::Programming)

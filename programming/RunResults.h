@@ -17,8 +17,6 @@ class RunResults {
   DeviceResult* find(const DeviceRow& row);
   // Where the row's device stands in devices(), or -1.
   qsizetype positionOf(const DeviceRow& row) const;
-  // Adds a device the run did not reach, with the given outcome; one of the run is left alone.
-  void addUnreached(const DeviceRow& row, DeviceOutcome outcome);
   // Gives every device still waiting or being programmed the given outcome, for a run that
   // ended before it finished them.
   void settleUnfinished(DeviceOutcome outcome);

@@ -68,6 +68,14 @@ touch "$scratch/release"
 wait $holder
 grep -q '1.8.40' <<<"$(update list)" || fail "a refused run programmed a device"
 
+# A serial that is not attached among others: the others are programmed, and the exit code says
+# that not every chosen device was.
+update update 312907 999999 --yes >"$scratch/out" 2>&1
+[ $? -eq 1 ] || fail "a missing serial beside an attached one did not exit 1"
+grep -q 'No attached device has the serial 999999' "$scratch/out" || fail "the missing serial was not named"
+grep -Eq 'Vandrel Marvo II +312907 +2.0.15 +-> .* +updated' "$scratch/out" ||
+  fail "the attached device was not programmed: $(cat "$scratch/out")"
+
 # A failing device: exit 1, and the JSON summary says why.
 bench set marvo result 3
 update update 310552 --yes --json >"$scratch/out" 2>/dev/null

@@ -188,10 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "! Vandrel Marvo  310552  1.8.40 -> ?  not programmed: the run was ended by "
                     "an error",
                     "0 of 1 programmed; 0 changed version", "ended-by-error|NULL|NULL|NULL"},
-        OutcomeCase{"SelectedLate", DeviceOutcome::SelectedLate, "", "1.8.40",
-                    "! Vandrel Marvo  310552  1.8.40 -> 1.8.40  not programmed: selected after "
-                    "its turn",
-                    "0 of 1 programmed; 0 changed version", "selected-late|NULL|NULL|1.8.40"}),
+        OutcomeCase{"Stopped", DeviceOutcome::Stopped, "", "1.8.40",
+                    "! Vandrel Marvo  310552  1.8.40 -> 1.8.40  not programmed: the update was "
+                    "stopped",
+                    "0 of 1 programmed; 0 changed version", "stopped|NULL|NULL|1.8.40"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunResultsBlock, ColumnsLineUpAndOnlyDevicesNeedingAttentionAreMarked) {

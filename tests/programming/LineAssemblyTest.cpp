@@ -5,7 +5,6 @@
 #include <QThread>
 
 #include <atomic>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -145,27 +144,33 @@ TEST(PrintfCallback, OutputOnTheUiThreadOrWithoutReceiverIsNotShown) {
   printFromLibraryThread({"after the call\n"});  // no receiver: dropped, nothing to crash on
 }
 
-// A library thread that prints after the programming call has returned finds the receiver gone
-// by the time the UI thread takes the piece.
-TEST(PrintfCallback, LateOutputOfALibraryThreadIsDropped) {
-  std::atomic<bool> started{false};
-  std::atomic<bool> printed{false};
-  std::vector<QByteArray> taken;
-  std::thread late;
-  {
-    auto receiver = std::make_unique<RecordingReceiver>();
-    late = std::thread([&] {
-      started = true;
-      PrintfCallback("late piece\n");
-      printed = true;
-    });
-    while (!started) std::this_thread::yield();
-    // The UI thread handles no event before the call ends: the piece cannot be taken in time.
-    taken = receiver->pieces;
+// Ends the programming call (clears the receiver) when the UI thread is about to take a piece:
+// the call ended between the library's printing and the UI thread's taking.
+class CallEnder : public QObject {
+ public:
+  int ended = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall) {
+      setOutputReceiver(nullptr);
+      ++ended;
+    }
+    return false;
   }
-  while (!printed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  late.join();
-  EXPECT_TRUE(taken.empty());
+};
+
+// A library thread that prints after the programming call has returned finds no receiver, and
+// what it printed is dropped, rather than handed to a receiver remembered from before.
+TEST(PrintfCallback, LateOutputOfALibraryThreadIsDropped) {
+  RecordingReceiver receiver;
+  CallEnder ender;
+  QCoreApplication::instance()->installEventFilter(&ender);
+  printFromLibraryThread({"late piece\n"});
+  QCoreApplication::instance()->removeEventFilter(&ender);
+
+  EXPECT_GE(ender.ended, 1);  // the piece was posted while the call still went on
+  EXPECT_TRUE(receiver.pieces.empty());
 }
 
 }  // namespace

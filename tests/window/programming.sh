@@ -18,11 +18,7 @@ for device in $devices_with_a_package; do before[$device]="$(firmware_of "$devic
 # run_update: Select All on page 1, on to the update page, Start Upgrade, wait for the rebuild.
 run_update() {
   local restarts=$1
-  press Return
-  press ctrl+a
-  press Return
-  press Return
-  press alt+s
+  start_update
   wait_until 120 calls_reach 'cleanup_and_reset|cleanup_and_reset_zorva' "$restarts" ||
     fail "not every selected device was restarted"
   wait_until 20 calls_reach qelUnloadLibrary $(($(calls qelUnloadLibrary) + 1)) ||
@@ -66,11 +62,7 @@ rm -f "$ZORVAFLASH_SIM_TRACE"
 bench unplug "$no_package" >/dev/null
 bench set compact program_ms 3000 >/dev/null
 start_program
-press Return
-press ctrl+a
-press Return
-press Return
-press alt+s
+start_update
 wait_until 20 calls_reach 'DoProgram|DoProgramZorva' 1 || fail "the run did not start"
 python3 "$(dirname "$0")/close_request.py" "$window" || fail "could not ask the window to close"
 [ "$(calls 'cleanup_and_reset|cleanup_and_reset_zorva')" -eq 0 ] ||

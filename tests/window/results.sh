@@ -13,11 +13,7 @@ bench set marvo result 3 >/dev/null
 # With the library trace turned on, as support would ask a user to.
 export QT_LOGGING_RULES="zorvaflash.library.debug=true"
 start_program 2>"$workdir/stderr.txt"
-press Return
-press ctrl+a
-press Return
-press Return
-press alt+s
+start_update
 wait_until 120 calls_reach 'cleanup_and_reset|cleanup_and_reset_zorva' 6 ||
   fail "not every selected device was restarted"
 wait_until 20 calls_reach qelUnloadLibrary 2 || fail "the device list was not rebuilt after the run"

@@ -24,11 +24,7 @@ expect_ended_by "SIGTERM outside a run" 143
 # During the first device's programming.
 rm -f "$ZORVAFLASH_SIM_TRACE"
 start_program
-press Return
-press ctrl+a
-press Return
-press Return
-press alt+s
+start_update
 wait_until 20 calls_reach 'DoProgram|DoProgramZorva' 1 || fail "the run did not start"
 kill -TERM "$pid"
 expect_ended_by "SIGTERM during a run" 143

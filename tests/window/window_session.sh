@@ -60,6 +60,15 @@ press() {
   last_key_ms=$(now_ms)
 }
 
+# From the readme page: Select All on the device page, on to the update page, Start Upgrade.
+start_update() {
+  press Return
+  press ctrl+a
+  press Return
+  press Return
+  press alt+s
+}
+
 # The program must end, and with code 0.
 expect_exit_code_zero() {
   wait_until 30 process_ended || fail "the program did not end"
