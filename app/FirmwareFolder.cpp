@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "firmware/FirmwarePackages.h"
+#include "programming/DeviceFamilies.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ bool FirmwareFolder::holdsFirmware(const QString& folder) {
   const auto isFile = [&](const QString& relative) {
     return QFileInfo(dir.filePath(relative)).isFile();
   };
-  for (const DeviceFamily family : {DeviceFamily::Newer, DeviceFamily::Older}) {
-    for (const PackageLocation& location : packageTable(family)) {
+  for (const DeviceFamily* family : DeviceFamilies::builtIn().all()) {
+    for (const PackageLocation& location : family->packages()) {
       // The table is written for the libraries, with a backslash between folder and file.
       QString path = location.iniPath;
       if (isFile(path.replace(u'\\', u'/'))) return true;

@@ -15,7 +15,7 @@ class FirmwareFolder {
   // Both must outlive this object. The remembered folders live in `settings`.
   FirmwareFolder(CurrentFolder& current, QSettings& settings);
 
-  // Whether `folder` holds a package INI of either family, directly or in a family subfolder,
+  // Whether `folder` holds a package INI of any device family, directly or in a family subfolder,
   // or the update instructions ("readme.txt").
   static bool holdsFirmware(const QString& folder);
   bool currentHoldsFirmware() const;

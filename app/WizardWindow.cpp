@@ -528,7 +528,7 @@ void WizardWindow::ProgramBtnClick() {
 }
 
 void WizardWindow::UpdateReleaseNotesButtons() {
-  rebuildReleaseNotesButtons(m_core.devices, m_services.flash, m_releaseNotesList,
+  rebuildReleaseNotesButtons(m_core.devices, m_core.packages, m_releaseNotesList,
                              *m_releaseNotesButtons);
 }
 

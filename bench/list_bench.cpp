@@ -22,6 +22,8 @@
 #include "firmware/WidgetReleaseNotesButtons.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
+#include "programming/DeviceFamilies.h"
+#include "programming/FirmwarePackageResolver.h"
 
 namespace {
 
@@ -134,7 +136,8 @@ void fillMemoryDriver(FakeDriverLibrary& driver, int devices) {
 
 // Rebuilds the list through the given driver library, and lets it repaint.
 void rebuildWith(DriverLibrary& driver) {
-  DeviceListRebuild(driver, g_page->devices, g_page->cursor).UpdateDeviceList();
+  DeviceListRebuild(driver, g_page->devices, g_page->cursor, DeviceFamilies::builtIn())
+      .UpdateDeviceList();
   QCoreApplication::processEvents();
 }
 
@@ -215,10 +218,11 @@ void ReleaseNotesPage(benchmark::State& state, Libraries libraries) {
   FlashLibraries flash = libraries == Libraries::Simulated
                              ? FlashLibraries{linkedDunro, linkedZorva}
                              : FlashLibraries{memoryDunro, memoryZorva};
+  FirmwarePackageResolver packages(flash, g_page->folder);
   WidgetReleaseNotesButtons buttons(g_page->notes, g_page->folder, g_page->opener);
   QStringList releaseNotesList;
   for (auto _ : state) {
-    rebuildReleaseNotesButtons(g_page->devices, flash, releaseNotesList, buttons);
+    rebuildReleaseNotesButtons(g_page->devices, packages, releaseNotesList, buttons);
     QCoreApplication::processEvents();
   }
   if (releaseNotesList.isEmpty()) state.SkipWithError("no release-notes button");

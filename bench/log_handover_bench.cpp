@@ -37,8 +37,8 @@
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
-#include "programming/FamilyThreads.h"
 #include "programming/ProgramNonblocking.h"
+#include "programming/ProgramThread.h"
 #include "programming/ProgressLog.h"
 #include "programming/UpdateCore.h"
 #include "programming/VectorLog.h"
@@ -177,13 +177,13 @@ class Window {
     prepare(work, burst);
     zorva.register_printf_callback_zorva(PrintfCallback);
     form->updatePage->startRun();
-    TZorvaThread worker(zorva, QStringLiteral("tolmi"), 0);
+    ProgramThread worker([this] { return zorva.DoProgramZorva(QStringLiteral("tolmi"), 0); });
     {
       WindowLogReceiver receiver(*form->updatePage);
       worker.Resume();
-      worker.DoneEvent.wait();
-      worker.StartEvent.set();
-      while (!worker.DoneEvent.waitFor(10ms)) QCoreApplication::processEvents();
+      worker.waitUntilReady();
+      worker.giveStart();
+      while (!worker.waitUntilDone(10ms)) QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
     form->updatePage->log->flush();

@@ -14,8 +14,6 @@
 #include <string>
 
 #include "cli/RunPrinter.h"
-#include "devices/DeviceFamily.h"
-#include "firmware/FirmwareDir.h"
 #include "firmware/FirmwarePackages.h"
 #include "platform/DeviceChangeSource.h"
 #include "platform/TerminationSignals.h"
@@ -30,9 +28,8 @@ QString tr(const char* text) { return QCoreApplication::translate("zorvaflash-up
 QString deviceKey(const DeviceRow& row) { return row.driverName + u'/' + row.serial; }
 QString deviceKey(const DeviceResult& result) { return result.driverName + u'/' + result.serial; }
 
-QString packageOf(const DeviceRow& row, FlashLibraries& flash) {
-  if (familyOf(row.driverName) == DeviceFamily::None) return {};
-  const QString tag = GetFirmwareDir(row, flash);
+QString packageOf(const DeviceRow& row, PackageResolver& packages) {
+  const QString tag = packages.resolve(row);
   return tag == FirmwareTag::unknown ? QString() : tag;
 }
 
@@ -47,7 +44,8 @@ bool everyDeviceProgrammedAndBack(const QList<DeviceResult>& devices) {
 bool confirm(const QList<DeviceRow>& chosen, RunPrinter& printer, CommandContext& context) {
   printer.printNote(tr("These devices will be programmed:"), "note");
   printer.printDeviceHeading();
-  for (const DeviceRow& row : chosen) printer.printDevice(row, packageOf(row, context.flash));
+  for (const DeviceRow& row : chosen)
+    printer.printDevice(row, packageOf(row, context.core.packages));
   const QString question =
       QCoreApplication::translate("zorvaflash-update", "Program %n device(s)? [y/N] ", nullptr,
                                   static_cast<int>(chosen.size()));
@@ -65,7 +63,7 @@ int listDevices(CommandContext& context, RunPrinter& printer) {
   const DeviceModel& devices = context.core.devices;
   printer.printDeviceHeading();
   for (int i = 0; i < devices.rowCount(); ++i)
-    printer.printDevice(devices.row(i), packageOf(devices.row(i), context.flash));
+    printer.printDevice(devices.row(i), packageOf(devices.row(i), context.core.packages));
   return kAllProgrammed;
 }
 
@@ -140,7 +138,7 @@ class Watch : public QObject {
     for (int i = 0; i < core.devices.rowCount(); ++i) {
       const DeviceRow row = core.devices.row(i);
       m_present.insert(deviceKey(row));
-      m_printer.printDevice(row, packageOf(row, m_context.flash));
+      m_printer.printDevice(row, packageOf(row, m_context.core.packages));
     }
     m_printer.printNote(
         tr("Present devices are left as they are. Waiting for devices to be plugged in; "

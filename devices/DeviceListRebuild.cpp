@@ -48,23 +48,6 @@ const TypeImage* findType(int32_t typeCode) {
   return nullptr;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool startsWithIgnoringAsciiCase(const NameBuffer& name, const char (&prefix)[6]) {
-  for (int i = 0; i < 5; ++i)
-    if (asciiLower(name[i]) != prefix[i]) return false;
-  return true;
-}
-
-// The "tolmir" test is exact over six characters and comes first, since such a name also
-// passes the case-blind "tolmi" test.
-QString canonicalDriverName(const NameBuffer& name) {
-  if (std::memcmp(name.data(), "tolmir", 6) == 0) return QStringLiteral("tolmir");
-  if (startsWithIgnoringAsciiCase(name, "tolmi")) return QStringLiteral("tolmi");
-  if (startsWithIgnoringAsciiCase(name, "tolmu")) return QStringLiteral("tolmu");
-  return {};
-}
-
 // The library's texts end at the first zero byte, or after the whole buffer when it has none.
 QString nameText(const NameBuffer& name) {
   const void* zero = std::memchr(name.data(), 0, name.size());
@@ -105,8 +88,8 @@ int GetDeviceImageIndex(int32_t typeCode) {
 }
 
 DeviceListRebuild::DeviceListRebuild(DriverLibrary& library, DeviceListView& list,
-                                     ScreenCursor& cursor)
-    : m_library(library), m_list(list), m_cursor(cursor) {}
+                                     ScreenCursor& cursor, const DriverNames& names)
+    : m_library(library), m_list(list), m_cursor(cursor), m_names(names) {}
 
 void DeviceListRebuild::UpdateDeviceList() {
   if (m_doNotUpdateList) return;
@@ -140,7 +123,9 @@ void DeviceListRebuild::appendDeviceOfChannel(int32_t channel) {
   if (readInt(kItemChannelOnDevice) != 0) return;
   const int32_t typeCode = readInt(kItemTypeCode);
   if (!findType(typeCode)) return;
-  QString driverName = canonicalDriverName(readName(kItemDriverName));
+  const NameBuffer reportedDriver = readName(kItemDriverName);
+  QString driverName = m_names.canonicalDriverName(
+      QByteArrayView(reportedDriver.data(), static_cast<qsizetype>(reportedDriver.size())));
   if (driverName.isEmpty()) return;
 
   DeviceRow row;

@@ -1,11 +1,12 @@
 // Rebuilds the device list from the channels that the interface-driver library enumerates: one
-// row per device that is of a known hardware type and served by one of the flashing libraries.
+// row per device that is of a known hardware type and whose driver a flashing library serves.
 #pragma once
 
 #include <cstdint>
 
 #include "devices/DeviceListView.h"
 #include "devices/DriverLibrary.h"
+#include "devices/DriverNames.h"
 #include "platform/ScreenCursor.h"
 
 // Picture of the device list for a hardware type code: 0 for any code without its own picture.
@@ -22,7 +23,9 @@ class DeviceListUpdater {
 
 class DeviceListRebuild : public DeviceListUpdater {
  public:
-  DeviceListRebuild(DriverLibrary& library, DeviceListView& list, ScreenCursor& cursor);
+  // `names` decides which drivers' devices are listed, and under which name.
+  DeviceListRebuild(DriverLibrary& library, DeviceListView& list, ScreenCursor& cursor,
+                    const DriverNames& names);
 
   // Drops every row (and so every selection) and lists the devices attached now; does nothing
   // while DoNotUpdateList is set.
@@ -37,5 +40,6 @@ class DeviceListRebuild : public DeviceListUpdater {
   DriverLibrary& m_library;
   DeviceListView& m_list;
   ScreenCursor& m_cursor;
+  const DriverNames& m_names;
   bool m_doNotUpdateList = false;
 };

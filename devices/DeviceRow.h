@@ -11,7 +11,7 @@ struct DeviceRow {
   QString index;        // device index, decimal: names the device to the flashing libraries
   QString serial;       // serial number, decimal
   QString firmware;     // firmware version text
-  QString driverName;   // canonical driver name: "tolmi", "tolmir" or "tolmu"; never shown
+  QString driverName;   // canonical driver name (DriverNames); never shown
   int32_t channel = 0;  // interface channel number the row was read from
 
   int32_t deviceIndex() const { return index.toInt(); }

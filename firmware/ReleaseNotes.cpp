@@ -9,14 +9,14 @@
 
 QString GetReleaseNotesCaption(const QString& tag) {
   struct Caption {
-    const QString& tag;
+    QString tag;
     QString caption;
   };
   static const Caption captions[] = {
       {FirmwareTag::currentDir, QCoreApplication::translate("ReleaseNotes", "Release Notes")},
-      {FirmwareTag::marvo, QStringLiteral("Vandrel Marvo/Rastel/Gorvin/Plexo")},
-      {FirmwareTag::marvov2, QStringLiteral("Vandrel Marvo v2/Plexo Light/Mini Tarn")},
-      {FirmwareTag::mzorva, QStringLiteral("Vandrel Faldor/Gorvin v2/Nimbet")},
+      {QStringLiteral("marvo"), QStringLiteral("Vandrel Marvo/Rastel/Gorvin/Plexo")},
+      {QStringLiteral("marvov2"), QStringLiteral("Vandrel Marvo v2/Plexo Light/Mini Tarn")},
+      {QStringLiteral("mzorva"), QStringLiteral("Vandrel Faldor/Gorvin v2/Nimbet")},
   };
   for (const Caption& c : captions)
     if (c.tag == tag) return c.caption;

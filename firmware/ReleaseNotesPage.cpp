@@ -1,7 +1,6 @@
 // The release-notes page's rebuild.
 #include "firmware/ReleaseNotesPage.h"
 
-#include "firmware/FirmwareDir.h"
 #include "firmware/FirmwarePackages.h"
 #include "firmware/ReleaseNotes.h"
 
@@ -9,14 +8,14 @@ QRect releaseNotesButtonGeometry(qsizetype i) {
   return QRect(8, 80 + 32 * static_cast<int>(i), 250, 25);
 }
 
-void rebuildReleaseNotesButtons(const DeviceListView& devices, FlashLibraries& libraries,
+void rebuildReleaseNotesButtons(const DeviceListView& devices, PackageResolver& packages,
                                 QStringList& releaseNotesList, ReleaseNotesButtonsView& buttons) {
   buttons.removeAllButtons();
   releaseNotesList.clear();
   const int rows = devices.rowCount();
   for (int r = 0; r < rows; ++r) {
     // Resolved before the selection test: every listed device is queried.
-    const QString tag = GetFirmwareDir(devices.row(r), libraries);
+    const QString tag = packages.resolve(devices.row(r));
     if (devices.isSelected(r) && tag != FirmwareTag::unknown)
       addSortedIgnoringCase(releaseNotesList, tag);
   }

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "devices/DeviceListView.h"
-#include "firmware/FlashLibraries.h"
+#include "firmware/PackageResolver.h"
 #include "firmware/ReleaseNotesButtonsView.h"
 
 // Where the i-th button (0-based, in list order) goes on the page.
@@ -15,5 +15,5 @@ QRect releaseNotesButtonGeometry(qsizetype i);
 // case ignored, no duplicates) with the folder tags of the selected devices other than
 // FirmwareTag::unknown, and adds one button per entry. Every listed device is resolved, selected
 // or not, in list order.
-void rebuildReleaseNotesButtons(const DeviceListView& devices, FlashLibraries& libraries,
+void rebuildReleaseNotesButtons(const DeviceListView& devices, PackageResolver& packages,
                                 QStringList& releaseNotesList, ReleaseNotesButtonsView& buttons);

@@ -1,13 +1,20 @@
-// Forwards to GetFirmwareDir and applyFirmwareTag.
+// Resolution and selection through the family that serves the row's driver.
 #include "programming/FirmwarePackageResolver.h"
 
-#include "firmware/FirmwareDir.h"
-#include "firmware/PackageSelection.h"
+#include "firmware/FirmwarePackages.h"
 
 QString FirmwarePackageResolver::resolve(const DeviceRow& row) {
-  return GetFirmwareDir(row, m_libraries);
+  const DeviceFamily* family = m_families.of(row.driverName);
+  return family ? family->findPackage(m_libraries, row) : FirmwareTag::unknown;
 }
 
-void FirmwarePackageResolver::apply(const QString& tag, DeviceFamily family) {
-  applyFirmwareTag(tag, family, m_folder, m_libraries);
+bool FirmwarePackageResolver::apply(const DeviceRow& row, const QString& tag) {
+  const DeviceFamily* family = m_families.of(row.driverName);
+  if (family == nullptr) return false;
+  if (m_families.isPackageFolder(tag))
+    m_folder.set(tag);
+  else if (tag != FirmwareTag::currentDir)
+    return false;
+  family->selectPackage(m_libraries);
+  return true;
 }

@@ -1,20 +1,23 @@
-// The program's package resolver: the firmware code's resolution and package selection on the
-// linked flashing libraries and the process's current folder.
+// The program's package resolver: each device family's identity, matching and selection calls
+// on the linked flashing libraries, and the process's current folder.
 #pragma once
 
 #include "firmware/FlashLibraries.h"
+#include "firmware/PackageResolver.h"
 #include "platform/CurrentFolder.h"
-#include "programming/PackageResolver.h"
+#include "programming/DeviceFamilies.h"
 
 class FirmwarePackageResolver : public PackageResolver {
  public:
-  FirmwarePackageResolver(FlashLibraries libraries, CurrentFolder& folder)
-      : m_libraries(libraries), m_folder(folder) {}
+  FirmwarePackageResolver(FlashLibraries libraries, CurrentFolder& folder,
+                          const DeviceFamilies& families = DeviceFamilies::builtIn())
+      : m_libraries(libraries), m_folder(folder), m_families(families) {}
 
   QString resolve(const DeviceRow& row) override;
-  void apply(const QString& tag, DeviceFamily family) override;
+  bool apply(const DeviceRow& row, const QString& tag) override;
 
  private:
   FlashLibraries m_libraries;
   CurrentFolder& m_folder;
+  const DeviceFamilies& m_families;
 };

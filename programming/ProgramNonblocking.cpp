@@ -24,15 +24,15 @@ void handleEventsUntil(const std::function<bool()>& finished) {
 
 }  // namespace
 
-int32_t ProgramNonblocking(TProgramThread& thread) {
+int32_t ProgramNonblocking(ProgramThread& thread) {
   thread.Resume();
-  thread.DoneEvent.wait();  // ready
-  thread.StartEvent.set();
-  handleEventsUntil([&thread] { return thread.DoneEvent.waitFor(0ms); });
-  return thread.Status;
+  thread.waitUntilReady();
+  thread.giveStart();
+  handleEventsUntil([&thread] { return thread.waitUntilDone(0ms); });
+  return thread.result();
 }
 
-void waitUntilEnded(TProgramThread& thread) {
+void waitUntilEnded(ProgramThread& thread) {
   if (!thread.wasStarted()) return;
   thread.cancelStart();
   handleEventsUntil([&thread] { return thread.hasEnded(); });

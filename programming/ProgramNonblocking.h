@@ -4,16 +4,16 @@
 
 #include <cstdint>
 
-class TProgramThread;
+class ProgramThread;
 
 // Starts the created worker, gives it its start once it is ready, and handles events until it is
 // done, each as soon as it arrives (a piece of output to take, a repaint, the worker's end). A
-// quit request does not end the wait. Returns the worker's Status; the caller frees the worker.
-int32_t ProgramNonblocking(TProgramThread& thread);
+// quit request does not end the wait. Returns the worker's result; the caller frees the worker.
+int32_t ProgramNonblocking(ProgramThread& thread);
 
 // For a run cut short: lets a worker that has not been given its start end without programming,
 // and handles events until its body has ended, so that it can be freed without blocking.
-void waitUntilEnded(TProgramThread& thread);
+void waitUntilEnded(ProgramThread& thread);
 
 // Handles the events that are pending, once, without waiting; queued keyboard and mouse input
 // is kept for the application's own loop.

@@ -1,19 +1,21 @@
 // The worker's handshake: ready, wait for the start, program, done.
 #include "programming/ProgramThread.h"
 
+#include <utility>
+
 #include "platform/UiThread.h"
 
-TProgramThread::TProgramThread(const QString& dn, int32_t i) : Index(i), DriverName(dn) {}
+ProgramThread::ProgramThread(std::function<int32_t()> program) : m_program(std::move(program)) {}
 
-TProgramThread::~TProgramThread() {
+ProgramThread::~ProgramThread() {
   if (!m_thread.joinable()) return;
   cancelStart();
   m_thread.join();
 }
 
-void TProgramThread::Resume() {
+void ProgramThread::Resume() {
   m_thread = std::thread([this] {
-    Execute();
+    execute();
     m_ended = true;
     // The UI thread may be blocked waiting for events; without this it would notice *done*
     // only when some other event arrives.
@@ -21,14 +23,23 @@ void TProgramThread::Resume() {
   });
 }
 
-void TProgramThread::cancelStart() {
-  m_cancelled = true;
-  StartEvent.set();
+void ProgramThread::waitUntilReady() { m_done.wait(); }
+
+void ProgramThread::giveStart() { m_start.set(); }
+
+bool ProgramThread::waitUntilDone(std::chrono::milliseconds timeout) {
+  if (!m_doneSeen) m_doneSeen = m_done.waitFor(timeout);
+  return m_doneSeen;
 }
 
-void TProgramThread::Execute() {
-  DoneEvent.set();  // ready
-  StartEvent.wait();
-  if (!m_cancelled) ProgramBlocking();
-  DoneEvent.set();  // done
+void ProgramThread::cancelStart() {
+  m_cancelled = true;
+  m_start.set();
+}
+
+void ProgramThread::execute() {
+  m_done.set();  // ready
+  m_start.wait();
+  if (!m_cancelled) m_result = m_program();
+  m_done.set();  // done
 }

@@ -9,6 +9,7 @@
 #include "platform/CurrentFolder.h"
 #include "platform/ScreenCursor.h"
 #include "platform/Tones.h"
+#include "programming/DeviceFamilies.h"
 #include "programming/FirmwarePackageResolver.h"
 #include "programming/RunServices.h"
 #include "programming/UpdateEngine.h"
@@ -16,7 +17,7 @@
 struct UpdateCore {
   UpdateCore(DriverLibrary& driver, FlashLibraries flash, CurrentFolder& folder, Tones& tones,
              ScreenCursor& cursor, RunServices run)
-      : deviceList(driver, devices, cursor),
+      : deviceList(driver, devices, cursor, DeviceFamilies::builtIn()),
         packages(flash, folder),
         engine(deviceList, devices, flash, packages, folder, tones, run) {}
 

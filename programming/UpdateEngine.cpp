@@ -9,8 +9,8 @@
 
 #include "firmware/FirmwarePackages.h"
 #include "platform/LogCategories.h"
-#include "programming/FamilyThreads.h"
 #include "programming/ProgramNonblocking.h"
+#include "programming/ProgramThread.h"
 
 namespace {
 
@@ -22,8 +22,6 @@ constexpr Tone kDeviceFailed{262, 100};
 constexpr Tone kRunFailed{262, 400};
 constexpr Tone kRunSucceeded[] = {{523, 200}, {659, 200}, {784, 200}, {1046, 400}};
 
-QString tr(const char* text) { return QCoreApplication::translate("UpdateEngine", text); }
-
 // Runs `step`; an exception becomes the text that names it.
 std::optional<QString> guarded(const std::function<void()>& step) {
   try {
@@ -32,12 +30,12 @@ std::optional<QString> guarded(const std::function<void()>& step) {
   } catch (const std::exception& error) {
     return QString::fromUtf8(error.what());
   } catch (...) {
-    return tr("an unknown error");
+    return QCoreApplication::translate("UpdateEngine", "an unknown error");
   }
 }
 
 QString deviceName(const DeviceRow& row) {
-  return tr("%1, serial %2").arg(row.caption, row.serial);
+  return QCoreApplication::translate("UpdateEngine", "%1, serial %2").arg(row.caption, row.serial);
 }
 
 // Output is decoded as one stream per run, so a character split across two pieces stays one.
@@ -48,12 +46,13 @@ QStringDecoder outputDecoder() {
 }  // namespace
 
 UpdateEngine::UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& devices,
-                           FlashLibraries libraries, PackageResolver& resolver,
-                           CurrentFolder& folder, Tones& tones, RunServices services,
-                           QObject* parent)
+                           const DeviceFamilies& families, FlashLibraries libraries,
+                           PackageResolver& resolver, CurrentFolder& folder, Tones& tones,
+                           RunServices services, QObject* parent)
     : QObject(parent),
       m_deviceList(deviceList),
       m_devices(devices),
+      m_families(families),
       m_libraries(libraries),
       m_resolver(resolver),
       m_folder(folder),
@@ -144,8 +143,8 @@ void UpdateEngine::setUp() {
   m_deviceList.setDoNotUpdateList(true);
   emit runStarted();
   emit statusChanged(tr("Programming..."));
-  m_libraries.zorva.register_printf_callback_zorva(PrintfCallback);
-  m_libraries.dunro.register_printf_callback(PrintfCallback);
+  for (const DeviceFamily* family : m_families.all())
+    family->registerOutputCallback(m_libraries, PrintfCallback);
   m_decoder = outputDecoder();
 }
 
@@ -169,9 +168,8 @@ void UpdateEngine::programChosenDevices() {
     emit statusChanged(tr("Programming device %1...").arg(row.deviceIndex()));
     emit progressTextChanged(deviceName(row));
     emit deviceStarted(result, i, count);
-    const DeviceFamily family = familyOf(row.driverName);
-    if (family != DeviceFamily::None)
-      programDevice(row, family, result, i);
+    if (const DeviceFamily* family = m_families.of(row.driverName))
+      programDevice(row, *family, result, i);
     else
       result.outcome = DeviceOutcome::NoPackage;
     m_services.history.updateDevice(i, result);
@@ -182,8 +180,8 @@ void UpdateEngine::programChosenDevices() {
   }
 }
 
-void UpdateEngine::programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result,
-                                 int position) {
+void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& family,
+                                 DeviceResult& result, int position) {
   m_folderToRestore = m_folder.get();
   const QString tag = m_resolver.resolve(row);
   result.tag = tag;
@@ -192,18 +190,16 @@ void UpdateEngine::programDevice(const DeviceRow& row, DeviceFamily family, Devi
     result.outcome = DeviceOutcome::NoPackage;
     m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
   } else {
-    m_resolver.apply(tag, family);
+    m_resolver.apply(row, tag);
   }
 
   // After the first failure the later devices keep their package selected but are not
   // programmed.
   if (m_allOk) {
     say(QStringLiteral("== %1 ==").arg(deviceName(row)));
-    const int32_t index = row.deviceIndex();
-    if (family == DeviceFamily::Newer)
-      m_worker = std::make_unique<TZorvaThread>(m_libraries.zorva, row.driverName, index);
-    else
-      m_worker = std::make_unique<TDunroThread>(m_libraries.dunro, QString(), index);
+    m_worker = std::make_unique<ProgramThread>([&family, libraries = m_libraries, row]() mutable {
+      return family.program(libraries, row);
+    });
     emit workerStarting();
     result.outcome = DeviceOutcome::Programming;
     m_services.history.updateDevice(position, result);
@@ -251,12 +247,10 @@ std::optional<QString> UpdateEngine::restartChosenDevices() {
   // Each device is restarted even when restarting another one failed.
   for (const DeviceRow& row : std::as_const(m_chosen)) {
     std::optional<QString> error = guarded([&] {
-      const int32_t index = row.deviceIndex();
-      emit statusChanged(tr("Restarting device %1...").arg(index));
-      if (row.driverName == u"tolmu")
-        m_libraries.dunro.cleanup_and_reset(index);
-      else
-        m_libraries.zorva.cleanup_and_reset_zorva(row.driverName, index);
+      emit statusChanged(tr("Restarting device %1...").arg(row.deviceIndex()));
+      // Every row of the device list has a family; a row that has none is no device to restart.
+      if (const DeviceFamily* family = m_families.of(row.driverName))
+        family->restart(m_libraries, row);
     });
     if (error) {
       qCWarning(lcRun) << "restarting" << deviceName(row) << "failed:" << *error;

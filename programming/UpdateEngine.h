@@ -15,24 +15,33 @@
 #include "devices/DeviceListRebuild.h"
 #include "devices/DeviceListView.h"
 #include "firmware/FlashLibraries.h"
+#include "firmware/PackageResolver.h"
 #include "platform/CurrentFolder.h"
 #include "platform/Tones.h"
-#include "programming/PackageResolver.h"
+#include "programming/DeviceFamilies.h"
 #include "programming/ProgressLog.h"
 #include "programming/RunResults.h"
 #include "programming/RunServices.h"
 
-class TProgramThread;
+class ProgramThread;
 
 class UpdateEngine : public QObject, private OutputReceiver {
   Q_OBJECT
 
  public:
   // `devices` is the model that `deviceList` rebuilds; after a run each device is looked up in it
-  // again.
+  // again. Each device is programmed and restarted by the family of `families` that serves its
+  // driver.
+  UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& devices,
+               const DeviceFamilies& families, FlashLibraries libraries, PackageResolver& resolver,
+               CurrentFolder& folder, Tones& tones, RunServices services,
+               QObject* parent = nullptr);
+  // Over the program's own families.
   UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& devices,
                FlashLibraries libraries, PackageResolver& resolver, CurrentFolder& folder,
-               Tones& tones, RunServices services, QObject* parent = nullptr);
+               Tones& tones, RunServices services, QObject* parent = nullptr)
+      : UpdateEngine(deviceList, devices, DeviceFamilies::builtIn(), libraries, resolver, folder,
+                     tones, services, parent) {}
   ~UpdateEngine() override;
 
   enum class Start { Ran, NothingChosen, AnotherRunActive };
@@ -78,7 +87,8 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void runGuarded();
   void setUp();
   void programChosenDevices();
-  void programDevice(const DeviceRow& row, DeviceFamily family, DeviceResult& result, int position);
+  void programDevice(const DeviceRow& row, const DeviceFamily& family, DeviceResult& result,
+                     int position);
   void stopWorkerAndRestoreFolder();
   std::optional<QString> restartChosenDevices();
   void report(bool allOk);
@@ -88,6 +98,7 @@ class UpdateEngine : public QObject, private OutputReceiver {
 
   DeviceListUpdater& m_deviceList;
   const DeviceListView& m_devices;
+  const DeviceFamilies& m_families;
   FlashLibraries m_libraries;
   PackageResolver& m_resolver;
   CurrentFolder& m_folder;
@@ -103,6 +114,6 @@ class UpdateEngine : public QObject, private OutputReceiver {
   QDateTime m_started;
   QString m_workingFolder;
   std::optional<QString> m_folderToRestore;
-  std::unique_ptr<TProgramThread> m_worker;
+  std::unique_ptr<ProgramThread> m_worker;
   QStringDecoder m_decoder;
 };

@@ -25,9 +25,9 @@
 #include "mocks/QtPrinters.h"
 #include "mocks/WaitFor.h"
 #include "platform/PlainTextBlocks.h"
-#include "programming/FamilyThreads.h"
 #include "programming/LogFile.h"
 #include "programming/ProgramNonblocking.h"
+#include "programming/ProgramThread.h"
 #include "programming/ProgressLog.h"
 
 namespace {
@@ -236,7 +236,7 @@ TEST_F(ShownLog, DeviceOutputIsShownWhenItsProgrammingCallHasReturned) {
     PrintfCallback("last words\n");
     return 0;
   });
-  TDunroThread worker(library, QString(), 1);
+  ProgramThread worker([&] { return library.DoProgram(1); });
   {
     LogReceiver receiver(log);
     ProgramNonblocking(worker);

@@ -17,6 +17,7 @@
 #include "mocks/FakePlatform.h"
 #include "mocks/MockDriverLibrary.h"
 #include "mocks/QtPrinters.h"
+#include "programming/DeviceFamilies.h"
 
 using testing::_;
 using testing::ElementsAre;
@@ -157,7 +158,9 @@ class Rebuild : public testing::Test {
     return reads;
   }
 
-  void rebuild() { DeviceListRebuild(library, list, cursor).UpdateDeviceList(); }
+  void rebuild() {
+    DeviceListRebuild(library, list, cursor, DeviceFamilies::builtIn()).UpdateDeviceList();
+  }
 
   Trace trace;
   NiceMock<MockDriverLibrary> library;
@@ -412,7 +415,7 @@ TEST_F(Rebuild, DropsEveryRowAndSelection) {
 TEST_F(Rebuild, DoesNothingWhileUpdatesAreSuspended) {
   StrictMock<MockDriverLibrary> strict;
   list.add(QStringLiteral("tolmi"), 4, true);
-  DeviceListRebuild rebuilder(strict, list, cursor);
+  DeviceListRebuild rebuilder(strict, list, cursor, DeviceFamilies::builtIn());
   rebuilder.setDoNotUpdateList(true);
   rebuilder.UpdateDeviceList();
   EXPECT_THAT(trace, IsEmpty());

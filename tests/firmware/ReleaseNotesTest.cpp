@@ -13,6 +13,7 @@
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/MockFlashLibraries.h"
+#include "programming/FirmwarePackageResolver.h"
 
 using testing::_;
 using testing::NiceMock;
@@ -97,12 +98,13 @@ class ReleaseNotesRebuild : public testing::Test {
     if (!iniPath.isEmpty()) fits.insert(index, iniPath);
   }
 
-  void rebuild() { rebuildReleaseNotesButtons(devices, libraries, releaseNotesList, buttons); }
+  void rebuild() { rebuildReleaseNotesButtons(devices, packages, releaseNotesList, buttons); }
 
   QMap<int32_t, QString> fits;
   NiceMock<MockDunroFlashLibrary> dunro;
   NiceMock<MockZorvaFlashLibrary> zorva;
-  FlashLibraries libraries{dunro, zorva};
+  FakeCurrentFolder folder;
+  FirmwarePackageResolver packages{{dunro, zorva}, folder};
   FakeDeviceListView devices;
   RecordingButtons buttons;
   QStringList releaseNotesList;

@@ -8,6 +8,7 @@
 #include "devices/DeviceListRebuild.h"
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
+#include "programming/DeviceFamilies.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RandomDriverLibrary library(input);
   FakeDeviceListView list;
   FakeScreenCursor cursor;
-  DeviceListRebuild(library, list, cursor).UpdateDeviceList();
+  DeviceListRebuild(library, list, cursor, DeviceFamilies::builtIn()).UpdateDeviceList();
 
   FUZZ_CHECK(list.updateDepth == 0);
   FUZZ_CHECK(list.rowCount() <= std::max(library.channels, 0));

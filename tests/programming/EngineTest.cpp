@@ -23,12 +23,12 @@
 
 #include "VectorLog.h"
 #include "app/CloseDeferral.h"
-#include "firmware/FirmwarePackages.h"
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
 #include "platform/UiThread.h"
+#include "programming/DeviceFamilies.h"
 #include "programming/FirmwarePackageResolver.h"
 #include "programming/ProgressLog.h"
 #include "programming/UpdateEngine.h"
@@ -207,14 +207,14 @@ class JournalResolver : public PackageResolver {
     m_journal.add(u"resolve " + row.index + u" in " + m_folder.get());
     return m_real.resolve(row);
   }
-  void apply(const QString& tag, DeviceFamily family) override { m_real.apply(tag, family); }
+  bool apply(const DeviceRow& row, const QString& tag) override { return m_real.apply(row, tag); }
 
   // What the matching calls answer for the device the identity calls named.
   int32_t match(const QString& iniPath, int32_t index) const {
     const auto tag = tags.find(index);
     if (tag == tags.end()) return 1;
-    for (DeviceFamily family : {DeviceFamily::Newer, DeviceFamily::Older})
-      for (const PackageLocation& package : packageTable(family))
+    for (const DeviceFamily* family : DeviceFamilies::builtIn().all())
+      for (const PackageLocation& package : family->packages())
         if (package.iniPath == iniPath && package.tag == tag->second) return 0;
     return 1;
   }

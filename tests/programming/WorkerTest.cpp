@@ -18,8 +18,9 @@
 #include "VectorLog.h"
 #include "mocks/LogReceiver.h"
 #include "mocks/MockFlashLibraries.h"
-#include "programming/FamilyThreads.h"
+#include "programming/DeviceFamilies.h"
 #include "programming/ProgramNonblocking.h"
+#include "programming/ProgramThread.h"
 #include "programming/ProgressLog.h"
 
 namespace {
@@ -27,7 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Runs a worker as the engine does: its output is taken while ProgramNonblocking runs it.
-int32_t runWorker(TProgramThread& worker, LogLines& log) {
+int32_t runWorker(ProgramThread& worker, LogLines& log) {
   LogReceiver receiver(log);
   return ProgramNonblocking(worker);
 }
@@ -42,11 +43,11 @@ TEST_P(WorkerResult, StatusIsTheLibrarysExactResult) {
     programmedOn = std::this_thread::get_id();
     return GetParam();
   });
-  TDunroThread worker(library, QString(), 9);
+  ProgramThread worker([&] { return library.DoProgram(9); });
 
   EXPECT_EQ(runWorker(worker, log), GetParam());
 
-  EXPECT_EQ(worker.Status, GetParam());
+  EXPECT_EQ(worker.result(), GetParam());
   EXPECT_NE(programmedOn, std::this_thread::get_id());
   EXPECT_TRUE(log.lines.isEmpty());
 }
@@ -67,7 +68,15 @@ TEST(Worker, NewerFamilyProgramsWithDriverNameAndEachPieceIsAppendedBeforeTheCal
     }
     return 0;
   });
-  TZorvaThread worker(library, QStringLiteral("tolmir"), 4);
+  testing::StrictMock<MockDunroFlashLibrary> olderLibrary;
+  FlashLibraries libraries{olderLibrary, library};
+  DeviceRow row;
+  row.driverName = QStringLiteral("tolmir");
+  row.index = QStringLiteral("4");
+  // As the engine makes it: over the programming call of the family serving the device.
+  const DeviceFamily* family = DeviceFamilies::builtIn().of(row.driverName);
+  ASSERT_NE(family, nullptr);
+  ProgramThread worker([&] { return family->program(libraries, row); });
 
   EXPECT_EQ(runWorker(worker, log), 0);
 
@@ -92,7 +101,7 @@ TEST(Worker, WindowHandlesItsEventsWhileTheDeviceIsProgrammed) {
     seen = timerFired.get_future().wait_for(10s);
     return 0;
   });
-  TDunroThread worker(library, QString(), 2);
+  ProgramThread worker([&] { return library.DoProgram(2); });
 
   runWorker(worker, log);
 
@@ -108,7 +117,7 @@ TEST(Worker, QuitRequestDoesNotEndTheWait) {
     PrintfCallback("after quit\n");
     return 5;
   });
-  TDunroThread worker(library, QString(), 6);
+  ProgramThread worker([&] { return library.DoProgram(6); });
   int32_t status = -100;
   bool returnedBeforeExecEnded = false;
   QTimer::singleShot(0, [&] {
@@ -149,11 +158,11 @@ TEST_P(WorkerEndedEarly, EndsBeforeItIsFreed) {
       return 0;
     });
   }
-  auto worker = std::make_unique<TDunroThread>(library, QString(), 3);
+  auto worker = std::make_unique<ProgramThread>([&] { return library.DoProgram(3); });
   worker->Resume();
-  worker->DoneEvent.wait();  // ready
+  worker->waitUntilReady();
   if (started) {
-    worker->StartEvent.set();
+    worker->giveStart();
     ASSERT_EQ(programming.get_future().wait_for(10s), std::future_status::ready);
   }
 

@@ -5,10 +5,9 @@
 
 #include <vector>
 
-#include "firmware/FirmwareDir.h"
-#include "firmware/PackageSelection.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/MockFlashLibraries.h"
+#include "programming/FirmwarePackageResolver.h"
 
 using testing::_;
 using testing::DoAll;
@@ -46,7 +45,8 @@ class Resolution : public testing::TestWithParam<ResolveCase> {
  protected:
   StrictMock<MockDunroFlashLibrary> dunro;
   StrictMock<MockZorvaFlashLibrary> zorva;
-  FlashLibraries libraries{dunro, zorva};
+  FakeCurrentFolder folder;
+  FirmwarePackageResolver resolver{{dunro, zorva}, folder};
 };
 
 // The identity call's result is not examined (it fails here), and its values reach every
@@ -69,7 +69,7 @@ TEST_P(Resolution, MakesTheFamilysCallsInOrderUpToTheFirstMatch) {
       EXPECT_CALL(dunro, matchIni(olderPaths.at(i), 11, -22, 33))
           .WillOnce(Return(c.matchResults[i]));
   }
-  EXPECT_EQ(GetFirmwareDir(deviceRow(c.driverName, 42), libraries), c.tag);
+  EXPECT_EQ(resolver.resolve(deviceRow(c.driverName, 42)), c.tag);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,16 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ResolutionOfUnknownDriver, GivesUnknownWithoutAnyLibraryCall) {
   StrictMock<MockDunroFlashLibrary> dunro;
   StrictMock<MockZorvaFlashLibrary> zorva;
-  FlashLibraries libraries{dunro, zorva};
+  FakeCurrentFolder folder;
+  FirmwarePackageResolver resolver({dunro, zorva}, folder);
   for (const QString& name : {QString(), u"TOLMI"_s, u"tolmu "_s, u"tolm"_s, u"vandrel"_s})
-    EXPECT_EQ(GetFirmwareDir(deviceRow(name, 1), libraries), u"unknown") << name.toStdString();
+    EXPECT_EQ(resolver.resolve(deviceRow(name, 1)), u"unknown") << name.toStdString();
 }
 
 // Values left over from the previous resolution must not leak into the next one.
 TEST(ResolutionIdentity, StartsFromZeroWhenTheIdentityCallWritesNothing) {
   StrictMock<MockDunroFlashLibrary> dunro;
   StrictMock<MockZorvaFlashLibrary> zorva;
-  FlashLibraries libraries{dunro, zorva};
+  FakeCurrentFolder folder;
+  FirmwarePackageResolver resolver({dunro, zorva}, folder);
   const auto expectZeros = [](int32_t, int32_t* v1, int32_t* v2, int32_t* v3) {
     EXPECT_EQ(*v1, 0);
     EXPECT_EQ(*v2, 0);
@@ -111,15 +113,15 @@ TEST(ResolutionIdentity, StartsFromZeroWhenTheIdentityCallWritesNothing) {
   EXPECT_CALL(zorva, GetEanZorva(u"tolmir"_s, 3, _, _)).WillOnce(Return(-1));
   EXPECT_CALL(zorva, matchIniZorva(newerPaths.at(0), 0, 0)).WillOnce(Return(0));
 
-  EXPECT_EQ(GetFirmwareDir(deviceRow(u"tolmu"_s, 1), libraries), u"currentdir");
-  EXPECT_EQ(GetFirmwareDir(deviceRow(u"tolmu"_s, 2), libraries), u"currentdir");
-  EXPECT_EQ(GetFirmwareDir(deviceRow(u"tolmir"_s, 3), libraries), u"currentdir");
+  EXPECT_EQ(resolver.resolve(deviceRow(u"tolmu"_s, 1)), u"currentdir");
+  EXPECT_EQ(resolver.resolve(deviceRow(u"tolmu"_s, 2)), u"currentdir");
+  EXPECT_EQ(resolver.resolve(deviceRow(u"tolmir"_s, 3)), u"currentdir");
 }
 
 struct ApplyCase {
   const char* name;
   QString tag;
-  DeviceFamily family;
+  QString driverName;
   QString folderAtSelection;  // empty: no package selected
 };
 
@@ -129,8 +131,8 @@ class ApplyTag : public testing::TestWithParam<ApplyCase> {
  protected:
   StrictMock<MockDunroFlashLibrary> dunro;
   StrictMock<MockZorvaFlashLibrary> zorva;
-  FlashLibraries libraries{dunro, zorva};
   FakeCurrentFolder folder;  // starts in "/firmware"
+  FirmwarePackageResolver resolver{{dunro, zorva}, folder};
 };
 
 // The package is selected by its bare family name only after its folder has been entered.
@@ -142,13 +144,13 @@ TEST_P(ApplyTag, EntersThePackagesFolderThenSelectsTheFamilyIni) {
     return 0;
   };
   const bool selects = !c.folderAtSelection.isEmpty();
-  if (selects && c.family == DeviceFamily::Newer)
+  if (selects && c.driverName == u"tolmi")
     EXPECT_CALL(zorva, SetFilenameZorva(u"zorvaflash.ini"_s))
         .WillOnce(testing::Invoke(recordFolder));
-  if (selects && c.family == DeviceFamily::Older)
+  if (selects && c.driverName == u"tolmu")
     EXPECT_CALL(dunro, SetFilename(u"dunroflash.ini"_s)).WillOnce(testing::Invoke(recordFolder));
 
-  EXPECT_EQ(applyFirmwareTag(c.tag, c.family, folder, libraries), selects);
+  EXPECT_EQ(resolver.apply(deviceRow(c.driverName, 1), c.tag), selects);
   EXPECT_EQ(folderAtSelection, c.folderAtSelection);
   // Restoring the folder is left to the caller.
   EXPECT_EQ(folder.get(), selects ? c.folderAtSelection : u"/firmware"_s);
@@ -156,24 +158,24 @@ TEST_P(ApplyTag, EntersThePackagesFolderThenSelectsTheFamilyIni) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, ApplyTag,
-    testing::Values(
-        ApplyCase{"NewerWorkingFolder", u"currentdir"_s, DeviceFamily::Newer, u"/firmware"_s},
-        ApplyCase{"OlderWorkingFolder", u"currentdir"_s, DeviceFamily::Older, u"/firmware"_s},
-        ApplyCase{"Mzorva", u"mzorva"_s, DeviceFamily::Newer, u"/firmware/mzorva"_s},
-        ApplyCase{"Marvo", u"marvo"_s, DeviceFamily::Older, u"/firmware/marvo"_s},
-        ApplyCase{"Marvov2", u"marvov2"_s, DeviceFamily::Older, u"/firmware/marvov2"_s},
-        ApplyCase{"NewerUnknown", u"unknown"_s, DeviceFamily::Newer, QString()},
-        ApplyCase{"OlderUnknown", u"unknown"_s, DeviceFamily::Older, QString()},
-        ApplyCase{"NoFamily", u"currentdir"_s, DeviceFamily::None, QString()}),
+    testing::Values(ApplyCase{"NewerWorkingFolder", u"currentdir"_s, u"tolmi"_s, u"/firmware"_s},
+                    ApplyCase{"OlderWorkingFolder", u"currentdir"_s, u"tolmu"_s, u"/firmware"_s},
+                    ApplyCase{"Mzorva", u"mzorva"_s, u"tolmi"_s, u"/firmware/mzorva"_s},
+                    ApplyCase{"Marvo", u"marvo"_s, u"tolmu"_s, u"/firmware/marvo"_s},
+                    ApplyCase{"Marvov2", u"marvov2"_s, u"tolmu"_s, u"/firmware/marvov2"_s},
+                    ApplyCase{"NewerUnknown", u"unknown"_s, u"tolmi"_s, QString()},
+                    ApplyCase{"OlderUnknown", u"unknown"_s, u"tolmu"_s, QString()},
+                    ApplyCase{"NotAFolderTag", u"zorvaflash.ini"_s, u"tolmi"_s, QString()},
+                    ApplyCase{"NoFamily", u"currentdir"_s, u"vdcan"_s, QString()}),
     [](const testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
 
 TEST(ApplyTagFolderFailure, PropagatesWithNoPackageSelected) {
   StrictMock<MockDunroFlashLibrary> dunro;
   StrictMock<MockZorvaFlashLibrary> zorva;
-  FlashLibraries libraries{dunro, zorva};
   FakeCurrentFolder folder;
+  FirmwarePackageResolver resolver({dunro, zorva}, folder);
   folder.failOn = u"marvo"_s;
-  EXPECT_THROW(applyFirmwareTag(u"marvo"_s, DeviceFamily::Older, folder, libraries), FolderError);
+  EXPECT_THROW(resolver.apply(deviceRow(u"tolmu"_s, 1), u"marvo"_s), FolderError);
   EXPECT_EQ(folder.get(), u"/firmware");
 }
 

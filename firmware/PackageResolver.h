@@ -1,0 +1,22 @@
+// Where a device's firmware package lies, and selecting it in the flashing library that serves
+// the device.
+#pragma once
+
+#include <QString>
+
+#include "devices/DeviceRow.h"
+
+class PackageResolver {
+ public:
+  virtual ~PackageResolver() = default;
+  // The row's package tag: FirmwareTag::currentDir, a package subfolder's name, or
+  // FirmwareTag::unknown when none fits or no flashing library serves the row's driver (then no
+  // library is called). Only the identity and matching calls are made: the current folder stays.
+  virtual QString resolve(const DeviceRow& row) = 0;
+  // For a tag from resolve(): enters the tag's subfolder if it names one, relative to the current
+  // folder, then names the family's INI file to its library, which finds it there. The folder is
+  // left changed: recording and restoring it is the caller's job. When the subfolder cannot be
+  // entered, the FolderError propagates and nothing is selected. Returns whether a package was
+  // selected: not for FirmwareTag::unknown, any other text, or a driver no library serves.
+  virtual bool apply(const DeviceRow& row, const QString& tag) = 0;
+};

@@ -1,0 +1,169 @@
+// The registry of device families: a family added to it takes part in the whole run (its
+// callback, its package found and selected, its device programmed on the worker and restarted)
+// without the engine or the resolver naming it; and which family answers for a driver.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <mutex>
+
+#include "mocks/FakeDeviceListView.h"
+#include "mocks/FakePlatform.h"
+#include "mocks/FakeRunServices.h"
+#include "mocks/MockFlashLibraries.h"
+#include "platform/UiThread.h"
+#include "programming/DeviceFamilies.h"
+#include "programming/DunroFamily.h"
+#include "programming/FirmwarePackageResolver.h"
+#include "programming/ProgressLog.h"
+#include "programming/UpdateEngine.h"
+#include "programming/ZorvaFamily.h"
+
+using namespace Qt::StringLiterals;
+using testing::_;
+
+namespace {
+
+// A third family with a library of its own, which records every call it is given.
+class RecordingFamily : public DeviceFamily {
+ public:
+  explicit RecordingFamily(const CurrentFolder& folder) : m_folder(folder) {}
+
+  QString canonicalDriverName(QByteArrayView reported) const override {
+    return startsWithIgnoringAsciiCase(reported, "vdcan") ? u"vdcan"_s : QString();
+  }
+  QStringList driverNames() const override { return {u"vdcan"_s}; }
+  const QList<PackageLocation>& packages() const override {
+    static const QList<PackageLocation> packages = {{u"vdcanflash.ini"_s, u"currentdir"_s},
+                                                    inSubfolder(u"mvdcan"_s, u"vdcanflash.ini"_s)};
+    return packages;
+  }
+  QString iniName() const override { return u"vdcanflash.ini"_s; }
+
+  void registerOutputCallback(FlashLibraries&, printf_callback_t callback) const override {
+    record(callback == PrintfCallback ? u"register PrintfCallback"_s : u"register other"_s);
+  }
+  QString findPackage(FlashLibraries&, const DeviceRow& row) const override {
+    record(u"identify "_s + row.index);
+    for (const PackageLocation& package : packages()) {
+      record(u"match "_s + package.iniPath);
+      if (package.tag == u"mvdcan") return package.tag;
+    }
+    return u"unknown"_s;
+  }
+  void selectPackage(FlashLibraries&) const override {
+    record(u"select "_s + iniName() + u" in "_s + m_folder.get());
+  }
+  int32_t program(FlashLibraries&, const DeviceRow& row) const override {
+    record(u"program "_s + row.index + (isUiThread() ? u""_s : u" [worker]"_s));
+    PrintfCallback("vdcan written\n");
+    return 0;
+  }
+  void restart(FlashLibraries&, const DeviceRow& row) const override {
+    record(u"restart "_s + row.index);
+  }
+
+  QStringList calls() const {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+  }
+
+ private:
+  void record(const QString& call) const {
+    std::lock_guard lock(m_mutex);
+    m_calls << call;
+  }
+
+  const CurrentFolder& m_folder;
+  mutable std::mutex m_mutex;
+  mutable QStringList m_calls;
+};
+
+class KeptList : public DeviceListUpdater {
+ public:
+  void UpdateDeviceList() override {}
+  void setDoNotUpdateList(bool) override {}
+};
+
+TEST(DeviceFamilies, AFamilyAddedToTheRegistryIsResolvedProgrammedAndRestartedByTheRun) {
+  FakeCurrentFolder folder;  // "/firmware"
+  RecordingFamily third(folder);
+  const DeviceFamilies families({&zorvaFamily(), &dunroFamily(), &third});
+  testing::NiceMock<MockDunroFlashLibrary> dunro;
+  testing::NiceMock<MockZorvaFlashLibrary> zorva;
+  FakeDeviceListView list;
+  list.add(u"tolmi"_s, 1, true);
+  list.add(u"vdcan"_s, 2, true);
+  list.add(u"tolmu"_s, 3, true);
+  list.add(u"nobody"_s, 4, true);  // no family serves it: no library may be asked about it
+  {
+    testing::InSequence registration;
+    EXPECT_CALL(zorva, register_printf_callback_zorva(PrintfCallback));
+    EXPECT_CALL(dunro, register_printf_callback(PrintfCallback));
+  }
+  EXPECT_CALL(zorva, DoProgramZorva(u"tolmi"_s, 1));
+  EXPECT_CALL(dunro, DoProgram(3));
+  EXPECT_CALL(zorva, cleanup_and_reset_zorva(u"tolmi"_s, 1));
+  EXPECT_CALL(dunro, cleanup_and_reset(3));
+  EXPECT_CALL(zorva, cleanup_and_reset_zorva(u"nobody"_s, _)).Times(0);
+  EXPECT_CALL(zorva, cleanup_and_reset_zorva(u"vdcan"_s, _)).Times(0);
+  KeptList updater;
+  FakeTones tones;
+  FakeRunServices run;
+  FirmwarePackageResolver resolver({dunro, zorva}, folder, families);
+  UpdateEngine engine(updater, list, families, {dunro, zorva}, resolver, folder, tones,
+                      run.services());
+  QStringList output;
+  QObject::connect(&engine, &UpdateEngine::output, [&](const QString& text) { output << text; });
+  QList<DeviceRow> chosen;
+  for (const FakeDeviceListView::Entry& entry : list.entries) chosen << entry.row;
+
+  ASSERT_EQ(engine.run(chosen), UpdateEngine::Start::Ran);
+
+  EXPECT_EQ(third.calls(),
+            (QStringList{u"register PrintfCallback"_s, u"identify 2"_s, u"match vdcanflash.ini"_s,
+                         u"match mvdcan\\vdcanflash.ini"_s,
+                         u"select vdcanflash.ini in /firmware/mvdcan"_s, u"program 2 [worker]"_s,
+                         u"restart 2"_s}));
+  EXPECT_TRUE(output.contains(u"vdcan written\n"_s)) << output.join(u'|').toStdString();
+  const QList<DeviceResult>& devices = engine.results().devices();
+  ASSERT_EQ(devices.size(), 4);
+  EXPECT_EQ(devices[1].tag, u"mvdcan");
+  EXPECT_EQ(devices[1].outcome, DeviceOutcome::Updated);
+  EXPECT_EQ(devices[2].outcome, DeviceOutcome::Updated);  // the run went on past the third family
+  EXPECT_EQ(devices[3].outcome, DeviceOutcome::NoPackage);
+  EXPECT_EQ(folder.get(), u"/firmware");
+}
+
+TEST(DeviceFamilies, EachDriverIsAnsweredByTheFamilyThatServesIt) {
+  FakeCurrentFolder folder;
+  RecordingFamily third(folder);
+  const DeviceFamilies families({&zorvaFamily(), &dunroFamily(), &third});
+  struct Case {
+    QByteArray reported;
+    QString canonical;
+    const DeviceFamily* family;
+  };
+  const Case cases[] = {
+      {"tolmir", u"tolmir"_s, &zorvaFamily()},
+      {"TOLMIR", u"tolmi"_s, &zorvaFamily()},
+      {"Tolmu2", u"tolmu"_s, &dunroFamily()},
+      {"VDCAN_usb", u"vdcan"_s, &third},
+      {"tolm", QString(), nullptr},
+      {QByteArray(65, '\0'), QString(), nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(families.canonicalDriverName(c.reported), c.canonical) << c.reported.data();
+    EXPECT_EQ(families.of(c.canonical), c.family) << c.reported.data();
+  }
+  EXPECT_EQ(families.of(u"TOLMI"_s), nullptr);  // only canonical names have a family
+
+  for (const QString& folderTag : {u"mzorva"_s, u"marvo"_s, u"marvov2"_s, u"mvdcan"_s})
+    EXPECT_TRUE(families.isPackageFolder(folderTag)) << folderTag.toStdString();
+  for (const QString& notAFolder : {u"currentdir"_s, u"unknown"_s, u"MARVO"_s, QString()})
+    EXPECT_FALSE(families.isPackageFolder(notAFolder)) << notAFolder.toStdString();
+  EXPECT_FALSE(DeviceFamilies::builtIn().isPackageFolder(u"mvdcan"_s));
+}
+
+}  // namespace
