@@ -230,6 +230,7 @@ void WizardWindow::connectEngine() {
   });
   connect(engine, &UpdateEngine::output, update, &UpdatePage::appendOutput);
   connect(engine, &UpdateEngine::ownLine, update, &UpdatePage::appendOwnLine);
+  connect(engine, &UpdateEngine::runRefused, update, &UpdatePage::appendOwnLine);
   connect(engine, &UpdateEngine::deviceFinished, update, &UpdatePage::showOutputSoFar);
   connect(engine, &UpdateEngine::progressChanged, update, &UpdatePage::setProgress);
   connect(engine, &UpdateEngine::progressTextChanged, update, &UpdatePage::setProgressText);
@@ -533,6 +534,8 @@ void WizardWindow::UpdateReleaseNotesButtons() {
 }
 
 void WizardWindow::WMDeviceChange(DeviceChangeMessage& message) {
+  // During a run the list is held; the run reads the devices again before its next write.
+  m_core.deviceList.noteDeviceChange();
   UpdateDeviceList();
   message.result = 1;
 }

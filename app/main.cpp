@@ -12,11 +12,15 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/DisplayGuard.h"
 #include "app/FirmwareFolder.h"
 #include "app/ProductionServices.h"
 #include "app/Translations.h"
 #include "app/WizardWindow.h"
+#include "platform/CurrentFolder.h"
 #include "platform/TerminationSignals.h"
 
 namespace {
@@ -58,13 +62,14 @@ struct CommandLine {
   QString displayFailure;       // the line that says the display cannot be opened
 };
 
-// Enters the folder named on the command line; an error message when it cannot be entered.
-std::optional<QString> enterFolder(const QString& folder) {
-  const QFileInfo info(folder);
-  if (!info.exists()) return CommandLine::tr("no such folder: %1").arg(folder);
-  if (!info.isDir()) return CommandLine::tr("not a folder: %1").arg(folder);
-  errno = 0;
-  if (!QDir::setCurrent(folder)) {
+// Enters the folder named on the command line, by its bytes (`native`), so that a name that is
+// not valid text works too; an error message when it cannot be entered.
+std::optional<QString> enterFolder(const QString& folder, const QByteArray& native) {
+  struct stat status {};
+  if (::stat(native.constData(), &status) != 0)
+    return CommandLine::tr("no such folder: %1").arg(folder);
+  if (!S_ISDIR(status.st_mode)) return CommandLine::tr("not a folder: %1").arg(folder);
+  if (::chdir(native.constData()) != 0) {
     const int reason = errno;
     return CommandLine::tr("cannot enter the folder %1: %2")
         .arg(folder, QString::fromLocal8Bit(reason != 0 ? std::strerror(reason) : "?"));
@@ -114,7 +119,9 @@ CommandLine readCommandLine(int argc, char** argv) {
     return result;
   }
   if (!positional.isEmpty()) {
-    if (const std::optional<QString> error = enterFolder(positional.constFirst()))
+    const QString folder = positional.constFirst();
+    if (const std::optional<QString> error =
+            enterFolder(folder, nativeArgument(folder, argc, argv)))
       return fail(2, *error);
     result.folderGiven = true;
   }
@@ -162,8 +169,11 @@ int main(int argc, char** argv) {
       engine.stopAfterCurrentDevice();
       window.close();  // carried out when the run has ended
     });
+    // A signal that came while the run was not handling events still stops the next write.
+    services.core().engine.setPendingStopDelivery([&termination] { termination.deliverPending(); });
     window.show();  // runs FormShow before the window appears
     application->exec();
+    services.core().engine.setPendingStopDelivery({});
   }
   // The history is complete and every service closed: now end as the signal asked.
   if (endedBySignal != 0) endAsSignalWould(endedBySignal);

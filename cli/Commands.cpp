@@ -70,6 +70,14 @@ int listDevices(CommandContext& context, RunPrinter& printer) {
 int updateDevices(CommandContext& context, RunPrinter& printer, const QStringList& serials,
                   bool confirmed) {
   UpdateCore& core = context.core;
+  // From the reading of the devices on, a device swapped at a chosen one's index is noticed,
+  // while the question waits as during the run.
+  DeviceChangeSource changes(
+      [&core](DeviceChangeMessage& message) {
+        message.result = 1;
+        core.deviceList.noteDeviceChange();
+      },
+      context.benchFile);
   core.deviceList.UpdateDeviceList();
   QList<DeviceRow> chosen;
   QStringList missing = serials;
@@ -95,6 +103,8 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
       printer.printNote(tr("Nothing was programmed."), "note");
       return kSomeFailed;
     }
+    // The changes that came while the question waited are taken in now.
+    QCoreApplication::processEvents();
   }
 
   // A signal lets the device being written finish; no further device is programmed.
@@ -104,8 +114,21 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
     interrupted = true;
     core.engine.stopAfterCurrentDevice();
   });
-  if (core.engine.run(chosen) == UpdateEngine::Start::AnotherRunActive) {
+  QString refusal;
+  const QMetaObject::Connection refused = QObject::connect(
+      &core.engine, &UpdateEngine::runRefused, [&refusal](const QString& why) { refusal = why; });
+  core.engine.setPendingStopDelivery([&signalsDuringRun] { signalsDuringRun.deliverPending(); });
+  const UpdateEngine::Start start = core.engine.run(chosen);
+  core.engine.setPendingStopDelivery({});
+  QObject::disconnect(refused);
+  if (start == UpdateEngine::Start::AnotherRunActive) {
     printer.printNote(tr("Another update is running on this computer."), "error");
+    return kAnotherRun;
+  }
+  if (start == UpdateEngine::Start::LockUnusable) {
+    // Said where errors go even when the output is JSON: no run means no event stream to read.
+    std::fprintf(stderr, "zorvaflash-update: %s\n", refusal.toLocal8Bit().constData());
+    if (printer.json()) printer.printNote(refusal, "error");
     return kAnotherRun;
   }
   const QList<DeviceResult>& results = core.engine.results().devices();
@@ -129,6 +152,9 @@ class Watch : public QObject {
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, [this] { check(); });
     connect(&m_signals, &TerminationSignals::received, this, [this] { stop(); });
+    connect(&context.core.engine, &UpdateEngine::runRefused, this, [](const QString& why) {
+      std::fprintf(stderr, "zorvaflash-update: %s\n", why.toLocal8Bit().constData());
+    });
   }
 
   int exec() {
@@ -137,7 +163,8 @@ class Watch : public QObject {
     m_printer.printDeviceHeading();
     for (int i = 0; i < core.devices.rowCount(); ++i) {
       const DeviceRow row = core.devices.row(i);
-      m_present.insert(deviceKey(row));
+      ++m_present[deviceKey(row)];
+      m_seen.insert(deviceKey(row), row);
       m_printer.printDevice(row, packageOf(row, m_context.core.packages));
     }
     m_printer.printNote(
@@ -147,16 +174,20 @@ class Watch : public QObject {
     DeviceChangeSource changes(
         [this](DeviceChangeMessage& message) {
           message.result = 1;
+          m_context.core.deviceList.noteDeviceChange();
           m_check.start();
         },
         m_context.benchFile);
+    core.engine.setPendingStopDelivery([this] { m_signals.deliverPending(); });
     QCoreApplication::exec();
-    return kInterrupted;
+    core.engine.setPendingStopDelivery({});
+    return m_exitCode;
   }
 
  private:
   static constexpr int kRetryMs = 2000;
-  // A restart re-enumerates a device: seen again this soon after its run, it was not re-plugged.
+  // A restart re-enumerates a device: seen again this soon after a successful run, it was not
+  // re-plugged. Only its first return counts as the restart.
   static constexpr qint64 kRestartGraceMs = 30000;
 
   void stop() {
@@ -171,31 +202,68 @@ class Watch : public QObject {
     UpdateCore& core = m_context.core;
     if (m_stopping || core.engine.isRunning()) return;
     core.deviceList.UpdateDeviceList();
-    QSet<QString> present;
+    QHash<QString, int> present;
+    for (int i = 0; i < core.devices.rowCount(); ++i) ++present[deviceKey(core.devices.row(i))];
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (auto was = m_present.cbegin(); was != m_present.cend(); ++was)
+      if (present.value(was.key()) < was.value()) {
+        const DeviceRow row = m_seen.value(was.key());
+        m_printer.printNote(tr("Unplugged: %1, serial %2").arg(row.caption, row.serial),
+                            "unplugged");
+      }
     for (int i = 0; i < core.devices.rowCount(); ++i) {
-      const QString key = deviceKey(core.devices.row(i));
-      present.insert(key);
-      const bool restarting = m_ranAt.contains(key) && now - m_ranAt.value(key) < kRestartGraceMs;
-      if (!m_present.contains(key) && !restarting) m_pending.insert(key);
+      const DeviceRow row = core.devices.row(i);
+      const QString key = deviceKey(row);
+      m_seen.insert(key, row);
+      const int count = present.value(key);
+      if (count <= m_present.value(key)) continue;  // nothing new under this key
+      m_present[key] = count;                       // each newly plugged device is seen once
+      if (count > 1) {
+        // The engine tells devices apart by driver and serial: with two alike it could not make
+        // sure that the device written is the one meant.
+        ignore(row, tr("another attached device has the same driver and serial; unplug one of "
+                       "them, then plug the other in again"));
+        m_pending.remove(key);
+        continue;
+      }
+      const qint64 ranAt = m_restarting.take(key);
+      if (ranAt != 0 && now - ranAt < kRestartGraceMs) {
+        ignore(row, tr("it is back from the restart after its update"));
+        continue;
+      }
+      m_pending.insert(key);
     }
     m_present = present;
     // A device unplugged before its turn is no longer waited for.
-    m_pending.intersect(present);
+    for (auto pending = m_pending.begin(); pending != m_pending.end();)
+      pending = present.value(*pending) == 1 ? std::next(pending) : m_pending.erase(pending);
     QList<DeviceRow> chosen;
     for (int i = 0; i < core.devices.rowCount(); ++i)
       if (m_pending.contains(deviceKey(core.devices.row(i)))) chosen.append(core.devices.row(i));
     if (chosen.isEmpty()) return;
 
-    if (core.engine.run(chosen) == UpdateEngine::Start::AnotherRunActive) {
+    const UpdateEngine::Start start = core.engine.run(chosen);
+    if (start == UpdateEngine::Start::LockUnusable) {
+      // Waiting would not mend it: the lock needs a person.
+      m_exitCode = kAnotherRun;
+      QCoreApplication::quit();
+      return;
+    }
+    if (start == UpdateEngine::Start::AnotherRunActive) {
       m_printer.printNote(tr("Another update is running on this computer; trying again."), "busy");
       m_retry.start();
       return;
     }
     m_pending.clear();
     const qint64 ended = QDateTime::currentMSecsSinceEpoch();
-    for (const DeviceResult& result : core.engine.results().devices())
-      m_ranAt.insert(deviceKey(result), ended);
+    // Only a device programmed without error is expected back from a restart; one that failed
+    // or was pulled is programmed again when it is plugged in again.
+    for (const DeviceResult& result : core.engine.results().devices()) {
+      if (result.programmed())
+        m_restarting.insert(deviceKey(result), ended);
+      else
+        m_restarting.remove(deviceKey(result));
+    }
     m_printer.printSummary(core.engine.results().devices(),
                            everyDeviceProgrammedAndBack(core.engine.results().devices())
                                ? kAllProgrammed
@@ -206,15 +274,22 @@ class Watch : public QObject {
       m_check.start();  // devices plugged in meanwhile
   }
 
+  void ignore(const DeviceRow& row, const QString& why) {
+    m_printer.printNote(tr("Not programming %1, serial %2: %3").arg(row.caption, row.serial, why),
+                        "ignored");
+  }
+
   CommandContext& m_context;
   RunPrinter& m_printer;
   TerminationSignals m_signals;
   QTimer m_check;
   QTimer m_retry;
-  QSet<QString> m_present;
+  QHash<QString, int> m_present;     // how many attached devices have each key
+  QHash<QString, DeviceRow> m_seen;  // the latest row seen with each key, for naming it
   QSet<QString> m_pending;
-  QHash<QString, qint64> m_ranAt;
+  QHash<QString, qint64> m_restarting;  // when its successful run ended
   bool m_stopping = false;
+  int m_exitCode = kInterrupted;
 };
 
 }  // namespace

@@ -31,5 +31,6 @@ int listDevices(CommandContext& context, RunPrinter& printer);
 // `serials` empty means every attached device. Asks on a terminal unless `confirmed`.
 int updateDevices(CommandContext& context, RunPrinter& printer, const QStringList& serials,
                   bool confirmed);
-// Runs until a termination signal; returns kInterrupted then.
+// Runs until a termination signal; returns kInterrupted then, or kAnotherRun when the run lock
+// cannot be used.
 int watchDevices(CommandContext& context, RunPrinter& printer);

@@ -7,9 +7,13 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "cli/CliServices.h"
 #include "cli/Commands.h"
 #include "cli/RunPrinter.h"
+#include "platform/CurrentFolder.h"
 
 namespace {
 
@@ -95,9 +99,13 @@ int main(int argc, char** argv) {
     return usage(QStringLiteral("name the devices' serials, or --all"));
 
   // Every relative path the libraries are given starts from the firmware folder.
+  // The folder is entered by its bytes, so that a name that is not valid text works too.
   if (parser.isSet(folder)) {
     const QString dir = parser.value(folder);
-    if (!QFileInfo(dir).isDir() || !QDir::setCurrent(dir))
+    const QByteArray native = nativeArgument(dir, argc, argv);
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        ::chdir(native.constData()) != 0)
       return usage(QStringLiteral("'%1' is not a folder that can be entered").arg(dir));
   }
 

@@ -94,18 +94,37 @@ DeviceListRebuild::DeviceListRebuild(DriverLibrary& library, DeviceListView& lis
 void DeviceListRebuild::UpdateDeviceList() {
   if (m_doNotUpdateList) return;
 
+  const int32_t count = enumerateChannels();
+  m_list.removeAllRows();
+  BusyListScope busy(m_cursor, m_list);
+  for (int32_t channel = 0; channel < count; ++channel) {
+    DeviceRow row;
+    if (readDeviceOfChannel(channel, row)) m_list.appendRow(row);
+  }
+}
+
+QList<DeviceRow> DeviceListRebuild::readAttachedDevices() {
+  const int32_t count = enumerateChannels();
+  QList<DeviceRow> rows;
+  for (int32_t channel = 0; channel < count; ++channel) {
+    DeviceRow row;
+    if (readDeviceOfChannel(channel, row)) rows.append(row);
+  }
+  return rows;
+}
+
+int32_t DeviceListRebuild::enumerateChannels() {
+  // A change noticed from here on may have come after these reads.
+  m_changedSinceRead = false;
   // No result code is examined: the count is zeroed first so that a failed call lists nothing.
   m_library.qelUnloadLibrary();
   m_library.qelInitializeLibrary();
   int32_t count = 0;
   m_library.qelGetNumberOfChannels(&count);
-
-  m_list.removeAllRows();
-  BusyListScope busy(m_cursor, m_list);
-  for (int32_t channel = 0; channel < count; ++channel) appendDeviceOfChannel(channel);
+  return count;
 }
 
-void DeviceListRebuild::appendDeviceOfChannel(int32_t channel) {
+bool DeviceListRebuild::readDeviceOfChannel(int32_t channel, DeviceRow& row) {
   // Every buffer is zeroed before its read, so a failed read gives a value that fails the
   // channel's tests or shows as 0, never a value left over from another item or channel.
   auto readInt = [&](int32_t item) {
@@ -120,15 +139,14 @@ void DeviceListRebuild::appendDeviceOfChannel(int32_t channel) {
   };
 
   // A device with several channels is listed once, under its first channel.
-  if (readInt(kItemChannelOnDevice) != 0) return;
+  if (readInt(kItemChannelOnDevice) != 0) return false;
   const int32_t typeCode = readInt(kItemTypeCode);
-  if (!findType(typeCode)) return;
+  if (!findType(typeCode)) return false;
   const NameBuffer reportedDriver = readName(kItemDriverName);
   QString driverName = m_names.canonicalDriverName(
       QByteArrayView(reportedDriver.data(), static_cast<qsizetype>(reportedDriver.size())));
-  if (driverName.isEmpty()) return;
+  if (driverName.isEmpty()) return false;
 
-  DeviceRow row;
   row.caption = nameText(readName(kItemDeviceName));
   row.imageIndex = GetDeviceImageIndex(typeCode);
   row.index = QString::number(readInt(kItemDeviceIndex));
@@ -139,5 +157,5 @@ void DeviceListRebuild::appendDeviceOfChannel(int32_t channel) {
   row.firmware = versionText(version);
   row.driverName = std::move(driverName);
   row.channel = channel;
-  m_list.appendRow(row);
+  return true;
 }

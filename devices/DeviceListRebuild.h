@@ -2,6 +2,8 @@
 // row per device that is of a known hardware type and whose driver a flashing library serves.
 #pragma once
 
+#include <QList>
+
 #include <cstdint>
 
 #include "devices/DeviceListView.h"
@@ -12,13 +14,17 @@
 // Picture of the device list for a hardware type code: 0 for any code without its own picture.
 int GetDeviceImageIndex(int32_t typeCode);
 
-// What a programming run needs of the rebuild: to hold it for the run's length, and to rebuild
-// at its end.
+// What a programming run needs of the rebuild: to hold it for the run's length, to rebuild at
+// its end, and to tell whether the devices it was given may have moved meanwhile.
 class DeviceListUpdater {
  public:
   virtual ~DeviceListUpdater() = default;
   virtual void UpdateDeviceList() = 0;
   virtual void setDoNotUpdateList(bool on) = 0;
+  // A device was attached or removed since the devices were last read.
+  virtual bool devicesChangedSinceRead() const = 0;
+  // The devices attached now, read as a rebuild reads them, leaving the list as it is.
+  virtual QList<DeviceRow> readAttachedDevices() = 0;
 };
 
 class DeviceListRebuild : public DeviceListUpdater {
@@ -30,16 +36,24 @@ class DeviceListRebuild : public DeviceListUpdater {
   // Drops every row (and so every selection) and lists the devices attached now; does nothing
   // while DoNotUpdateList is set.
   void UpdateDeviceList() override;
+  // For the device-change source: a device came or went. The list is not rebuilt here.
+  void noteDeviceChange() { m_changedSinceRead = true; }
+  bool devicesChangedSinceRead() const override { return m_changedSinceRead; }
+  QList<DeviceRow> readAttachedDevices() override;
   // Set by a programming run for its whole length, so that nothing rebuilds the list under it.
   void setDoNotUpdateList(bool on) override { m_doNotUpdateList = on; }
   bool doNotUpdateList() const { return m_doNotUpdateList; }
 
  private:
-  void appendDeviceOfChannel(int32_t channel);
+  // Restarts the library's enumeration; the number of channels it finds.
+  int32_t enumerateChannels();
+  // False for a channel that is not listed: a device's second channel, or not one of ours.
+  bool readDeviceOfChannel(int32_t channel, DeviceRow& row);
 
   DriverLibrary& m_library;
   DeviceListView& m_list;
   ScreenCursor& m_cursor;
   const DriverNames& m_names;
   bool m_doNotUpdateList = false;
+  bool m_changedSinceRead = false;
 };

@@ -36,6 +36,15 @@ foreach(entry IN LISTS manual_pages)
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endforeach()
 
+# The run lock, made at boot by systemd-tmpfiles. Each program's package brings the entry under
+# a name of its own, so that both can be installed; the duplicate line is harmless.
+foreach(component gui cli)
+  if(component IN_LIST ZORVAFLASH_PACKAGES)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/zorvaflash.tmpfiles DESTINATION lib/tmpfiles.d
+            RENAME ${package_of_${component}}.conf COMPONENT ${component})
+  endif()
+endforeach()
+
 # The changelog of the source and the machine-readable copyright, in each package's doc folder.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz

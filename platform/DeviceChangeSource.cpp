@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QSocketNotifier>
 
 // Owns the udev monitor; absent when udev cannot be reached (containers, no udevd).
@@ -70,11 +71,14 @@ DeviceChangeSource::DeviceChangeSource(Handler handler, const QString& benchFile
 DeviceChangeSource::~DeviceChangeSource() = default;
 
 QString DeviceChangeSource::benchSignature() const {
-  const QFileInfo info(m_benchFile);
-  if (!info.exists()) return {};
-  return QString::number(info.size()) + u':' +
-         QString::number(info.lastModified().toMSecsSinceEpoch()) + u':' +
-         QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
+  QFile file(m_benchFile);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  // Firmware written but not yet active ("pending", recorded at the end of each programming
+  // call) is no change of the attached devices; anything else in the bench may be.
+  QByteArray kept = "bench\n";
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.trimmed().startsWith("pending")) kept += line + '\n';
+  return QString::fromLatin1(kept);
 }
 
 void DeviceChangeSource::benchMayHaveChanged() {

@@ -1,5 +1,5 @@
 // The run lock: flock on a file in /run/lock, opened so that nothing put at its path can
-// redirect it or make it wait.
+// redirect it or make it wait; a lock that cannot be used keeps the run from starting.
 #include "platform/RunLock.h"
 
 #include <QCoreApplication>
@@ -61,10 +61,12 @@ QString reasonFor(int error) {
 RunLockResult unavailable(const QString& path, const QString& reason) {
   qCWarning(lcDesktop) << "the run lock" << path << "cannot be used:" << reason;
   return {RunLockResult::Unavailable,
-          QCoreApplication::translate("RunLock",
-                                      "The lock that allows one update at a time on this "
-                                      "computer cannot be used (%1: %2); this update goes on "
-                                      "without it.")
+          QCoreApplication::translate(
+              "RunLock",
+              "No device was programmed: the lock that allows one update at a time on this "
+              "computer cannot be used (%1: %2). Ask the administrator to restore it, or set "
+              "ZORVAFLASH_RUN_LOCK to another file for every program that updates these "
+              "devices.")
               .arg(path, reason)};
 }
 

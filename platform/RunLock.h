@@ -8,11 +8,14 @@ struct RunLockResult {
   enum State {
     Taken,
     HeldByAnotherRun,
-    // The lock cannot be used for another reason; the run goes on without it.
+    // The lock cannot be used for another reason (a link, a FIFO or a folder at its path, no
+    // permission, a read-only folder): the run must not start, since nothing would keep a
+    // second one off the same devices.
     Unavailable,
   };
   State state = Taken;
-  // For Unavailable: one line for the log, in plain words, naming the lock's path.
+  // For Unavailable: one line for the log, in plain words, naming the lock's path and the way
+  // out.
   QString problem;
 };
 

@@ -68,7 +68,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   const sigset_t caught = setOf({SIGTERM, SIGHUP, SIGINT});
   ::pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
   m_notifier = std::make_unique<QSocketNotifier>(s_readEnd, QSocketNotifier::Read);
-  connect(m_notifier.get(), &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
+  connect(m_notifier.get(), &QSocketNotifier::activated, this, &TerminationSignals::deliverPending);
 }
 
 TerminationSignals::~TerminationSignals() {
@@ -81,7 +81,8 @@ TerminationSignals::~TerminationSignals() {
   s_readEnd = -1;
 }
 
-void TerminationSignals::readPipe() {
+void TerminationSignals::deliverPending() {
+  if (s_readEnd < 0 || m_notifier == nullptr) return;
   unsigned char numbers[16];
   ssize_t count;
   while ((count = ::read(s_readEnd, numbers, sizeof numbers)) > 0)

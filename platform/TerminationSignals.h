@@ -22,13 +22,15 @@ class TerminationSignals : public QObject {
   // The signals caught.
   static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
+  // Emits received() now for each signal that has come and not been delivered yet, for code
+  // that must know before its next step rather than when the event loop next runs.
+  void deliverPending();
+
  signals:
   // On the thread that made the object, once per signal delivered.
   void received(int signal);
 
  private:
-  void readPipe();
-
   std::unique_ptr<QSocketNotifier> m_notifier;
 };
 

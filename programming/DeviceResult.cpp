@@ -39,11 +39,17 @@ QString DeviceResult::outcomeKey() const {
       return QStringLiteral("interrupted");
     case DeviceOutcome::NotReached:
       return QStringLiteral("not-reached");
+    case DeviceOutcome::NotAttached:
+      return QStringLiteral("not-attached");
   }
   return {};
 }
 
 QString DeviceResult::outcomeText() const {
+  if (outcome == DeviceOutcome::NotAttached)
+    return QCoreApplication::translate("RunResults",
+                                       "not programmed: it is no longer attached at index %1")
+        .arg(deviceIndex);
   return outcomeWords(outcomeKey(), programmingReturned() ? QVariant(libraryCode) : QVariant(),
                       firmwareAfter);
 }
@@ -77,6 +83,8 @@ constexpr Words kWords[] = {
     {"programming", QT_TRANSLATE_NOOP("RunResults", "being programmed")},
     {"interrupted", QT_TRANSLATE_NOOP("RunResults", "interrupted while being programmed")},
     {"not-reached", QT_TRANSLATE_NOOP("RunResults", "not reached: the run was interrupted")},
+    {"not-attached",
+     QT_TRANSLATE_NOOP("RunResults", "not programmed: it was no longer attached at its index")},
 };
 
 }  // namespace

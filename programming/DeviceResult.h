@@ -18,6 +18,7 @@ enum class DeviceOutcome {
   Stopped,              // not programmed: the run was asked to stop (a signal, Ctrl+C)
   Interrupted,          // the process ended while the device was programmed
   NotReached,           // the process ended before the run reached the device
+  NotAttached,          // not programmed: another device, or none, was at its index by then
 };
 
 // How the device answered after the restart and the rebuild of the device list.

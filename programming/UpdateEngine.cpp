@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -38,9 +39,11 @@ QString deviceName(const DeviceRow& row) {
   return QCoreApplication::translate("UpdateEngine", "%1, serial %2").arg(row.caption, row.serial);
 }
 
-// Output is decoded as one stream per run, so a character split across two pieces stays one.
-QStringDecoder outputDecoder() {
-  return QStringDecoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+// The device at the row's index is the one chosen: the index alone would name whichever device
+// took that place after the chosen one was unplugged.
+bool sameDevice(const DeviceRow& attached, const DeviceRow& chosen) {
+  return attached.deviceIndex() == chosen.deviceIndex() &&
+         attached.driverName == chosen.driverName && attached.serial == chosen.serial;
 }
 
 }  // namespace
@@ -57,8 +60,7 @@ UpdateEngine::UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& 
       m_resolver(resolver),
       m_folder(folder),
       m_tones(tones),
-      m_services(services),
-      m_decoder(outputDecoder()) {
+      m_services(services) {
   m_services.history.setUnavailableReport([this](const QString& why) { say(why); });
 }
 
@@ -78,15 +80,19 @@ UpdateEngine::Start UpdateEngine::run(const QList<DeviceRow>& chosen) {
     emit statusChanged(tr("Another update is running on this computer."));
     return Start::AnotherRunActive;
   }
-  if (lock.state == RunLockResult::Unavailable) say(lock.problem);
+  // Without the lock nothing keeps a second run off the same devices.
+  if (lock.state == RunLockResult::Unavailable) {
+    emit statusChanged(tr("Not started: the run lock cannot be used."));
+    emit runRefused(lock.problem);
+    return Start::LockUnusable;
+  }
   // Only while the lock is held is every unfinished run in the history a dead one.
-  if (lock.state == RunLockResult::Taken)
-    m_services.history.markInterruptedRuns([this](int runs) {
-      if (runs > 0)
-        say(tr("%1 earlier update(s) never finished: the program ended part-way. The update "
-               "history marks them as interrupted.")
-                .arg(runs));
-    });
+  m_services.history.markInterruptedRuns([this](int runs) {
+    if (runs > 0)
+      say(tr("%1 earlier update(s) never finished: the program ended part-way. The update "
+             "history marks them as interrupted.")
+              .arg(runs));
+  });
   struct Release {
     RunServices& services;
     ~Release() {
@@ -106,7 +112,9 @@ UpdateEngine::Start UpdateEngine::run(const QList<DeviceRow>& chosen) {
 }
 
 void UpdateEngine::stopAfterCurrentDevice() {
-  if (m_running) m_stopRequested = true;
+  if (!m_running) return;
+  m_stopRequested = true;
+  emit stopRequested();
 }
 
 void UpdateEngine::runGuarded() {
@@ -145,7 +153,7 @@ void UpdateEngine::setUp() {
   emit statusChanged(tr("Programming..."));
   for (const DeviceFamily* family : m_families.all())
     family->registerOutputCallback(m_libraries, PrintfCallback);
-  m_decoder = outputDecoder();
+  m_decoder = OutputDecoder();
 }
 
 void UpdateEngine::programChosenDevices() {
@@ -182,7 +190,7 @@ void UpdateEngine::programChosenDevices() {
 
 void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& family,
                                  DeviceResult& result, int position) {
-  m_folderToRestore = m_folder.get();
+  m_folderToRestore = m_folder.native();
   const QString tag = m_resolver.resolve(row);
   result.tag = tag;
   if (tag == FirmwareTag::unknown) {
@@ -195,6 +203,7 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
 
   // After the first failure the later devices keep their package selected but are not
   // programmed.
+  if (m_allOk) m_allOk = mayProgram(row, result);
   if (m_allOk) {
     say(QStringLiteral("== %1 ==").arg(deviceName(row)));
     m_worker = std::make_unique<ProgramThread>([&family, libraries = m_libraries, row]() mutable {
@@ -214,12 +223,31 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
       m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
     }
     m_worker.reset();
-  } else if (tag != FirmwareTag::unknown) {
+  } else if (tag != FirmwareTag::unknown && result.outcome == DeviceOutcome::Pending) {
     result.outcome = DeviceOutcome::EarlierDeviceFailed;
   }
 
-  m_folder.set(*m_folderToRestore);
+  m_folder.setNative(*m_folderToRestore);
   m_folderToRestore.reset();
+}
+
+// The last look before a device is written: a stop asked for by now, or another device at the
+// chosen one's index, keeps the programming call from being made.
+bool UpdateEngine::mayProgram(const DeviceRow& row, DeviceResult& result) {
+  if (m_deliverPendingStops) m_deliverPendingStops();
+  if (m_stopRequested) {
+    result.outcome = DeviceOutcome::Stopped;
+    return false;
+  }
+  if (!m_deviceList.devicesChangedSinceRead()) return true;
+  const QList<DeviceRow> attached = m_deviceList.readAttachedDevices();
+  if (std::any_of(attached.begin(), attached.end(),
+                  [&row](const DeviceRow& device) { return sameDevice(device, row); }))
+    return true;
+  qCWarning(lcRun) << deviceName(row) << "is no longer attached at index" << row.deviceIndex();
+  result.outcome = DeviceOutcome::NotAttached;
+  m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
+  return false;
 }
 
 void UpdateEngine::thread_display_string(const QByteArray& piece) {
@@ -236,7 +264,7 @@ void UpdateEngine::stopWorkerAndRestoreFolder() {
     m_worker.reset();
   }
   if (m_folderToRestore) {
-    if (std::optional<QString> error = guarded([this] { m_folder.set(*m_folderToRestore); }))
+    if (std::optional<QString> error = guarded([this] { m_folder.setNative(*m_folderToRestore); }))
       qCWarning(lcRun) << "the working folder could not be restored:" << *error;
     m_folderToRestore.reset();
   }
@@ -290,4 +318,9 @@ void UpdateEngine::writeResults() {
   m_services.history.endRun(m_results.devices());
 }
 
-void UpdateEngine::say(const QString& line) { emit ownLine(line); }
+void UpdateEngine::say(const QString& line) {
+  // What is left of the output of the call before belongs before this line.
+  const QString rest = m_decoder.finish();
+  if (!rest.isEmpty()) emit output(rest);
+  emit ownLine(line);
+}

@@ -7,10 +7,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringDecoder>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "devices/DeviceListRebuild.h"
 #include "devices/DeviceListView.h"
@@ -19,6 +20,7 @@
 #include "platform/CurrentFolder.h"
 #include "platform/Tones.h"
 #include "programming/DeviceFamilies.h"
+#include "programming/OutputDecoder.h"
 #include "programming/ProgressLog.h"
 #include "programming/RunResults.h"
 #include "programming/RunServices.h"
@@ -44,7 +46,7 @@ class UpdateEngine : public QObject, private OutputReceiver {
                      tones, services, parent) {}
   ~UpdateEngine() override;
 
-  enum class Start { Ran, NothingChosen, AnotherRunActive };
+  enum class Start { Ran, NothingChosen, AnotherRunActive, LockUnusable };
 
   // Programs `chosen` (rows of the device list, in list order): the selection is fixed here, and
   // nothing done meanwhile changes which devices the run programs. Runs on the UI thread from
@@ -55,16 +57,27 @@ class UpdateEngine : public QObject, private OutputReceiver {
   // The device being written is finished, no further device is programmed, and the run ends as
   // it would (every chosen device restarted, the history written). For a signal or Ctrl+C.
   void stopAfterCurrentDevice();
+  // Called right before each programming call, so that a stop asked for by a signal that has
+  // not been handled yet (the run handles events only while a device is programmed) comes in
+  // time: it delivers pending signals, whose handlers call stopAfterCurrentDevice().
+  void setPendingStopDelivery(std::function<void()> deliver) {
+    m_deliverPendingStops = std::move(deliver);
+  }
 
   // The results of the latest run.
   const RunResults& results() const { return m_results; }
 
  signals:
+  // The run was not started, for the reason given in plain words (a line for the log).
+  void runRefused(const QString& why);
   // The run has begun: the list is held, the window should show that it is busy.
   void runStarted();
   void statusChanged(const QString& text);
   // A worker is about to start programming a device.
   void workerStarting();
+  // A stop was asked for during the run (each time it is asked): the device being written is
+  // finished, no further device is programmed, and every chosen device is restarted.
+  void stopRequested();
   // The device at `position` (0-based) of `count` chosen devices is next.
   void deviceStarted(const DeviceResult& device, int position, int count);
   // Output of the programming call in progress, decoded; a piece may hold part of a line.
@@ -89,6 +102,7 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void programChosenDevices();
   void programDevice(const DeviceRow& row, const DeviceFamily& family, DeviceResult& result,
                      int position);
+  bool mayProgram(const DeviceRow& row, DeviceResult& result);
   void stopWorkerAndRestoreFolder();
   std::optional<QString> restartChosenDevices();
   void report(bool allOk);
@@ -113,7 +127,8 @@ class UpdateEngine : public QObject, private OutputReceiver {
   RunResults m_results;
   QDateTime m_started;
   QString m_workingFolder;
-  std::optional<QString> m_folderToRestore;
+  std::optional<QByteArray> m_folderToRestore;
   std::unique_ptr<ProgramThread> m_worker;
-  QStringDecoder m_decoder;
+  OutputDecoder m_decoder;
+  std::function<void()> m_deliverPendingStops;
 };

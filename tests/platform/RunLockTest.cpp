@@ -1,6 +1,7 @@
 // The run lock on real files and processes: a holder in another process is seen, its lock is
 // free as soon as it is killed, another user shares it, and nothing at the lock's path (a FIFO,
-// a link, a folder) can make it wait or point it elsewhere.
+// a link, a folder, a file or folder the user may not use) can make it wait, point it elsewhere
+// or pass for a lock.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -90,7 +91,7 @@ TEST_F(RunLockTest, AHolderInAnotherProcessIsSeenUntilItIsKilled) {
   EXPECT_TRUE(QFileInfo(path()).isFile());  // left for the next run: never removed
 }
 
-// Whatever lies at the path, the answer comes at once and names the path; the run goes on.
+// Whatever lies at the path, the answer comes at once and names the path and the way out.
 TEST_F(RunLockTest, WhatIsNoLockFileIsNeitherWaitedOnNorFollowed) {
   const QString target = dir.filePath(QStringLiteral("target"));
   const QString fifo = dir.filePath(QStringLiteral("fifo"));
@@ -116,6 +117,7 @@ TEST_F(RunLockTest, WhatIsNoLockFileIsNeitherWaitedOnNorFollowed) {
     EXPECT_TRUE(result.problem.contains(c.path)) << result.problem.toStdString();
     EXPECT_TRUE(result.problem.contains(QString::fromUtf8(c.reason)))
         << result.problem.toStdString();
+    EXPECT_TRUE(result.problem.contains(QStringLiteral("ZORVAFLASH_RUN_LOCK")));
     lock.unlock();
   }
   EXPECT_FALSE(QFile::exists(target));  // the link's target was not created
@@ -133,6 +135,13 @@ TEST_F(RunLockTest, IsCreatedReadableByEveryUserWhateverTheUmask) {
   EXPECT_EQ(status.st_mode & 0777, 0644U);
 }
 
+constexpr uid_t kNobody = 65534;
+// For a child process: becomes the user "nobody", with no supplementary group.
+bool asNobody() {
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+         ::setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
 // One lock for the whole computer: a run of another user (here "nobody") and one of root see
 // each other, whoever created the file, in a folder open to all like /run/lock.
 TEST_F(RunLockTest, ASecondUserSharesTheLock) {
@@ -142,11 +151,6 @@ TEST_F(RunLockTest, ASecondUserSharesTheLock) {
   ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
   ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
   const QString path = shared + QStringLiteral("/zorvaflash.lock");
-  constexpr uid_t kNobody = 65534;
-  auto asNobody = [] {
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
-           ::setresuid(kNobody, kNobody, kNobody) == 0;
-  };
 
   {
     LockFileRunLock root(path);
@@ -167,6 +171,25 @@ TEST_F(RunLockTest, ASecondUserSharesTheLock) {
   EXPECT_EQ(status.st_uid, kNobody);
   LockFileRunLock root(path);
   EXPECT_EQ(root.tryLock().state, RunLockResult::Taken);
+}
+
+// Another user's file that only its owner may read, and a missing lock in a folder the user may
+// not write to: the lock is unavailable, never taken for another run's. Root may open anything,
+// so the user is "nobody" in a process of its own.
+TEST_F(RunLockTest, WithoutPermissionTheLockIsUnavailable) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const QByteArray ownersOnly = QFile::encodeName(dir.filePath(QStringLiteral("private.lock")));
+  const int fd = ::open(ownersOnly.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const QString closedFolder = dir.filePath(QStringLiteral("closed"));
+  ASSERT_TRUE(QDir().mkdir(closedFolder));
+  ASSERT_EQ(::chmod(QFile::encodeName(closedFolder).constData(), 0755), 0);
+
+  EXPECT_EQ(Child(QFile::decodeName(ownersOnly), asNobody).state(), 'u');
+  EXPECT_EQ(Child(closedFolder + QStringLiteral("/zorvaflash.lock"), asNobody).state(), 'u');
+  EXPECT_FALSE(QFile::exists(closedFolder + QStringLiteral("/zorvaflash.lock")));
 }
 
 TEST(RunLock, IsOneForTheWholeComputer) {

@@ -70,6 +70,8 @@ class JournalListUpdater : public DeviceListUpdater {
                      : QStringLiteral("DoNotUpdateList off"));
     m_doNotUpdateList = on;
   }
+  bool devicesChangedSinceRead() const override { return false; }
+  QList<DeviceRow> readAttachedDevices() override { return {}; }
   std::function<void()> rebuild = [] {};
 
  private:
@@ -795,19 +797,25 @@ TEST(RunLockAndHistory, WhatTheHistoryReportsIsLoggedAndTheRunsGoOn) {
   EXPECT_EQ(h.window.lines.lines.filter(QStringLiteral("Results:")).size(), 2);
 }
 
-// A lock that cannot be used for another reason than a second run: the log names it, the run
-// goes on, and the history's unfinished runs are left alone, since one may be live.
-TEST(RunLockAndHistory, AnUnusableLockIsLoggedAndTheRunGoesOn) {
+// A lock that cannot be used for another reason than a second run: nothing would keep a second
+// run off the same devices, so the run does not start, and the reason is given for the log; the
+// history's unfinished runs are left alone, since one may be live.
+TEST(RunLockAndHistory, AnUnusableLockRefusesTheRunWithoutALibraryCall) {
   RunHarness h({{"tolmu", 7, true, "currentdir", 0}}, Fault::None);
   h.lock.problem =
       QStringLiteral("The lock cannot be used (/run/lock/x: it is not a regular file).");
+  QStringList refusals;
+  QObject::connect(&h.engine, &UpdateEngine::runRefused,
+                   [&](const QString& why) { refusals << why; });
 
-  h.start();
+  EXPECT_EQ(h.start(), UpdateEngine::Start::LockUnusable);
 
-  EXPECT_EQ(h.window.lines.lines.mid(1, 1), QStringList{h.lock.problem});
+  EXPECT_EQ(h.journal.entries(),
+            (Lines{"locked", "status: Not started: the run lock cannot be used."}));
+  EXPECT_EQ(refusals, QStringList{h.lock.problem});
   EXPECT_EQ(h.history.markCalls, 0);
-  EXPECT_EQ(h.window.buttons(), kSucceeded);
-  EXPECT_EQ(h.history.runs.size(), 1);
+  EXPECT_EQ(h.window.buttons(), kAsBefore);
+  EXPECT_TRUE(h.history.runs.isEmpty());
 }
 
 // A close request while a device is programmed: the window stays, the run goes on to its end,

@@ -1,0 +1,354 @@
+// The last steps before a device is written, over the real device-list rebuild and a driver
+// library whose devices can be swapped: a device that is no longer the one chosen is not
+// written, a stop that came at any moment before a programming call prevents it, the output of
+// a call loses no character, and the run goes back to a working folder whose name is not text.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "devices/DeviceListRebuild.h"
+#include "mocks/FakeDeviceListView.h"
+#include "mocks/FakeDriverLibrary.h"
+#include "mocks/FakePlatform.h"
+#include "mocks/FakeRunServices.h"
+#include "mocks/MockFlashLibraries.h"
+#include "platform/TerminationSignals.h"
+#include "programming/ProgressLog.h"
+#include "programming/UpdateEngine.h"
+
+namespace {
+
+using testing::_;
+using Strings = std::vector<std::string>;
+
+// Every device has a package in the working folder, or in `subfolder` when it is set.
+class FixedResolver : public PackageResolver {
+ public:
+  explicit FixedResolver(CurrentFolder& folder) : m_folder(folder) {}
+  QString resolve(const DeviceRow& row) override {
+    whileResolving(row.deviceIndex());
+    return QStringLiteral("currentdir");
+  }
+  void apply(const QString&, DeviceFamily) override {
+    if (!subfolder.isEmpty()) m_folder.set(subfolder);
+  }
+  QString subfolder;
+  std::function<void(int)> whileResolving = [](int) {};
+
+ private:
+  CurrentFolder& m_folder;
+};
+
+// Two newer-family devices at indexes 0 and 1, read into the list as the wizard and the command
+// line read them before the devices are chosen. Programming records the serial of the device
+// that is at the index when the call is made: the device actually written.
+class WritePathRun {
+ public:
+  explicit WritePathRun(CurrentFolder* realFolder = nullptr)
+      : resolver(realFolder ? *realFolder : fakeFolder),
+        engine(rebuild, list, {dunro, zorva}, resolver, realFolder ? *realFolder : fakeFolder,
+               tones, services.services()) {
+    driver.devices = {{"tolmi", 0, "Vandrel Marvo", 310552}, {"tolmi", 1, "Vandrel Marvo", 104217}};
+    rebuild.UpdateDeviceList();
+    chosen = {list.row(0), list.row(1)};
+    ON_CALL(zorva, DoProgramZorva(_, _)).WillByDefault([this](const QString&, int32_t index) {
+      whileProgramming(index);
+      record("write " + std::to_string(serialAt(index)));
+      PrintfCallback(output.c_str());
+      return 0;
+    });
+    ON_CALL(zorva, cleanup_and_reset_zorva(_, _)).WillByDefault([this](const QString&, int32_t i) {
+      record("restart " + std::to_string(i));
+      return 0;
+    });
+    QObject::connect(&engine, &UpdateEngine::statusChanged,
+                     [this](const QString& text) { lastStatus = text; });
+    QObject::connect(&engine, &UpdateEngine::output, [this](const QString& text) { log += text; });
+    QObject::connect(&engine, &UpdateEngine::ownLine,
+                     [this](const QString& line) { log += u'[' + line + u"]\n"; });
+  }
+
+  void run() { ASSERT_EQ(engine.run(chosen), UpdateEngine::Start::Ran); }
+
+  // Each device's stored outcome; "programmed" for one whose programming call succeeded,
+  // whatever it reports after its restart.
+  Strings outcomes() const {
+    Strings keys;
+    for (const DeviceResult& device : engine.results().devices())
+      keys.push_back(device.programmed() ? "programmed" : device.outcomeKey().toStdString());
+    return keys;
+  }
+  Strings recorded() const {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+  }
+  int32_t serialAt(int32_t index) const {
+    for (const FakeDriverLibrary::Device& device : driver.devices)
+      if (device.index == index) return device.serial;
+    return -1;
+  }
+
+  FakeDriverLibrary driver;
+  FakeDeviceListView list;
+  FakeScreenCursor cursor;
+  DeviceListRebuild rebuild{driver, list, cursor};
+  testing::NiceMock<MockDunroFlashLibrary> dunro;
+  testing::NiceMock<MockZorvaFlashLibrary> zorva;
+  FakeCurrentFolder fakeFolder;
+  FixedResolver resolver;
+  FakeTones tones;
+  FakeRunServices services;
+  UpdateEngine engine;
+  QList<DeviceRow> chosen;
+  std::function<void(int)> whileProgramming = [](int) {};
+  std::string output = "ok\n";
+  QString lastStatus;
+  QString log;
+
+ private:
+  void record(const std::string& call) {
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back(call);
+  }
+  mutable std::mutex m_mutex;
+  Strings m_calls;
+};
+
+struct SwapCase {
+  const char* name;
+  std::function<void(WritePathRun&)> beforeRun;  // after the devices were read and chosen
+  std::function<void(WritePathRun&, int)> whileProgramming;
+  Strings calls;
+  Strings outcomes;
+  int enumerations;  // of the driver library during the run, the rebuild at its end included
+};
+
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
+
+// Another device plugged in where the chosen one was: the simulated bench as a test can set it.
+void swapIn(WritePathRun& r, int index, int32_t serial) {
+  for (FakeDriverLibrary::Device& device : r.driver.devices)
+    if (device.index == index) device.serial = serial;
+  r.rebuild.noteDeviceChange();
+}
+
+class DeviceSwap : public testing::TestWithParam<SwapCase> {};
+
+TEST_P(DeviceSwap, OnlyTheChosenDeviceIsWrittenAndEveryChosenDeviceIsRestarted) {
+  const SwapCase& c = GetParam();
+  WritePathRun r;
+  if (c.beforeRun) c.beforeRun(r);
+  if (c.whileProgramming) r.whileProgramming = [&](int index) { c.whileProgramming(r, index); };
+  const int enumerationsBefore = r.driver.initialisations;
+
+  r.run();
+
+  EXPECT_EQ(r.recorded(), c.calls);
+  EXPECT_EQ(r.outcomes(), c.outcomes);
+  EXPECT_EQ(r.driver.initialisations - enumerationsBefore, c.enumerations);
+  const bool allWritten = c.outcomes == Strings{"programmed", "programmed"};
+  EXPECT_EQ(r.lastStatus, allWritten ? QStringLiteral("Success!") : QStringLiteral("Failure!"));
+}
+
+const Strings kBothWritten = {"write 310552", "write 104217", "restart 0", "restart 1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceSwap,
+    testing::Values(
+        // Without a device change the driver library is read only by the rebuild at the end.
+        SwapCase{"NoChange", {}, {}, kBothWritten, {"programmed", "programmed"}, 1},
+        SwapCase{"ChangeNotedSameDevices",
+                 [](WritePathRun& r) { r.rebuild.noteDeviceChange(); },
+                 {},
+                 kBothWritten,
+                 {"programmed", "programmed"},
+                 2},
+        // While the command line's question waited, another device took the first one's index.
+        SwapCase{"SwappedBeforeTheRun",
+                 [](WritePathRun& r) { swapIn(r, 0, 310999); },
+                 {},
+                 {"restart 0", "restart 1"},
+                 {"not-attached", "earlier-device-failed"},
+                 2},
+        SwapCase{"SwappedWhileTheFirstIsWritten",
+                 {},
+                 [](WritePathRun& r, int index) {
+                   if (index == 0) swapIn(r, 1, 310999);
+                 },
+                 {"write 310552", "restart 0", "restart 1"},
+                 {"programmed", "not-attached"},
+                 2},
+        SwapCase{"UnpluggedWhileTheFirstIsWritten",
+                 {},
+                 [](WritePathRun& r, int index) {
+                   if (index != 0) return;
+                   r.driver.devices.pop_back();
+                   r.rebuild.noteDeviceChange();
+                 },
+                 {"write 310552", "restart 0", "restart 1"},
+                 {"programmed", "not-attached"},
+                 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeviceSwapResult, SaysWhichIndexNoLongerHoldsTheChosenDevice) {
+  WritePathRun r;
+  swapIn(r, 0, 310999);
+
+  r.run();
+
+  const QStringList lines = r.log.split(u'\n').filter(QStringLiteral("310552"));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+    return line.endsWith(u"not programmed: it is no longer attached at index 0]");
+  })) << r.log.toStdString();
+  EXPECT_FALSE(r.log.contains(QStringLiteral("== Vandrel Marvo, serial 310552 ==")));
+  EXPECT_EQ(r.services.history.runs.size(), 1);
+  EXPECT_EQ(r.tones.played.size(), 2U);  // the device's failure and the run's
+}
+
+TEST(DeviceListRead, ReadingAgainLeavesTheShownListAsItIs) {
+  WritePathRun r;
+  const std::vector<FakeDeviceListView::Entry> shown = r.list.entries;
+  const QStringList cursorBefore = r.cursor.history;
+  swapIn(r, 1, 310999);
+  ASSERT_TRUE(r.rebuild.devicesChangedSinceRead());
+
+  const QList<DeviceRow> attached = r.rebuild.readAttachedDevices();
+
+  ASSERT_EQ(attached.size(), 2);
+  EXPECT_EQ(attached[1].serial, QStringLiteral("310999"));
+  EXPECT_EQ(attached[1].deviceIndex(), 1);
+  EXPECT_FALSE(r.rebuild.devicesChangedSinceRead());
+  ASSERT_EQ(r.list.entries.size(), shown.size());
+  EXPECT_EQ(r.list.entries[1].row.serial, QStringLiteral("104217"));
+  EXPECT_EQ(r.cursor.history, cursorBefore);
+  // While a run holds the list, a change is noted and the list stays.
+  r.rebuild.setDoNotUpdateList(true);
+  r.rebuild.noteDeviceChange();
+  r.rebuild.UpdateDeviceList();
+  EXPECT_TRUE(r.rebuild.devicesChangedSinceRead());
+  EXPECT_EQ(r.list.entries[1].row.serial, QStringLiteral("104217"));
+}
+
+// A signal at any moment before a programming call keeps that call from being made, although
+// the run handles no event between the calls; the device being written is finished.
+struct StopCase {
+  const char* name;
+  int signal;
+  enum { RegisteringCallbacks, ResolvingSecond, WritingFirst } when;
+  Strings calls;
+  Strings outcomes;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StopBeforeWrite : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StopBeforeWrite, PreventsTheNextProgrammingCall) {
+  const StopCase& c = GetParam();
+  WritePathRun r;
+  TerminationSignals caught;
+  QObject::connect(&caught, &TerminationSignals::received, &r.engine,
+                   [&r] { r.engine.stopAfterCurrentDevice(); });
+  r.engine.setPendingStopDelivery([&caught] { caught.deliverPending(); });
+  int stopRequests = 0;
+  QObject::connect(&r.engine, &UpdateEngine::stopRequested, [&] { ++stopRequests; });
+  const int signal = c.signal;
+  if (c.when == StopCase::RegisteringCallbacks)
+    ON_CALL(r.zorva, register_printf_callback_zorva(_)).WillByDefault([signal](printf_callback_t) {
+      std::raise(signal);
+      return 0;
+    });
+  if (c.when == StopCase::ResolvingSecond)
+    r.resolver.whileResolving = [signal](int index) {
+      if (index == 1) std::raise(signal);
+    };
+  if (c.when == StopCase::WritingFirst)
+    r.whileProgramming = [signal](int index) {
+      // From the worker thread, as a signal may come to any thread.
+      if (index == 0) ::kill(::getpid(), signal);
+    };
+
+  r.run();
+  r.engine.setPendingStopDelivery({});
+
+  EXPECT_EQ(r.recorded(), c.calls);
+  EXPECT_EQ(r.outcomes(), c.outcomes);
+  EXPECT_EQ(stopRequests, 1);
+  EXPECT_EQ(r.lastStatus, QStringLiteral("Failure!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StopBeforeWrite,
+                         testing::Values(StopCase{"SigintWhileRegisteringCallbacks",
+                                                  SIGINT,
+                                                  StopCase::RegisteringCallbacks,
+                                                  {"restart 0", "restart 1"},
+                                                  {"stopped", "stopped"}},
+                                         StopCase{"SigtermBetweenFirstEndAndSecondCall",
+                                                  SIGTERM,
+                                                  StopCase::ResolvingSecond,
+                                                  {"write 310552", "restart 0", "restart 1"},
+                                                  {"programmed", "stopped"}},
+                                         StopCase{"SighupWhileTheFirstIsWritten",
+                                                  SIGHUP,
+                                                  StopCase::WritingFirst,
+                                                  {"write 310552", "restart 0", "restart 1"},
+                                                  {"programmed", "stopped"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A character cut between pieces, a broken one, and one left unfinished at the end of a call:
+// no character is lost, and the unfinished one does not reach past the call's output.
+TEST(RunOutputDecoding, LosesNoCharacterAcrossPiecesOrCalls) {
+  WritePathRun r;
+  r.whileProgramming = [](int) {
+    PrintfCallback("x\xe2\x82");
+    PrintfCallback("yz G\xc3");
+    PrintfCallback("\xa4t\n");
+    PrintfCallback("end\xe2\x82");
+  };
+  r.output = "";
+
+  r.run();
+
+  EXPECT_TRUE(r.log.contains(QStringLiteral("x\uFFFDyz G\u00e4t\nend\uFFFD[== Vandrel Marvo")))
+      << r.log.toStdString();
+}
+
+// Started inside a folder whose name is not valid UTF-8, the run goes back to it after each
+// package's subfolder and programs every device.
+TEST(WorkingFolderAsBytes, TheRunReturnsToAFolderWhoseNameIsNotText) {
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const QByteArray folder = QFile::encodeName(temporary.path()) + "/caf\xe9 \xff";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  ASSERT_EQ(::mkdir(QByteArray(folder + "/sub").constData(), 0755), 0);
+  ProcessCurrentFolder current;
+  const QByteArray before = current.native();
+  ASSERT_EQ(::chdir(folder.constData()), 0);
+  EXPECT_EQ(current.native(), folder);
+
+  WritePathRun r(&current);
+  r.resolver.subfolder = QStringLiteral("sub");
+  r.run();
+  const QByteArray after = current.native();
+  ASSERT_EQ(::chdir(before.constData()), 0);
+  // QTemporaryDir could not remove what it cannot name.
+  ::rmdir(QByteArray(folder + "/sub").constData());
+  ::rmdir(folder.constData());
+
+  EXPECT_EQ(r.recorded(), kBothWritten);
+  EXPECT_EQ(r.outcomes(), (Strings{"programmed", "programmed"}));
+  EXPECT_EQ(after, folder);
+}
+
+}  // namespace
