@@ -9,7 +9,7 @@
 #include "platform/CurrentFolder.h"
 #include "platform/DocumentOpener.h"
 #include "platform/ScreenCursor.h"
-#include "programming/UpdateHistory.h"
+#include "history/UpdateHistory.h"
 
 class FirmwareFolder;
 

@@ -5,7 +5,7 @@
 
 #include "platform/RunLock.h"
 #include "platform/SleepInhibitor.h"
-#include "programming/UpdateHistory.h"
+#include "history/UpdateHistory.h"
 
 struct RunServices {
   RunLock& lock;

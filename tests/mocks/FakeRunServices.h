@@ -12,7 +12,7 @@
 #include "platform/RunLock.h"
 #include "platform/SleepInhibitor.h"
 #include "programming/RunServices.h"
-#include "programming/UpdateHistory.h"
+#include "history/UpdateHistory.h"
 
 class FakeRunLock : public RunLock {
  public:
