@@ -368,6 +368,35 @@ TEST_F(History, OlderSchemasAreMigratedKeepingTheirRows) {
   }
 }
 
+// Schema 3 as released, with a completed run and one that never ended: the rows are kept, the
+// runs gain their bench and id columns, and the unfinished run is settled by the next run.
+TEST_F(History, SchemaThreeIsMigratedKeepingItsRowsAndItsUnfinishedRunIsSettled) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
+  ASSERT_TRUE(writeReleasedHistory3(path()));
+  JournalledHistory history(StoreAddress::parse(path()), journal());
+  listen(history);
+  QList<int> marked;
+  history.markInterruptedRuns([&](int runs) { marked << runs; });
+  history.beginRun(kTime, QStringLiteral("/f"), {device("New", "5", DeviceOutcome::Pending)});
+  history.endRun({device("New", "5", DeviceOutcome::Updated)});
+  ASSERT_TRUE(history.waitUntilWritten(10s));
+  ASSERT_TRUE(waitFor([&] { return !marked.isEmpty(); }));
+
+  EXPECT_EQ(marked, QList<int>{1});
+  EXPECT_EQ(userVersion(path()), HistoryStore::kSchemaVersion);
+  EXPECT_EQ(
+      column(path(), QStringLiteral("device || ' ' || outcome || ' ' || run || ' ' || seq")),
+      (QStringList{QStringLiteral("Old A updated 1 0"), QStringLiteral("Old B updated 2 0"),
+                   QStringLiteral("Old C interrupted 2 0"), QStringLiteral("Old D not-reached 2 0"),
+                   QStringLiteral("New updated 3 2")}));
+  EXPECT_EQ(rows(path(), QStringLiteral("SELECT state || ' ' || IFNULL(bench, 'NULL') || ' ' ||"
+                                        " (uuid IS NULL) FROM runs ORDER BY id")),
+            (QStringList{
+                QStringLiteral("completed NULL 1"), QStringLiteral("interrupted NULL 1"),
+                QStringLiteral("completed ") + StoreAddress::benchName() + QStringLiteral(" 0")}));
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
+}
+
 // Root may write anywhere; for the read-only folder the test gives up that power on its own
 // thread (file-permission checks use the calling thread's capabilities, and a thread started
 // meanwhile inherits them) while it runs.
