@@ -192,17 +192,18 @@ class JournalledHistory::Writer {
         scan = std::exchange(m_scan, false);
         settles.swap(m_settles);
       }
-      int marked = 0;
-      if (scan) marked += takeUpEndedProcesses(!settles.empty());
+      // Counted until the settles are done, which may take several tries.
+      if (scan) m_marked += takeUpEndedProcesses(!settles.empty());
       HistoryStore::Result result = applyRuns();
       for (const Settle& settle : settles) {
         if (result.kind != HistoryStore::Result::Done) break;
         int stale = 0;
         result = store().settleUnfinished(m_bench, settle.before, settle.live, &stale);
-        marked += stale;
+        m_marked += stale;
       }
       if (result.kind == HistoryStore::Result::Done) {
         busySince = {};
+        int marked = std::exchange(m_marked, 0);
         if (marked > 0) qCDebug(lcHistory) << "marked" << marked << "runs interrupted";
         // The first asker hears of every run marked; a later one finds none left.
         for (const Settle& settle : settles) {
@@ -360,6 +361,7 @@ class JournalledHistory::Writer {
 
   // The writer thread's own.
   std::unique_ptr<HistoryStore> m_store;
+  int m_marked = 0;
 };
 
 JournalledHistory::JournalledHistory(StoreAddress store, QString journalFolder, QString bench)
