@@ -1,39 +1,30 @@
-// The history window over a HistoryModel on a read-only connection of its own.
+// The history window over a HistoryModel, which reads the store on a thread of its own.
 #include "app/HistoryDialog.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <atomic>
-
-#include "programming/HistoryTable.h"
+#include "history/HistoryModel.h"
+#include "history/HistoryQuery.h"
+#include "history/StoreAddress.h"
 #include "programming/LogFile.h"
-#include "programming/SqliteUpdateHistory.h"
 
 namespace {
-
-QString uniqueConnectionName() {
-  static std::atomic<int> next{0};
-  return QStringLiteral("zorvaflash-history-view-%1").arg(next++);
-}
 
 QString dialogText(const char* text) { return QCoreApplication::translate("HistoryDialog", text); }
 
 }  // namespace
 
-HistoryDialog::HistoryDialog(const QString& path, QWidget* parent)
-    : QDialog(parent), m_connection(uniqueConnectionName()) {
+HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
+    : QDialog(parent), m_location(location) {
   setWindowTitle(QCoreApplication::translate("HistoryDialog", "Update History"));
   resize(900, 420);
   auto* layout = new QVBoxLayout(this);
@@ -45,65 +36,62 @@ HistoryDialog::HistoryDialog(const QString& path, QWidget* parent)
   m_filterEdit->setPlaceholderText(
       QCoreApplication::translate("HistoryDialog", "Filter by device name or serial"));
   m_filterEdit->setClearButtonEnabled(true);
+  m_filterEdit->setEnabled(false);
   layout->addWidget(m_filterEdit);
   m_table = new QTableView(this);
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_table->verticalHeader()->hide();
   layout->addWidget(m_table);
+  m_source = new QLabel(this);
+  m_source->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_source->setWordWrap(true);
+  layout->addWidget(m_source);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   m_exportButton = buttons->addButton(
       QCoreApplication::translate("HistoryDialog", "&Export CSV..."), QDialogButtonBox::ActionRole);
+  m_exportButton->setEnabled(false);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(m_exportButton, &QPushButton::clicked, this, &HistoryDialog::chooseAndExport);
 
   m_model = new HistoryModel(this);
   m_table->setModel(m_model);
-  if (const QString why = openDatabase(path); !why.isEmpty()) {
-    say(why);
-    m_filterEdit->setEnabled(false);
-    m_exportButton->setEnabled(false);
+  if (location.isEmpty()) {
+    m_source->hide();
+    say(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "No history is kept.")));
     return;
   }
+  m_source->setText(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "History in %1")).arg(location));
+  connect(m_model, &HistoryModel::loaded, this, &HistoryDialog::loaded);
+  m_model->setStore(StoreAddress::parse(location));
   m_table->setSortingEnabled(true);
   m_table->sortByColumn(HistoryModel::Time, Qt::DescendingOrder);
-  m_table->resizeColumnsToContents();
-  connect(m_filterEdit, &QLineEdit::textChanged, this, &HistoryDialog::filter);
+  connect(m_filterEdit, &QLineEdit::textChanged, m_model, &HistoryModel::setNameOrSerial);
 }
 
-HistoryDialog::~HistoryDialog() {
-  // The model's query ends before its connection goes.
-  delete m_model;
-  m_model = nullptr;
-  if (QSqlDatabase::contains(m_connection)) {
-    QSqlDatabase::database(m_connection, false).close();
-    QSqlDatabase::removeDatabase(m_connection);
+HistoryDialog::~HistoryDialog() = default;
+
+void HistoryDialog::loaded(const QString& problem) {
+  if (!m_shown) {
+    if (!problem.isEmpty()) {
+      say(problem == nothingRecordedText()
+              ? problem
+              : dialogText(
+                    QT_TRANSLATE_NOOP("HistoryDialog", "The history cannot be shown: %1 (%2)."))
+                    .arg(problem, m_location));
+      return;
+    }
+    m_shown = true;
+    m_filterEdit->setEnabled(true);
+    m_exportButton->setEnabled(true);
+    m_table->resizeColumnsToContents();
   }
-}
-
-QString HistoryDialog::openDatabase(const QString& path) {
-  if (path.isEmpty()) return dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "No history is kept."));
-  // Nothing is created just to be looked at.
-  if (!QFileInfo::exists(path))
-    return dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "No update has been recorded yet."));
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-  db.setDatabaseName(path);
-  // The window never waits long for a program that holds the database.
-  db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
-  QString why =
-      db.open() ? m_model->setDatabase(db) : SqliteUpdateHistory::problemText(db.lastError());
-  if (why.isEmpty()) return {};
-  return dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "The history cannot be shown: %1 (%2)."))
-      .arg(why, path);
-}
-
-void HistoryDialog::filter(const QString& text) {
-  const QString why = m_model->setNameOrSerial(text);
-  if (why.isEmpty())
+  if (problem.isEmpty())
     m_note->hide();
   else
-    say(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "The history cannot be read: %1.")).arg(why));
+    say(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "The history cannot be read: %1."))
+            .arg(problem));
 }
 
 void HistoryDialog::say(const QString& text) {
@@ -121,7 +109,9 @@ QString HistoryDialog::exportCsv(const QString& path) {
     const int c = header->logicalIndex(visual);
     if (!header->isSectionHidden(c)) columns.append(c);
   }
-  return saveLogFile(path, m_model->toCsv(columns));
+  QString problem;
+  const QString csv = m_model->toCsv(columns, &problem);
+  return problem.isEmpty() ? saveLogFile(path, csv) : problem;
 }
 
 void HistoryDialog::chooseAndExport() {

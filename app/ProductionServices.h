@@ -11,6 +11,7 @@
 class ProductionServices {
  public:
   UpdateCore& core() { return m_core; }
+  void startHistory() { m_linked.startHistory(); }
   WizardServices services() {
     return {m_linked.driver,  m_linked.flash(),           m_linked.folder, m_opener, m_cursor,
             m_linked.history, LinkedServices::benchFile()};

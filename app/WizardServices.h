@@ -6,10 +6,10 @@
 
 #include "devices/DriverLibrary.h"
 #include "firmware/FlashLibraries.h"
+#include "history/UpdateHistory.h"
 #include "platform/CurrentFolder.h"
 #include "platform/DocumentOpener.h"
 #include "platform/ScreenCursor.h"
-#include "programming/UpdateHistory.h"
 
 class FirmwareFolder;
 

@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
     // The window names the folder in its title and offers another where this one has no firmware.
     wizardServices.firmwareFolder = &firmwareFolder;
     WizardWindow window(services.core(), wizardServices);
+    services.startHistory();  // its reports go to the window's log
     // A logout's SIGTERM, a hang-up or Ctrl+C in the terminal: during a run the device being
     // written is finished and every device restarted before the window closes; otherwise the
     // program ends at once, as it always did.

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/HistoryDialog.h"
-#include "programming/SqliteUpdateHistory.h"
+#include "history/JournalledHistory.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ namespace {
 // then copied in bulk.
 bool writeHistory(const QString& path, int rows) {
   {
-    SqliteUpdateHistory history(path);
+    JournalledHistory history(StoreAddress::parse(path), path + QStringLiteral(".journal"));
     history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/firmware"), {});
     history.endRun({});
     if (!history.waitUntilWritten(std::chrono::seconds(30))) return false;

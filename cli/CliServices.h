@@ -14,6 +14,7 @@ class CliServices {
   UpdateCore& core() { return m_core; }
   FlashLibraries flash() { return m_linked.flash(); }
   QString benchFile() const { return LinkedServices::benchFile(); }
+  void startHistory() { m_linked.startHistory(); }
 
  private:
   class NoCursor : public ScreenCursor {

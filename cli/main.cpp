@@ -12,6 +12,7 @@
 
 #include "cli/CliServices.h"
 #include "cli/Commands.h"
+#include "cli/HistoryCommand.h"
 #include "cli/RunPrinter.h"
 #include "platform/CurrentFolder.h"
 
@@ -26,6 +27,8 @@ const char* const kDescription =
     "  update --all | SERIAL...  programs the chosen devices, then restarts them all\n"
     "  watch                     updates each device plugged in while it runs, once per plug;\n"
     "                            devices present at the start are listed, not programmed\n"
+    "  history                   the recorded updates, newest first (--serial, --device,\n"
+    "                            --since, --limit)\n"
     "\n"
     "Exit status:\n"
     "  0    every chosen device was programmed without error and is back after its restart\n"
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption yes(QStringLiteral("yes"),
                                QStringLiteral("update: program without asking."));
   parser.addOptions({folder, json, all, yes});
+  addHistoryOptions(parser);
   parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, update or watch"),
                                QStringLiteral("list|update|watch"));
   parser.addPositionalArgument(QStringLiteral("SERIAL"),
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
   QStringList arguments = parser.positionalArguments();
   if (arguments.isEmpty()) return usage(QStringLiteral("a command is missing"));
   const QString command = arguments.takeFirst();
+  if (command == u"history") return historyCommand(parser, arguments, parser.isSet(json));
   const bool isUpdate = command == u"update";
   if (command != u"list" && command != u"watch" && !isUpdate)
     return usage(QStringLiteral("unknown command '%1'").arg(command));
@@ -112,6 +117,7 @@ int main(int argc, char** argv) {
   CliServices services;
   CommandContext context{services.core(), services.flash(), services.benchFile()};
   RunPrinter printer(services.core().engine, parser.isSet(json));
+  services.startHistory();
   if (command == u"list") return listDevices(context, printer);
   if (command == u"watch") return watchDevices(context, printer);
   return updateDevices(context, printer, arguments, parser.isSet(yes));

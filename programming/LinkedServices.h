@@ -6,17 +6,20 @@
 
 #include "devices/DriverLibrary.h"
 #include "firmware/FlashLibraries.h"
+#include "history/JournalledHistory.h"
 #include "platform/CurrentFolder.h"
 #include "platform/RunLock.h"
 #include "platform/SleepInhibitor.h"
 #include "programming/RunServices.h"
-#include "programming/SqliteUpdateHistory.h"
 
 struct LinkedServices {
   FlashLibraries flash() { return {dunro, zorva}; }
   RunServices run() { return {runLock, inhibitor, history}; }
   // Watched for simulated device changes; empty without a simulated bench.
   static QString benchFile() { return qEnvironmentVariable("ZORVAFLASH_BENCH"); }
+  // Sends what earlier programs left in the history's journal and settles their runs that never
+  // ended; costs nothing when the journal is empty.
+  void startHistory() { history.startUp(runLock); }
 
   LinkedDriverLibrary driver;
   LinkedDunroFlashLibrary dunro;
@@ -24,5 +27,5 @@ struct LinkedServices {
   ProcessCurrentFolder folder;
   LockFileRunLock runLock;
   LogindInhibitor inhibitor;
-  SqliteUpdateHistory history;
+  JournalledHistory history;
 };

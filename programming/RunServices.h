@@ -3,9 +3,9 @@
 // update history.
 #pragma once
 
+#include "history/UpdateHistory.h"
 #include "platform/RunLock.h"
 #include "platform/SleepInhibitor.h"
-#include "programming/UpdateHistory.h"
 
 struct RunServices {
   RunLock& lock;

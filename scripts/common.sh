@@ -14,6 +14,7 @@ RUN_PACKAGES=(
   qt6-tools-dev qt6-l10n-tools                   # Qt Linguist's CMake functions, lupdate, lrelease
   qt6-translations-l10n                          # Qt's own texts (menus, dialogs, --help) in German
   libqt6sql6-sqlite                              # Qt SQL's SQLite driver: the update history
+  libqt6sql6-psql                                # Qt SQL's PostgreSQL driver: a line's shared history
 )
 
 # What the tests, the fuzz runs, the package checks and the screenshots add (scripts/test).
@@ -27,6 +28,7 @@ TEST_PACKAGES=(
   file desktop-file-utils appstream              # the package test: CPack's file types, validators
   lintian devscripts                             # the package test: lintian, hardening-check
   imagemagick                                    # scripts/screenshots: import takes the pictures
+  postgresql                                     # the history tests start a server of their own
 )
 
 # ensure_packages PACKAGE...: installs with apt-get only the packages that are missing.

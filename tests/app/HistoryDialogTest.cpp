@@ -13,8 +13,10 @@
 #include <QTemporaryDir>
 
 #include "app/HistoryDialog.h"
-#include "programming/ReleasedHistory.h"
-#include "programming/SqliteUpdateHistory.h"
+#include "history/HistoryModel.h"
+#include "history/JournalledHistory.h"
+#include "history/ReleasedHistory.h"
+#include "mocks/WaitFor.h"
 
 namespace {
 
@@ -39,21 +41,28 @@ class HistoryDialogTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
   QString path() const { return dir.filePath(QStringLiteral("history.sqlite")); }
+  QString journal() const { return dir.filePath(QStringLiteral("journal")); }
+  // The window reads on a thread of its own: until its model has answered.
+  static bool read(const HistoryDialog& dialog) {
+    return waitFor([&] { return !dialog.model()->isLoading(); });
+  }
   QTemporaryDir dir;
 };
 
 TEST_F(HistoryDialogTest, FiltersAndExportsWhatItShowsInWords) {
   {
-    SqliteUpdateHistory history(path());
+    JournalledHistory history(StoreAddress::parse(path()), journal());
     history.beginRun(kTime, QStringLiteral("/bench, left"), {});
     history.endRun({device("Vandrel Marvo", "310552"), device("=Vandrel \"Light\"", "-1")});
     ASSERT_TRUE(history.waitUntilWritten(10s));
   }
   HistoryDialog dialog(path());
+  ASSERT_TRUE(read(dialog));
   EXPECT_FALSE(dialog.note()->isVisibleTo(&dialog));
   ASSERT_EQ(dialog.table()->model()->rowCount(), 2);
 
   dialog.filterEdit()->setText(QStringLiteral("light"));
+  ASSERT_TRUE(read(dialog));
   ASSERT_EQ(dialog.table()->model()->rowCount(), 1);
   // The columns as the user arranged them.
   dialog.table()->horizontalHeader()->setSectionsMovable(true);
@@ -89,6 +98,7 @@ TEST_F(HistoryDialogTest, SaysWhyWhenThereIsNothingToShow) {
   };
   for (const auto& c : cases) {
     HistoryDialog dialog(c.path);
+    ASSERT_TRUE(read(dialog));
     EXPECT_TRUE(dialog.note()->isVisibleTo(&dialog));
     EXPECT_TRUE(dialog.note()->text().startsWith(QString::fromUtf8(c.note)))
         << dialog.note()->text().toStdString();
@@ -108,6 +118,7 @@ TEST_F(HistoryDialogTest, ReadsAnOlderSchemaWithoutChangingIt) {
 
   {
     HistoryDialog dialog(path());
+    ASSERT_TRUE(read(dialog));
     ASSERT_EQ(dialog.table()->model()->rowCount(), 1);
     EXPECT_EQ(dialog.table()->model()->index(0, 6).data().toString(),
               QStringLiteral("no package for it in this folder"));
@@ -126,13 +137,14 @@ TEST_F(HistoryDialogTest, ReadsAnOlderSchemaWithoutChangingIt) {
 
 // The window reads only the rows it shows, so its query stays open while it is on screen.
 TEST_F(HistoryDialogTest, AnOpenWindowNeverKeepsTheWriterWaiting) {
-  SqliteUpdateHistory history(path());
+  JournalledHistory history(StoreAddress::parse(path()), journal());
   QList<DeviceResult> many;
   for (int i = 0; i < 1000; ++i) many << device("Vandrel Marvo", "310552");
   history.beginRun(kTime, QStringLiteral("/f"), many);
   ASSERT_TRUE(history.waitUntilWritten(10s));
 
   HistoryDialog dialog(path());
+  ASSERT_TRUE(read(dialog));
   ASSERT_GT(dialog.table()->model()->rowCount(), 0);
   ASSERT_TRUE(dialog.table()->model()->canFetchMore({}));
   history.endRun({device("Vandrel Marvo II", "312907")});

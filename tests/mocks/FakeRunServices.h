@@ -9,10 +9,10 @@
 
 #include <utility>
 
+#include "history/UpdateHistory.h"
 #include "platform/RunLock.h"
 #include "platform/SleepInhibitor.h"
 #include "programming/RunServices.h"
-#include "programming/UpdateHistory.h"
 
 class FakeRunLock : public RunLock {
  public:

@@ -1,5 +1,5 @@
-// The record of every run: when, in which working folder, and what happened to each device,
-// written as the run goes so that a run that never ends still leaves its rows.
+// The record of every run: when, in which working folder, on which bench PC, and what happened
+// to each device, written as the run goes so that a run that never ends still leaves its rows.
 #pragma once
 
 #include <QDateTime>
@@ -10,15 +10,16 @@
 
 #include "programming/DeviceResult.h"
 
-// None of the calls waits for the disk: what they ask for is written in the order asked, and
-// what cannot be written is reported through setUnavailableReport().
+// The calls write to a journal on the local disk and return once it is there; the store is
+// written behind them, so a slow or absent store never holds the run. What cannot be written is
+// reported through setUnavailableReport().
 class UpdateHistory {
  public:
   virtual ~UpdateHistory() = default;
 
   // A run is about to program `devices`, in this order; called before the first programming
-  // call. Their rows are stored as they are (normally outcome Pending); their positions in this
-  // list name them in updateDevice().
+  // call, and on the disk when it returns. Their rows are stored as they are (normally outcome
+  // Pending); their positions in this list name them in updateDevice().
   virtual void beginRun(const QDateTime& started, const QString& folder,
                         const QList<DeviceResult>& devices) = 0;
   // The device at `position` has changed: Programming right before its programming call, its
@@ -27,13 +28,14 @@ class UpdateHistory {
   // The run has ended; `devices` as the results block shows them, after the restart check.
   // Completes the run begun last.
   virtual void endRun(const QList<DeviceResult>& devices) = 0;
-  // Marks every run begun before now that never ended, because its process died: its device
-  // that was being programmed becomes "interrupted", those it had not reached "not-reached".
-  // `done` hears, on the calling thread, how many runs were marked. Call it only while holding
-  // the run lock, so that no live run of another process is taken for a dead one.
+  // Marks every run of this bench begun before now that never ended, because its process died:
+  // its device that was being programmed becomes "interrupted", those it had not reached
+  // "not-reached". `done` hears, on the calling thread, how many runs were marked. Call it only
+  // while holding the run lock, so that no live run of another process is taken for a dead one.
   virtual void markInterruptedRuns(std::function<void(int runs)> done) = 0;
 
-  // Where the history lies, for the window that shows it; empty when it is kept nowhere.
+  // Which store keeps the history, as people read it (a file's path or a server's URI); empty
+  // when it is kept nowhere.
   virtual QString location() const = 0;
   // `report` hears, once and on the calling thread, in plain words, that the history cannot be
   // written or is kept waiting by another program.

@@ -1,13 +1,14 @@
 // The update history on real SQLite files: every outcome as the results block, its headline and
 // the stored row show it; a run stored as it goes and one that never ended marked later; the
-// schema migrated with data in it; a busy or unusable database; and the table for people,
-// filtered, sorted and exported as CSV.
+// schema migrated with data in it; a busy or unusable database, whose rows wait in the journal;
+// and the table for people, filtered, sorted and exported as CSV.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -21,12 +22,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "ReleasedHistory.h"
+#include "history/HistoryModel.h"
+#include "history/HistoryStore.h"
+#include "history/JournalledHistory.h"
+#include "history/ReleasedHistory.h"
+#include "history/RunJournal.h"
 #include "mocks/FakeDeviceListView.h"
+#include "mocks/FakeRunServices.h"
 #include "mocks/WaitFor.h"
-#include "programming/HistoryTable.h"
 #include "programming/RunResults.h"
-#include "programming/SqliteUpdateHistory.h"
 
 namespace {
 
@@ -74,6 +78,21 @@ QStringList column(const QString& path, const QString& name) {
   return rows(path, QStringLiteral("SELECT ") + name + QStringLiteral(" FROM updates ORDER BY id"));
 }
 
+// Does `change` and waits until `model` has read its rows; the problem it reported, if any.
+QString loaded(HistoryModel& model, const std::function<void()>& change) {
+  QSignalSpy spy(&model, &HistoryModel::loaded);
+  change();
+  if (!waitFor([&] { return !spy.isEmpty() && !model.isLoading(); }))
+    return QStringLiteral("no answer");
+  return spy.last().first().toString();
+}
+
+QStringList shown(const HistoryModel& model, int column) {
+  QStringList values;
+  for (int r = 0; r < model.rowCount(); ++r) values << model.index(r, column).data().toString();
+  return values;
+}
+
 int userVersion(const QString& path) {
   const QStringList version = rows(path, QStringLiteral("PRAGMA user_version"));
   return version.isEmpty() ? -1 : version.first().toInt();
@@ -83,8 +102,9 @@ class History : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
   QString path() const { return dir.filePath(QStringLiteral("state/zorvaflash/history.sqlite")); }
+  QString journal() const { return dir.filePath(QStringLiteral("state/zorvaflash/journal")); }
   // Every report the history makes.
-  void listen(SqliteUpdateHistory& history) {
+  void listen(JournalledHistory& history) {
     history.setUnavailableReport([this](const QString& why) { reports << why; });
   }
   QTemporaryDir dir;
@@ -116,7 +136,7 @@ TEST_P(Outcomes, ResultsBlockSummaryAndStoredRowAgree) {
   row.firmware = QStringLiteral("1.8.40");
   RunResults results;
   results.add(row);
-  SqliteUpdateHistory history(path());
+  JournalledHistory history(StoreAddress::parse(path()), journal());
   listen(history);
   history.beginRun(kTime, QStringLiteral("/firmware"), results.devices());
 
@@ -145,13 +165,11 @@ TEST_P(Outcomes, ResultsBlockSummaryAndStoredRowAgree) {
   EXPECT_EQ(rows(path(), QStringLiteral("SELECT state FROM runs")),
             QStringList{QStringLiteral("completed")});
   // The history window reads the same words back from the stored row.
-  withConnection(path(), [&](QSqlDatabase& db) {
-    HistoryModel model;
-    ASSERT_EQ(model.setDatabase(db), QString());
-    ASSERT_EQ(model.rowCount(), 1);
-    EXPECT_EQ(model.index(0, HistoryModel::Outcome).data().toString(),
-              results.devices().first().outcomeText());
-  });
+  HistoryModel model;
+  ASSERT_EQ(loaded(model, [&] { model.setStore(StoreAddress::parse(path())); }), QString());
+  ASSERT_EQ(model.rowCount(), 1);
+  EXPECT_EQ(model.index(0, HistoryModel::Outcome).data().toString(),
+            results.devices().first().outcomeText());
   EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
 }
 
@@ -228,7 +246,7 @@ TEST(RunResultsBlock, ColumnsLineUpAndOnlyDevicesNeedingAttentionAreMarked) {
 }
 
 TEST_F(History, ARunIsStoredBeforeProgrammingAndCompletedAsItGoes) {
-  SqliteUpdateHistory history(path());
+  JournalledHistory history(StoreAddress::parse(path()), journal());
   listen(history);
   QList<DeviceResult> devices = {device("Vandrel Marvo", "310552", DeviceOutcome::Pending),
                                  device("Vandrel Marvo II", "312907", DeviceOutcome::Pending)};
@@ -257,19 +275,19 @@ TEST_F(History, ARunIsStoredBeforeProgrammingAndCompletedAsItGoes) {
                                         "tolmu|1.8.40|programming-failed|3|1|1")}));
   EXPECT_EQ(rows(path(), QStringLiteral("SELECT state FROM runs WHERE ended IS NOT NULL")),
             QStringList{QStringLiteral("completed")});
-  EXPECT_EQ(userVersion(path()), SqliteUpdateHistory::kSchemaVersion);
+  EXPECT_EQ(userVersion(path()), HistoryStore::kSchemaVersion);
   EXPECT_TRUE(reports.isEmpty());
 }
 
 // A run whose process ended part-way keeps what it stored; the next run marks it.
 TEST_F(History, ARunThatNeverEndedIsMarkedInterruptedByTheNextOne) {
   {
-    SqliteUpdateHistory finished(path());
+    JournalledHistory finished(StoreAddress::parse(path()), journal());
     finished.beginRun(kTime.addSecs(-600), QStringLiteral("/firmware"),
                       {device("Done", "1", DeviceOutcome::Pending)});
     finished.endRun({device("Done", "1", DeviceOutcome::Updated)});
     ASSERT_TRUE(finished.waitUntilWritten(10s));
-    SqliteUpdateHistory dying(path());
+    JournalledHistory dying(StoreAddress::parse(path()), journal());
     QList<DeviceResult> devices = {device("First", "2", DeviceOutcome::Pending),
                                    device("Second", "3", DeviceOutcome::Pending),
                                    device("Third", "4", DeviceOutcome::Pending)};
@@ -283,7 +301,7 @@ TEST_F(History, ARunThatNeverEndedIsMarkedInterruptedByTheNextOne) {
     ASSERT_TRUE(dying.waitUntilWritten(10s));
   }  // no endRun: as after a kill or a power cut
 
-  SqliteUpdateHistory next(path());
+  JournalledHistory next(StoreAddress::parse(path()), journal());
   QList<int> marked;
   next.markInterruptedRuns([&](int runs) { marked << runs; });
   // The next run's own rows, stored after the marking was asked for, are left alone.
@@ -303,9 +321,11 @@ TEST_F(History, ARunThatNeverEndedIsMarkedInterruptedByTheNextOne) {
                          QStringLiteral("started")}));
 }
 
-TEST_F(History, TheDefaultPlaceFollowsXdgStateHome) {
-  EXPECT_EQ(SqliteUpdateHistory::defaultPath(),
+TEST_F(History, TheDefaultPlacesFollowXdgStateHome) {
+  EXPECT_EQ(StoreAddress::defaultSqlitePath(),
             qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/zorvaflash/history.sqlite"));
+  EXPECT_EQ(StoreAddress::defaultJournalFolder(),
+            qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/zorvaflash/journal"));
 }
 
 // The first and the second schema as released, each with two runs in it: the rows are kept,
@@ -324,7 +344,7 @@ TEST_F(History, OlderSchemasAreMigratedKeepingTheirRows) {
             "(3, '2025-01-03T08:00:00Z', '/a', 'Old C', '3', 0, 'tolmi', '1.0.0', 'mzorva',"
             " 'version-unchanged', 0, '1.0.0')")));
 
-    SqliteUpdateHistory history(path);
+    JournalledHistory history(StoreAddress::parse(path), journal());
     listen(history);
     DeviceResult unresolved = device("New", "4", DeviceOutcome::EndedByError);
     unresolved.tag.clear();
@@ -333,7 +353,7 @@ TEST_F(History, OlderSchemasAreMigratedKeepingTheirRows) {
     history.endRun({unresolved});
     ASSERT_TRUE(history.waitUntilWritten(10s));
 
-    EXPECT_EQ(userVersion(path), 3);
+    EXPECT_EQ(userVersion(path), HistoryStore::kSchemaVersion);
     EXPECT_EQ(
         column(path, QStringLiteral("device || '|' || run || '|' || position || '|' ||"
                                     " IFNULL(package, 'NULL') || '|' ||"
@@ -346,6 +366,35 @@ TEST_F(History, OlderSchemasAreMigratedKeepingTheirRows) {
                            QStringLiteral("2026-03-01T09:30:00Z completed")}));
     EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
   }
+}
+
+// Schema 3 as released, with a completed run and one that never ended: the rows are kept, the
+// runs gain their bench and id columns, and the unfinished run is settled by the next run.
+TEST_F(History, SchemaThreeIsMigratedKeepingItsRowsAndItsUnfinishedRunIsSettled) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
+  ASSERT_TRUE(writeReleasedHistory3(path()));
+  JournalledHistory history(StoreAddress::parse(path()), journal());
+  listen(history);
+  QList<int> marked;
+  history.markInterruptedRuns([&](int runs) { marked << runs; });
+  history.beginRun(kTime, QStringLiteral("/f"), {device("New", "5", DeviceOutcome::Pending)});
+  history.endRun({device("New", "5", DeviceOutcome::Updated)});
+  ASSERT_TRUE(history.waitUntilWritten(10s));
+  ASSERT_TRUE(waitFor([&] { return !marked.isEmpty(); }));
+
+  EXPECT_EQ(marked, QList<int>{1});
+  EXPECT_EQ(userVersion(path()), HistoryStore::kSchemaVersion);
+  EXPECT_EQ(
+      column(path(), QStringLiteral("device || ' ' || outcome || ' ' || run || ' ' || seq")),
+      (QStringList{QStringLiteral("Old A updated 1 0"), QStringLiteral("Old B updated 2 0"),
+                   QStringLiteral("Old C interrupted 2 0"), QStringLiteral("Old D not-reached 2 0"),
+                   QStringLiteral("New updated 3 2")}));
+  EXPECT_EQ(rows(path(), QStringLiteral("SELECT state || ' ' || IFNULL(bench, 'NULL') || ' ' ||"
+                                        " (uuid IS NULL) FROM runs ORDER BY id")),
+            (QStringList{
+                QStringLiteral("completed NULL 1"), QStringLiteral("interrupted NULL 1"),
+                QStringLiteral("completed ") + StoreAddress::benchName() + QStringLiteral(" 0")}));
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
 }
 
 // Root may write anywhere; for the read-only folder the test gives up that power on its own
@@ -372,8 +421,8 @@ class WithoutPermissionOverride {
   bool m_changed = false;
 };
 
-// A database that cannot be used is said once, in plain words naming the file, and no run is
-// stopped by it.
+// A database that cannot be used is said once, in plain words naming the file and where the rows
+// wait, and no run is stopped by it.
 TEST_F(History, UnusableDatabasesAreReportedOnceInPlainWords) {
   const QString corrupt = dir.filePath(QStringLiteral("corrupt.sqlite"));
   {
@@ -399,27 +448,36 @@ TEST_F(History, UnusableDatabasesAreReportedOnceInPlainWords) {
       {newer, "it was written by a newer version of this program"},
       {readOnly + QStringLiteral("/history.sqlite"), "the file cannot be opened"},
   };
+  int index = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     reports.clear();
+    const QString waiting = journal() + QStringLiteral("/%1").arg(index++);
     WithoutPermissionOverride guard;
-    SqliteUpdateHistory history(c.path);
+    JournalledHistory history(StoreAddress::parse(c.path), waiting);
     listen(history);
     for (int run = 0; run < 2; ++run) {
-      history.beginRun(kTime, QStringLiteral("/f"), {device("A", "1", DeviceOutcome::Pending)});
+      history.beginRun(kTime.addSecs(run), QStringLiteral("/f"),
+                       {device("A", "1", DeviceOutcome::Pending)});
       history.updateDevice(0, device("A", "1", DeviceOutcome::Programming));
       history.endRun({device("A", "1", DeviceOutcome::Updated)});
     }
-    ASSERT_TRUE(history.waitUntilWritten(10s));
     ASSERT_TRUE(waitFor([&] { return !reports.isEmpty(); }));
     QCoreApplication::processEvents();  // a second report would be queued by now
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports.first().startsWith(u"The update history is not being kept: "));
+    EXPECT_TRUE(reports.first().startsWith(u"The update history cannot be written to " + c.path))
+        << reports.first().toStdString();
     EXPECT_TRUE(reports.first().contains(QString::fromUtf8(c.words)))
         << reports.first().toStdString();
-    EXPECT_TRUE(reports.first().contains(c.path));
+    // Nothing is lost: both runs wait in the journal, which the report names.
+    EXPECT_TRUE(reports.first().contains(waiting));
+    EXPECT_FALSE(history.waitUntilWritten(0ms));
+    EXPECT_EQ(RunJournal::files(waiting).size(), 2);
     // No words of the database's own.
-    EXPECT_FALSE(QString(reports.first()).remove(c.path).contains(u"sql", Qt::CaseInsensitive));
+    EXPECT_FALSE(QString(reports.first())
+                     .remove(c.path)
+                     .remove(waiting)
+                     .contains(u"sql", Qt::CaseInsensitive));
   }
   QFile::setPermissions(readOnly,
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -471,17 +529,18 @@ class ExclusiveHolder {
 
 // Another program holding the database keeps no caller waiting: the writes wait in their order
 // and are written once it lets go, also while the history is being destroyed, as at an orderly
-// exit; one that never lets go costs the exit a bounded wait.
+// exit; one that never lets go costs the exit a bounded wait, and its writes wait in the journal
+// for the next start, which also settles the runs that never ended.
 TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
   {
-    SqliteUpdateHistory history(path());
+    JournalledHistory history(StoreAddress::parse(path()), journal());
     history.beginRun(kTime, QStringLiteral("/f"), {});
     ASSERT_TRUE(history.waitUntilWritten(10s));  // the file and its tables exist
   }
   {
     ExclusiveHolder other(path());
     ASSERT_TRUE(other.held());
-    SqliteUpdateHistory history(path());
+    JournalledHistory history(StoreAddress::parse(path()), journal());
     listen(history);
     history.beginRun(kTime, QStringLiteral("/f"), {device("A", "1", DeviceOutcome::Pending)});
     history.endRun({device("A", "1", DeviceOutcome::Updated)});
@@ -495,7 +554,7 @@ TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
     std::optional<ExclusiveHolder> other(std::in_place, path());
     std::thread letGo;
     {
-      SqliteUpdateHistory history(path());
+      JournalledHistory history(StoreAddress::parse(path()), journal());
       history.beginRun(kTime, QStringLiteral("/f"), {device("B", "2", DeviceOutcome::Pending)});
       letGo = std::thread([&] {
         std::this_thread::sleep_for(300ms);
@@ -506,11 +565,23 @@ TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
   }
   {
     ExclusiveHolder other(path());
-    SqliteUpdateHistory history(path());
+    JournalledHistory history(StoreAddress::parse(path()), journal());
     history.beginRun(kTime, QStringLiteral("/f"), {device("C", "3", DeviceOutcome::Pending)});
-  }  // given up after SqliteUpdateHistory::kDrainTime
+  }  // left after JournalledHistory::kDrainTime
   EXPECT_EQ(column(path(), QStringLiteral("device || ' ' || outcome")),
             (QStringList{QStringLiteral("A updated"), QStringLiteral("B pending")}));
+  // The first run and B's never ended; C's never reached the store.
+  EXPECT_EQ(RunJournal::files(journal()).size(), 3);
+  {
+    FakeRunLock lock;
+    JournalledHistory next(StoreAddress::parse(path()), journal());
+    next.startUp(lock);
+    ASSERT_TRUE(next.waitUntilWritten(10s));
+  }
+  EXPECT_EQ(column(path(), QStringLiteral("device || ' ' || outcome")),
+            (QStringList{QStringLiteral("A updated"), QStringLiteral("B not-reached"),
+                         QStringLiteral("C not-reached")}));
+  EXPECT_TRUE(RunJournal::files(journal()).isEmpty());
 }
 
 TEST(HistoryTable, CsvDefusesFormulasAndQuotesWhatWouldBreakAField) {
@@ -549,7 +620,7 @@ TEST(HistoryTable, CsvDefusesFormulasAndQuotesWhatWouldBreakAField) {
 // The table for people over a real history: words and local times, the filter and the sort
 // done by SQLite with the user's text as a value, and CSV of what it shows.
 TEST_F(History, TheTableFiltersSortsAndExportsInSql) {
-  SqliteUpdateHistory history(path());
+  JournalledHistory history(StoreAddress::parse(path()), journal());
   DeviceResult here = device("Vandrel USB-CAN Compact", "104217", DeviceOutcome::Updated);
   here.tag = QStringLiteral("currentdir");
   history.beginRun(kTime, QStringLiteral("/bench"), {});
@@ -559,58 +630,82 @@ TEST_F(History, TheTableFiltersSortsAndExportsInSql) {
   history.endRun({here, device("100% sure_", "-1", DeviceOutcome::NoPackage)});
   ASSERT_TRUE(history.waitUntilWritten(10s));
 
-  withConnection(path(), [&](QSqlDatabase& db) {
-    HistoryModel model;
-    ASSERT_EQ(model.setDatabase(db), QString());
-    auto shown = [&](int column) {
-      QStringList values;
-      for (int r = 0; r < model.rowCount(); ++r) values << model.index(r, column).data().toString();
-      return values;
-    };
-    // Newest first.
-    EXPECT_EQ(shown(HistoryModel::Device),
-              (QStringList{QStringLiteral("100% sure_"), QStringLiteral("Vandrel USB-CAN Compact"),
-                           QStringLiteral("Vandrel Marvo II"), QStringLiteral("Vandrel Marvo")}));
-    EXPECT_EQ(shown(HistoryModel::Package).mid(1, 2),
-              (QStringList{QStringLiteral("(working folder)"), QStringLiteral("marvo")}));
-    EXPECT_EQ(shown(HistoryModel::Outcome).mid(2, 1),
-              QStringList{QStringLiteral("programming failed (code 3)")});
-    EXPECT_EQ(shown(HistoryModel::Time).last(),
-              QLocale().toString(kTime.toLocalTime(), QLocale::ShortFormat));
-    EXPECT_EQ(model.headerData(HistoryModel::Time, Qt::Horizontal).toString(),
-              QStringLiteral("Time"));
+  HistoryModel model;
+  ASSERT_EQ(loaded(model, [&] { model.setStore(StoreAddress::parse(path())); }), QString());
+  // Newest first.
+  EXPECT_EQ(shown(model, HistoryModel::Device),
+            (QStringList{QStringLiteral("100% sure_"), QStringLiteral("Vandrel USB-CAN Compact"),
+                         QStringLiteral("Vandrel Marvo II"), QStringLiteral("Vandrel Marvo")}));
+  EXPECT_EQ(shown(model, HistoryModel::Package).mid(1, 2),
+            (QStringList{QStringLiteral("(working folder)"), QStringLiteral("marvo")}));
+  EXPECT_EQ(shown(model, HistoryModel::Outcome).mid(2, 1),
+            QStringList{QStringLiteral("programming failed (code 3)")});
+  EXPECT_EQ(shown(model, HistoryModel::Time).last(),
+            QLocale().toString(kTime.toLocalTime(), QLocale::ShortFormat));
+  EXPECT_EQ(model.headerData(HistoryModel::Time, Qt::Horizontal).toString(),
+            QStringLiteral("Time"));
 
-    const struct {
-      const char* filter;
-      QStringList devices;
-    } filters[] = {
-        {"MARVO", {QStringLiteral("Vandrel Marvo II"), QStringLiteral("Vandrel Marvo")}},
-        {"3105", {QStringLiteral("Vandrel Marvo")}},  // the serial
-        {"bench", {}},                                // the folder does not count
-        {"%", {QStringLiteral("100% sure_")}},        // wildcards are taken literally
-        {"_", {QStringLiteral("100% sure_")}},
-        {"x' OR 'a'='a", {}},
-        {"  ",
-         {QStringLiteral("100% sure_"), QStringLiteral("Vandrel USB-CAN Compact"),
-          QStringLiteral("Vandrel Marvo II"), QStringLiteral("Vandrel Marvo")}},
-    };
-    for (const auto& f : filters) {
-      EXPECT_EQ(model.setNameOrSerial(QString::fromUtf8(f.filter)), QString());
-      EXPECT_EQ(shown(HistoryModel::Device), f.devices) << f.filter;
-    }
+  const struct {
+    const char* filter;
+    QStringList devices;
+  } filters[] = {
+      {"MARVO", {QStringLiteral("Vandrel Marvo II"), QStringLiteral("Vandrel Marvo")}},
+      {"3105", {QStringLiteral("Vandrel Marvo")}},  // the serial
+      {"bench", {}},                                // the folder does not count
+      {"%", {QStringLiteral("100% sure_")}},        // wildcards are taken literally
+      {"_", {QStringLiteral("100% sure_")}},
+      {"x' OR 'a'='a", {}},
+      {"  ",
+       {QStringLiteral("100% sure_"), QStringLiteral("Vandrel USB-CAN Compact"),
+        QStringLiteral("Vandrel Marvo II"), QStringLiteral("Vandrel Marvo")}},
+  };
+  for (const auto& f : filters) {
+    EXPECT_EQ(loaded(model, [&] { model.setNameOrSerial(QString::fromUtf8(f.filter)); }),
+              QString());
+    EXPECT_EQ(shown(model, HistoryModel::Device), f.devices) << f.filter;
+  }
 
-    model.sort(HistoryModel::Serial, Qt::AscendingOrder);
-    EXPECT_EQ(shown(HistoryModel::Serial),
-              (QStringList{QStringLiteral("-1"), QStringLiteral("104217"), QStringLiteral("310552"),
-                           QStringLiteral("312907")}));
-    model.setNameOrSerial(QStringLiteral("1"));
-    EXPECT_EQ(model.toCsv({HistoryModel::Serial, HistoryModel::Outcome}),
-              QStringLiteral("Serial,Outcome\r\n"
-                             "-1,no package for it in this folder\r\n"
-                             "104217,updated\r\n"
-                             "310552,updated\r\n"
-                             "312907,programming failed (code 3)\r\n"));
-  });
+  ASSERT_EQ(loaded(model, [&] { model.sort(HistoryModel::Serial, Qt::AscendingOrder); }),
+            QString());
+  EXPECT_EQ(shown(model, HistoryModel::Serial),
+            (QStringList{QStringLiteral("-1"), QStringLiteral("104217"), QStringLiteral("310552"),
+                         QStringLiteral("312907")}));
+  ASSERT_EQ(loaded(model, [&] { model.setNameOrSerial(QStringLiteral("1")); }), QString());
+  EXPECT_EQ(model.toCsv({HistoryModel::Serial, HistoryModel::Outcome}),
+            QStringLiteral("Serial,Outcome\r\n"
+                           "-1,no package for it in this folder\r\n"
+                           "104217,updated\r\n"
+                           "310552,updated\r\n"
+                           "312907,programming failed (code 3)\r\n"));
+}
+
+// Keystrokes faster than the reads: only the last filter's rows are shown, a page at a time as
+// the view asks for more.
+TEST_F(History, TheTableShowsTheLastFilterAndFetchesPagesAsAsked) {
+  JournalledHistory history(StoreAddress::parse(path()), journal());
+  QList<DeviceResult> many;
+  for (int i = 0; i < HistoryModel::kPageSize + 10; ++i)
+    many << device("Vandrel Marvo", QByteArray::number(100000 + i).constData(),
+                   DeviceOutcome::Updated);
+  history.beginRun(kTime, QStringLiteral("/bench"), {});
+  history.endRun(many);
+  ASSERT_TRUE(history.waitUntilWritten(10s));
+
+  HistoryModel model;
+  ASSERT_EQ(loaded(model, [&] { model.setStore(StoreAddress::parse(path())); }), QString());
+  EXPECT_EQ(model.rowCount(), HistoryModel::kPageSize);
+  ASSERT_TRUE(model.canFetchMore({}));
+  ASSERT_EQ(loaded(model, [&] { model.fetchMore({}); }), QString());
+  EXPECT_EQ(model.rowCount(), HistoryModel::kPageSize + 10);
+  EXPECT_FALSE(model.canFetchMore({}));
+
+  ASSERT_EQ(loaded(model,
+                   [&] {
+                     for (const char* typed : {"1", "10", "100", "1000", "10002", "100025"})
+                       model.setNameOrSerial(QString::fromLatin1(typed));
+                   }),
+            QString());
+  EXPECT_EQ(shown(model, HistoryModel::Serial), QStringList{QStringLiteral("100025")});
 }
 
 }  // namespace

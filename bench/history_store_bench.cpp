@@ -1,0 +1,161 @@
+// The history's stores under load: rows per second into PostgreSQL from 8 writer processes at
+// once against 1 writer (each record journalled and fsync'ed, then applied), and how long a start
+// takes to replay 10,000 journalled rows into PostgreSQL against the same into SQLite. The server
+// is the tests' own, started in a temporary folder.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "history/JournalledHistory.h"
+#include "history/PostgresServer.h"
+#include "history/RunJournal.h"
+#include "platform/RunLock.h"
+
+namespace {
+
+DeviceResult device(const QString& bench, int run, int position) {
+  DeviceResult d;
+  d.name = QStringLiteral("Vandrel Marvo");
+  d.serial = QStringLiteral("%1-%2-%3").arg(bench).arg(run).arg(position);
+  d.driverName = QStringLiteral("tolmu");
+  d.firmwareBefore = QStringLiteral("1.8.40");
+  d.tag = QStringLiteral("marvo");
+  return d;
+}
+
+// A bench PC's runs as the engine records them: start, each device programming and ended, end.
+int writeRuns(const QString& store, const QString& journal, const QString& bench, int runs,
+              int count) {
+  JournalledHistory history(StoreAddress::parse(store), journal, bench);
+  for (int run = 0; run < runs; ++run) {
+    QList<DeviceResult> devices;
+    for (int i = 0; i < count; ++i) devices.append(device(bench, run, i));
+    history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/firmware"), devices);
+    for (int i = 0; i < count; ++i) {
+      devices[i].outcome = DeviceOutcome::Programming;
+      history.updateDevice(i, devices[i]);
+      devices[i].outcome = DeviceOutcome::Updated;
+      history.updateDevice(i, devices[i]);
+    }
+    history.endRun(devices);
+  }
+  return history.waitUntilWritten(std::chrono::minutes(5)) ? 0 : 1;
+}
+
+QString database(PostgresServer& server, const QString& name) {
+  server.psql(QStringLiteral("CREATE DATABASE ") + name);
+  return server.uri().replace(QStringLiteral("/postgres?"), u'/' + name + u'?');
+}
+
+// Rows per second of `writers` processes writing `runs` runs of `count` devices each at once.
+double rowsPerSecond(const QString& store, const QString& folder, int writers, int runs,
+                     int count) {
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<std::unique_ptr<QProcess>> processes;
+  for (int w = 0; w < writers; ++w) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString bench = QStringLiteral("bench%1").arg(w);
+    process->start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--write"), store, folder + u'/' + bench, bench,
+                    QString::number(runs), QString::number(count)});
+    processes.push_back(std::move(process));
+  }
+  for (auto& process : processes)
+    if (!process->waitForFinished(-1) || process->exitCode() != 0) return 0;
+  return double(writers * runs * count) * 1000.0 / double(std::max<qint64>(1, clock.elapsed()));
+}
+
+// A journal of `runs` ended runs of `count` devices each that never reached the store.
+void journalRuns(const QString& folder, int runs, int count) {
+  for (int run = 0; run < runs; ++run) {
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString started =
+        QDateTime::currentDateTimeUtc().addSecs(run - runs).toString(Qt::ISODate);
+    QJsonArray pending, updated;
+    for (int i = 0; i < count; ++i) {
+      QJsonObject row{{QStringLiteral("device"), QStringLiteral("Vandrel Marvo")},
+                      {QStringLiteral("serial"), QStringLiteral("%1-%2").arg(run).arg(i)},
+                      {QStringLiteral("device_index"), i},
+                      {QStringLiteral("driver"), QStringLiteral("tolmu")},
+                      {QStringLiteral("outcome"), QStringLiteral("pending")}};
+      pending.append(row);
+      row.insert(QStringLiteral("outcome"), QStringLiteral("programmed"));
+      updated.append(row);
+    }
+    RunJournal file;
+    QString problem;
+    file.create(folder + u'/' + RunJournal::fileName(started, id), &problem);
+    file.append({{QStringLiteral("seq"), 1},
+                 {QStringLiteral("kind"), QStringLiteral("begin")},
+                 {QStringLiteral("run"), id},
+                 {QStringLiteral("started"), started},
+                 {QStringLiteral("folder"), QStringLiteral("/firmware")},
+                 {QStringLiteral("bench"), QStringLiteral("replay")},
+                 {QStringLiteral("devices"), pending}},
+                &problem);
+    file.append({{QStringLiteral("seq"), 2},
+                 {QStringLiteral("kind"), QStringLiteral("end")},
+                 {QStringLiteral("ended"), started},
+                 {QStringLiteral("devices"), updated}},
+                &problem);
+  }
+}
+
+// Milliseconds a start takes to send the journal in `folder` to `store`.
+qint64 replay(const QString& store, const QString& folder, const QString& lockPath) {
+  LockFileRunLock lock(lockPath);
+  QElapsedTimer clock;
+  clock.start();
+  JournalledHistory history(StoreAddress::parse(store), folder, QStringLiteral("replay"));
+  history.startUp(lock);
+  if (!history.waitUntilWritten(std::chrono::minutes(10))) return -1;
+  return clock.elapsed();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const QStringList args = QCoreApplication::arguments();
+  if (args.value(1) == u"--write" && args.size() == 7)
+    return writeRuns(args[2], args[3], args[4], args[5].toInt(), args[6].toInt());
+
+  PostgresServer server;
+  if (!server.problem().isEmpty()) {
+    std::fprintf(stderr, "no server: %s\n", server.problem().toLocal8Bit().constData());
+    return 1;
+  }
+  QTemporaryDir dir;
+  constexpr int kRuns = 10, kDevices = 8;
+  const double one = rowsPerSecond(database(server, QStringLiteral("one")),
+                                   dir.filePath(QStringLiteral("one")), 1, kRuns, kDevices);
+  const double eight = rowsPerSecond(database(server, QStringLiteral("eight")),
+                                     dir.filePath(QStringLiteral("eight")), 8, kRuns, kDevices);
+  std::printf(
+      "PostgreSQL, %d runs of %d devices per writer: 1 writer %.0f rows/s, 8 writers "
+      "%.0f rows/s (ratio %.2f)\n",
+      kRuns, kDevices, one, eight, one > 0 ? eight / one : 0.0);
+
+  constexpr int kReplayRuns = 1000, kReplayDevices = 10;
+  const QString sqliteJournal = dir.filePath(QStringLiteral("replay-sqlite"));
+  const QString postgresJournal = dir.filePath(QStringLiteral("replay-postgres"));
+  journalRuns(sqliteJournal, kReplayRuns, kReplayDevices);
+  journalRuns(postgresJournal, kReplayRuns, kReplayDevices);
+  const QString lock = dir.filePath(QStringLiteral("run.lock"));
+  const qint64 sqlite = replay(dir.filePath(QStringLiteral("replay.sqlite")), sqliteJournal, lock);
+  const qint64 postgres = replay(database(server, QStringLiteral("replay")), postgresJournal, lock);
+  std::printf("replay of %d journalled rows: SQLite %lld ms, PostgreSQL %lld ms (ratio %.2f)\n",
+              kReplayRuns * kReplayDevices, static_cast<long long>(sqlite),
+              static_cast<long long>(postgres),
+              sqlite > 0 ? double(postgres) / double(sqlite) : 0.0);
+  return 0;
+}

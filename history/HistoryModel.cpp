@@ -1,0 +1,296 @@
+// The history table's reading thread, the words it shows for stored values, and CSV.
+#include "history/HistoryModel.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "firmware/FirmwarePackages.h"
+#include "programming/DeviceResult.h"
+
+namespace {
+
+struct HistoryColumn {
+  const char* field;  // the stored column: a fixed name, never a user's text
+  const char* title;
+};
+// In the order of HistoryModel::Column.
+constexpr HistoryColumn kHistoryColumns[] = {
+    {"time", QT_TRANSLATE_NOOP("HistoryModel", "Time")},
+    {"device", QT_TRANSLATE_NOOP("HistoryModel", "Device")},
+    {"serial", QT_TRANSLATE_NOOP("HistoryModel", "Serial")},
+    {"device_index", QT_TRANSLATE_NOOP("HistoryModel", "Index")},
+    {"firmware_before", QT_TRANSLATE_NOOP("HistoryModel", "Before")},
+    {"firmware_after", QT_TRANSLATE_NOOP("HistoryModel", "After")},
+    {"outcome", QT_TRANSLATE_NOOP("HistoryModel", "Outcome")},
+    {"library_code", QT_TRANSLATE_NOOP("HistoryModel", "Code")},
+    {"package", QT_TRANSLATE_NOOP("HistoryModel", "Package")},
+    {"folder", QT_TRANSLATE_NOOP("HistoryModel", "Folder")},
+};
+static_assert(std::size(kHistoryColumns) == HistoryModel::kColumnCount);
+
+QString packageShown(const QString& tag) {
+  if (tag == FirmwareTag::currentDir)
+    return QCoreApplication::translate("HistoryModel", "(working folder)");
+  if (tag == FirmwareTag::unknown) return QCoreApplication::translate("HistoryModel", "(none)");
+  return tag;  // a subfolder of the working folder, named as it is
+}
+
+QString timeShown(const QString& stored) {
+  const QDateTime time = QDateTime::fromString(stored, Qt::ISODate);
+  return time.isValid() ? QLocale().toString(time.toLocalTime(), QLocale::ShortFormat) : stored;
+}
+
+// Spreadsheets take a cell that begins with =, +, -, @, a tab or a CR for a formula. Such a
+// cell gets a single quote in front, which they show as text, unless it is a plain number
+// (such as the serial -1): that is read as the number it is, and a quote would change it.
+QString csvField(const QString& value) {
+  static const QRegularExpression plainNumber(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+  QString field = value;
+  if (!field.isEmpty() && QStringLiteral("=+-@\t\r").contains(field.front()) &&
+      !plainNumber.match(field).hasMatch())
+    field.prepend(u'\'');
+  const bool quote = field.contains(u',') || field.contains(u'"') || field.contains(u'\n') ||
+                     field.contains(u'\r') || field.startsWith(u' ') || field.endsWith(u' ');
+  if (!quote) return field;
+  field.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + field + u'"';
+}
+
+}  // namespace
+
+QString shownValue(int column, const QVariantList& row) {
+  const QVariant& value = row.value(column);
+  if (value.isNull()) return {};
+  switch (column) {
+    case HistoryModel::Time:
+      return timeShown(value.toString());
+    case HistoryModel::Outcome:
+      return outcomeWords(value.toString(), row.value(HistoryModel::Code),
+                          row.value(HistoryModel::After).toString());
+    case HistoryModel::Package:
+      return packageShown(value.toString());
+    default:
+      return value.toString();
+  }
+}
+
+QString csvLine(const QStringList& fields) {
+  QString line;
+  for (qsizetype i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += u',';
+    line += csvField(fields[i]);
+  }
+  return line + QStringLiteral("\r\n");
+}
+
+// Runs jobs in order on a thread of its own, which owns the reading connection. A job that a
+// newer request has made pointless is skipped before it runs.
+class HistoryModel::Reader {
+ public:
+  Reader() {
+    static std::atomic<int> next{0};
+    m_connection = QStringLiteral("zorvaflash-history-view-%1").arg(next++);
+    m_thread = std::thread([this] { run(); });
+  }
+  ~Reader() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+  void post(std::function<void()> job) {
+    std::lock_guard lock(m_mutex);
+    m_jobs.push_back(std::move(job));
+    m_changed.notify_all();
+  }
+
+  // The reading thread's own.
+  QString m_connection;
+  QString m_openProblem;
+  bool m_open = false;
+  std::atomic<quint64> m_latest{0};
+
+ private:
+  void run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_jobs.empty() || m_stopping; });
+        if (m_stopping) break;
+        job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+      }
+      job();
+    }
+    closeHistory(m_connection);
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<std::function<void()>> m_jobs;
+  bool m_stopping = false;
+  std::thread m_thread;
+};
+
+const char* HistoryModel::field(int column) { return kHistoryColumns[column].field; }
+
+HistoryModel::HistoryModel(QObject* parent)
+    : QAbstractTableModel(parent), m_reader(std::make_unique<Reader>()) {}
+
+// The reader goes first: a read that answers meanwhile is dropped with this object.
+HistoryModel::~HistoryModel() { m_reader.reset(); }
+
+void HistoryModel::setStore(const StoreAddress& address) {
+  Reader* reader = m_reader.get();
+  reader->post([reader, address] {
+    closeHistory(reader->m_connection);
+    reader->m_openProblem = openHistory(address, reader->m_connection);
+    reader->m_open = reader->m_openProblem.isEmpty();
+  });
+  request(true);
+}
+
+void HistoryModel::setNameOrSerial(const QString& text) {
+  const QString filter = text.trimmed();
+  if (filter == m_filter.nameOrSerial) return;
+  m_filter.nameOrSerial = filter;
+  request(true);
+}
+
+void HistoryModel::sort(int column, Qt::SortOrder order) {
+  if (column < 0 || column >= kColumnCount) return;
+  m_filter.sortColumn = column;
+  m_filter.order = order;
+  request(true);
+}
+
+// A fresh request drops the rows shown and every read still waiting; a further page follows the
+// rows shown.
+void HistoryModel::request(bool fresh) {
+  if (fresh) {
+    beginResetModel();
+    m_rows.clear();
+    m_atEnd = true;
+    endResetModel();
+    ++m_generation;
+    m_reader->m_latest = m_generation;
+  }
+  m_loading = true;
+  HistoryFilter filter = m_filter;
+  filter.offset = m_rows.size();
+  filter.limit = kPageSize;
+  const quint64 generation = m_generation;
+  Reader* reader = m_reader.get();
+  reader->post([this, reader, filter, generation, fresh] {
+    if (reader->m_latest != generation) return;
+    QList<QVariantList> rows;
+    QString problem = reader->m_openProblem;
+    if (reader->m_open) {
+      QSqlDatabase db = QSqlDatabase::database(reader->m_connection, false);
+      QSqlQuery query = selectHistory(db, filter, &problem);
+      while (problem.isEmpty() && query.next()) {
+        QVariantList values(kColumnCount);
+        for (int c = 0; c < kColumnCount; ++c) values[c] = query.value(c);
+        rows.append(values);
+      }
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, fresh, rows = std::move(rows), problem] {
+          receive(generation, fresh, rows, problem);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void HistoryModel::receive(quint64 generation, bool fresh, QList<QVariantList> rows,
+                           const QString& problem) {
+  if (generation != m_generation) return;  // an answer to a question no longer asked
+  m_loading = false;
+  m_atEnd = rows.size() < kPageSize || !problem.isEmpty();
+  if (!rows.isEmpty()) {
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.append(std::move(rows));
+    endInsertRows();
+  }
+  Q_UNUSED(fresh);
+  emit loaded(problem);
+}
+
+int HistoryModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int HistoryModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+bool HistoryModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && !m_atEnd && !m_loading;
+}
+
+void HistoryModel::fetchMore(const QModelIndex& parent) {
+  if (canFetchMore(parent)) request(false);
+}
+
+QVariant HistoryModel::data(const QModelIndex& item, int role) const {
+  if (!item.isValid() || item.row() >= m_rows.size()) return {};
+  const QVariantList& values = m_rows[item.row()];
+  if (role == Qt::DisplayRole) return shownValue(item.column(), values);
+  // The serial and the code sort and compare as they are stored.
+  if (role == Qt::UserRole) return values.value(item.column());
+  return {};
+}
+
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+      section < kColumnCount)
+    return QCoreApplication::translate("HistoryModel", kHistoryColumns[section].title);
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QString HistoryModel::toCsv(QList<int> columns, QString* problem) const {
+  if (columns.isEmpty())
+    for (int c = 0; c < kColumnCount; ++c) columns.append(c);
+  QStringList titles;
+  for (int c : columns) titles << headerData(c, Qt::Horizontal).toString();
+  HistoryFilter filter = m_filter;
+  std::promise<std::pair<QString, QString>> answer;
+  Reader* reader = m_reader.get();
+  reader->post([&answer, reader, filter, columns, titles] {
+    QString csv = csvLine(titles);
+    QString why = reader->m_openProblem;
+    if (reader->m_open) {
+      QSqlDatabase db = QSqlDatabase::database(reader->m_connection, false);
+      QSqlQuery rows = selectHistory(db, filter, &why);
+      QVariantList values(kColumnCount);
+      QStringList fields;
+      while (why.isEmpty() && rows.next()) {
+        for (int c = 0; c < kColumnCount; ++c) values[c] = rows.value(c);
+        fields.clear();
+        for (int c : columns) fields << shownValue(c, values);
+        csv += csvLine(fields);
+      }
+    }
+    answer.set_value({why.isEmpty() ? csv : QString(), why});
+  });
+  auto [csv, why] = answer.get_future().get();
+  if (problem != nullptr) *problem = why;
+  return csv;
+}

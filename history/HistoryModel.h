@@ -1,0 +1,78 @@
+// The history as a table for people: outcomes in words, times in the user's own form, packages
+// as folders. Rows are read by a thread of its own, a page at a time as the view scrolls,
+// filtered and sorted by the store, so that neither a long history nor a keystroke in the filter
+// ever waits for a scan. And CSV of what the table shows.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+#include "history/HistoryQuery.h"
+#include "history/StoreAddress.h"
+
+class HistoryModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  enum Column { Time, Device, Serial, Index, Before, After, Outcome, Code, Package, Folder };
+  static constexpr int kColumnCount = Folder + 1;
+  // How many rows one read fetches.
+  static constexpr int kPageSize = 256;
+  // The stored column of `column`: a fixed name, never a user's text.
+  static const char* field(int column);
+
+  explicit HistoryModel(QObject* parent = nullptr);
+  ~HistoryModel() override;
+
+  // Reads the store at `address` (whatever its schema version), without changing it; loaded()
+  // tells when the first rows are there, or why there are none.
+  void setStore(const StoreAddress& address);
+  // Keeps the rows whose device name or serial contains `text`; letters A to Z match in either
+  // case. Returns at once; loaded() follows.
+  void setNameOrSerial(const QString& text);
+  // Sorts in the store; the time column sorts in the order the runs were stored.
+  void sort(int column, Qt::SortOrder order) override;
+  // Whether a read asked for has not answered yet.
+  bool isLoading() const { return m_loading; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& item, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+
+  // Every row the filter keeps, in the shown order, with the given columns as they are shown
+  // (all when none are given), as CSV with a header line; empty with `problem` set when the
+  // rows cannot be read. Read straight from the store on the reading thread, waiting for it.
+  QString toCsv(QList<int> columns = {}, QString* problem = nullptr) const;
+
+ signals:
+  // A read has answered: `problem` is empty, or why the rows cannot be read.
+  void loaded(const QString& problem);
+
+ private:
+  class Reader;
+  void request(bool fresh);
+  void receive(quint64 generation, bool fresh, QList<QVariantList> rows, const QString& problem);
+
+  std::unique_ptr<Reader> m_reader;
+  HistoryFilter m_filter;
+  QList<QVariantList> m_rows;
+  quint64 m_generation = 0;
+  bool m_loading = false;
+  bool m_atEnd = true;
+};
+
+// How a value stored in `column` is shown; `row` holds the row's stored values by Column.
+QString shownValue(int column, const QVariantList& row);
+
+// One line of CSV, ended by CR LF: fields separated by commas, and a field quoted (its quotes
+// doubled) when it holds a comma, a quote or a line break, or begins or ends with a space.
+// A field that a spreadsheet would take for a formula is defused first (see csvField).
+QString csvLine(const QStringList& fields);

@@ -1,0 +1,327 @@
+// The schema and its migrations, shared by both stores, and the statements that apply the
+// journal's records.
+#include "history/HistoryStore.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <span>
+
+#include "history/PostgresStore.h"
+#include "history/SqliteStore.h"
+#include "platform/LogCategories.h"
+
+namespace {
+
+// Step n brings a store of schema version n to version n + 1. "{id}" is the dialect's
+// generated row id. Version 3 keeps the table "updates" (one row per device and run) as
+// readers of earlier versions know it, lets unknown values be NULL, and adds the runs, so that
+// a run can be stored before it has ended. Version 4 names each run by a unique id and its bench
+// PC, and gives each row the position in its run's journal of the record that wrote it last, so
+// that a replayed record never overwrites a later one.
+constexpr const char* kToVersion1[] = {
+    "CREATE TABLE updates ("
+    " id {id},"
+    " time TEXT NOT NULL,"
+    " folder TEXT NOT NULL,"
+    " device TEXT NOT NULL,"
+    " serial TEXT NOT NULL,"
+    " device_index INTEGER NOT NULL,"
+    " driver TEXT NOT NULL,"
+    " firmware_before TEXT NOT NULL,"
+    " package TEXT NOT NULL,"
+    " outcome TEXT NOT NULL,"
+    " library_code INTEGER NOT NULL,"
+    " firmware_after TEXT NOT NULL)"};
+// Looking up a device by its serial is what support asks for.
+constexpr const char* kToVersion2[] = {"CREATE INDEX updates_serial ON updates (serial)"};
+constexpr const char* kToVersion3[] = {
+    "CREATE TABLE runs ("
+    " id {id},"
+    " started TEXT NOT NULL,"
+    " ended TEXT,"
+    " folder TEXT NOT NULL,"
+    " state TEXT NOT NULL)",
+    // The rows of one earlier run share its start time and folder.
+    "INSERT INTO runs (started, folder, state)"
+    " SELECT time, folder, 'completed' FROM updates GROUP BY time, folder ORDER BY MIN(id)",
+    "CREATE TABLE updates_v3 ("
+    " id {id},"
+    " run INTEGER NOT NULL REFERENCES runs (id),"
+    " position INTEGER NOT NULL,"
+    " time TEXT NOT NULL,"
+    " folder TEXT NOT NULL,"
+    " device TEXT NOT NULL,"
+    " serial TEXT NOT NULL,"
+    " device_index INTEGER NOT NULL,"
+    " driver TEXT NOT NULL,"
+    " firmware_before TEXT,"
+    " package TEXT,"
+    " outcome TEXT NOT NULL,"
+    " library_code INTEGER,"
+    " firmware_after TEXT)",
+    "INSERT INTO updates_v3 (id, run, position, time, folder, device, serial, device_index,"
+    " driver, firmware_before, package, outcome, library_code, firmware_after)"
+    " SELECT u.id, r.id, ROW_NUMBER() OVER (PARTITION BY u.time, u.folder ORDER BY u.id) - 1,"
+    " u.time, u.folder, u.device, u.serial, u.device_index, u.driver, u.firmware_before,"
+    " u.package, u.outcome, u.library_code, u.firmware_after"
+    " FROM updates u JOIN runs r ON r.started = u.time AND r.folder = u.folder",
+    "DROP TABLE updates", "ALTER TABLE updates_v3 RENAME TO updates",
+    "CREATE INDEX updates_serial ON updates (serial)",
+    // The history window sorted by device reads this index in order instead of sorting.
+    "CREATE INDEX updates_device ON updates (device)",
+    "CREATE UNIQUE INDEX updates_run ON updates (run, position)",
+    "CREATE INDEX runs_unfinished ON runs (started) WHERE state = 'started'"};
+constexpr const char* kToVersion4[] = {
+    "ALTER TABLE runs ADD COLUMN uuid TEXT", "ALTER TABLE runs ADD COLUMN bench TEXT",
+    "ALTER TABLE updates ADD COLUMN seq INTEGER NOT NULL DEFAULT 0",
+    "CREATE UNIQUE INDEX runs_uuid ON runs (uuid)",
+    // A line's history is read newest first across every bench.
+    "CREATE INDEX updates_time ON updates (time)"};
+constexpr std::span<const char* const> kMigrations[] = {kToVersion1, kToVersion2, kToVersion3,
+                                                        kToVersion4};
+static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
+
+// Writing one device's row, whether it is new or known already; a record older than the one
+// that wrote the row last changes nothing.
+constexpr auto kUpsertDevice =
+    "INSERT INTO updates (run, position, time, folder, device, serial, device_index, driver,"
+    " firmware_before, package, outcome, library_code, firmware_after, seq)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+    " ON CONFLICT (run, position) DO UPDATE SET device = excluded.device,"
+    " serial = excluded.serial, device_index = excluded.device_index, driver = excluded.driver,"
+    " firmware_before = excluded.firmware_before, package = excluded.package,"
+    " outcome = excluded.outcome, library_code = excluded.library_code,"
+    " firmware_after = excluded.firmware_after, seq = excluded.seq"
+    " WHERE updates.seq < excluded.seq";
+
+// The unfinished runs of one bench begun before a time, but the live one.
+constexpr auto kUnfinished =
+    "SELECT id FROM runs WHERE state = 'started' AND started < ? AND (bench = ? OR bench IS NULL)"
+    " AND (uuid IS NULL OR uuid <> ?)";
+
+QVariant value(const QJsonObject& object, const char* key) {
+  const QJsonValue v = object.value(QLatin1StringView(key));
+  if (v.isNull() || v.isUndefined()) return {};
+  if (v.isDouble()) return v.toInteger();
+  return v.toString();
+}
+// A text for a NOT NULL column: never NULL, even for a text that was never set.
+QVariant notNullText(const QJsonObject& object, const char* key) {
+  return object.value(QLatin1StringView(key)).toString(QStringLiteral(""));
+}
+
+}  // namespace
+
+std::unique_ptr<HistoryStore> HistoryStore::create(const StoreAddress& address) {
+  if (address.kind == StoreAddress::Postgres) return std::make_unique<PostgresStore>(address);
+  return std::make_unique<SqliteStore>(address);
+}
+
+HistoryStore::HistoryStore(StoreAddress address) : m_address(std::move(address)) {
+  static std::atomic<int> next{0};
+  m_connection = QStringLiteral("zorvaflash-history-%1").arg(next++);
+}
+
+HistoryStore::~HistoryStore() { close(); }
+
+void HistoryStore::close() {
+  m_ready = false;
+  if (!QSqlDatabase::contains(m_connection)) return;
+  QSqlDatabase::database(m_connection, false).close();
+  QSqlDatabase::removeDatabase(m_connection);
+}
+
+HistoryStore::Result HistoryStore::failure(const QSqlError& error) const {
+  return {kindOf(error), problemText(error), error.text()};
+}
+
+HistoryStore::Result HistoryStore::execute(QSqlQuery& query, const QString& statement) const {
+  return query.exec(statement) ? Result{} : failure(query.lastError());
+}
+
+HistoryStore::Result HistoryStore::open() {
+  if (m_ready) return {};
+  if (!m_address.problem.isEmpty()) return {Result::Failed, m_address.problem, {}};
+  if (!QSqlDatabase::isDriverAvailable(driver()))
+    return {Result::Failed,
+            m_address.kind == StoreAddress::Postgres
+                ? QCoreApplication::translate("HistoryStore",
+                                              "Qt's PostgreSQL driver is not installed (install "
+                                              "the package libqt6sql6-psql)")
+                : QCoreApplication::translate("HistoryStore",
+                                              "Qt's SQLite driver is not installed (install the "
+                                              "package libqt6sql6-sqlite)"),
+            {}};
+  if (Result ready = beforeOpen(); ready.kind != Result::Done) return ready;
+  if (!QSqlDatabase::contains(m_connection)) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver(), m_connection);
+    configure(db);
+  }
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  if (!db.isOpen() && !db.open()) {
+    const Result opened = failure(db.lastError());
+    close();
+    return opened;
+  }
+  if (Result prepared = prepare(db); prepared.kind != Result::Done) return prepared;
+  if (Result migrated = migrate(); migrated.kind != Result::Done) return migrated;
+  m_ready = true;
+  return {};
+}
+
+HistoryStore::Result HistoryStore::inTransaction(const std::function<Result(QSqlQuery&)>& body) {
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  QSqlQuery query(db);
+  if (Result begun = begin(query); begun.kind != Result::Done) return begun;
+  Result outcome = body(query);
+  if (outcome.kind == Result::Done) outcome = execute(query, QStringLiteral("COMMIT"));
+  if (outcome.kind != Result::Done) query.exec(QStringLiteral("ROLLBACK"));
+  return outcome;
+}
+
+// One step per transaction; the version is read inside it, after the dialect's schema lock, so
+// that two programs opening an old store at once do not both take the same step.
+HistoryStore::Result HistoryStore::migrate() {
+  for (;;) {
+    int stepped = -1;
+    const Result outcome = inTransaction([&](QSqlQuery& query) -> Result {
+      if (Result locked = lockSchema(query); locked.kind != Result::Done) return locked;
+      int version = 0;
+      if (Result read = readVersion(query, &version); read.kind != Result::Done) return read;
+      if (version > kSchemaVersion)
+        return {Result::Failed,
+                QCoreApplication::translate("HistoryStore",
+                                            "it was written by a newer version of this program"),
+                {}};
+      if (version == kSchemaVersion) return {};
+      for (const char* statement : kMigrations[version])
+        if (Result done = execute(query, dialect(QString::fromLatin1(statement)));
+            done.kind != Result::Done)
+          return done;
+      stepped = version + 1;
+      return writeVersion(query, stepped);
+    });
+    if (outcome.kind != Result::Done || stepped < 0) return outcome;
+    qCDebug(lcHistory) << "history schema brought to version" << stepped;
+  }
+}
+
+HistoryStore::Result HistoryStore::upsertDevice(QSqlQuery& query, qint64 run,
+                                                const QString& started, const QString& folder,
+                                                int position, int seq, const QJsonObject& device) {
+  if (!query.prepare(QString::fromLatin1(kUpsertDevice))) return failure(query.lastError());
+  for (const QVariant& v :
+       {QVariant(run), QVariant(position), QVariant(started), QVariant(folder),
+        notNullText(device, "device"), notNullText(device, "serial"),
+        QVariant(device.value(QStringLiteral("device_index")).toInt()),
+        notNullText(device, "driver"), value(device, "firmware_before"), value(device, "package"),
+        notNullText(device, "outcome"), value(device, "library_code"),
+        value(device, "firmware_after"), QVariant(seq)})
+    query.addBindValue(v);
+  return query.exec() ? Result{} : failure(query.lastError());
+}
+
+HistoryStore::Result HistoryStore::applyRecord(QSqlQuery& query, qint64 run,
+                                               const QJsonObject& record) {
+  const QString kind = record.value(QStringLiteral("kind")).toString();
+  const int seq = record.value(QStringLiteral("seq")).toInt();
+  query.prepare(QStringLiteral("SELECT started, folder FROM runs WHERE id = ?"));
+  query.addBindValue(run);
+  if (!query.exec() || !query.next()) return failure(query.lastError());
+  const QString started = query.value(0).toString();
+  const QString folder = query.value(1).toString();
+  query.finish();
+  auto upsertAll = [&](const QJsonArray& devices) -> Result {
+    for (qsizetype i = 0; i < devices.size(); ++i)
+      if (Result r = upsertDevice(query, run, started, folder, static_cast<int>(i), seq,
+                                  devices[i].toObject());
+          r.kind != Result::Done)
+        return r;
+    return {};
+  };
+  if (kind == u"begin") return upsertAll(record.value(QStringLiteral("devices")).toArray());
+  if (kind == u"device")
+    return upsertDevice(query, run, started, folder,
+                        record.value(QStringLiteral("position")).toInt(), seq,
+                        record.value(QStringLiteral("device")).toObject());
+  if (kind == u"end") {
+    if (Result r = upsertAll(record.value(QStringLiteral("devices")).toArray());
+        r.kind != Result::Done)
+      return r;
+    query.prepare(QStringLiteral(
+        "UPDATE runs SET state = 'completed', ended = ? WHERE id = ? AND state <> 'completed'"));
+    query.addBindValue(record.value(QStringLiteral("ended")).toString());
+    query.addBindValue(run);
+    return query.exec() ? Result{} : failure(query.lastError());
+  }
+  if (kind == u"interrupted") {
+    query.prepare(
+        QStringLiteral("UPDATE updates SET outcome = CASE outcome WHEN 'programming' THEN"
+                       " 'interrupted' ELSE 'not-reached' END"
+                       " WHERE run = ? AND outcome IN ('pending', 'programming')"));
+    query.addBindValue(run);
+    if (!query.exec()) return failure(query.lastError());
+    query.prepare(
+        QStringLiteral("UPDATE runs SET state = 'interrupted' WHERE id = ? AND state = 'started'"));
+    query.addBindValue(run);
+    return query.exec() ? Result{} : failure(query.lastError());
+  }
+  qCWarning(lcHistory) << "a journal record of an unknown kind is skipped:" << kind;
+  return {};
+}
+
+HistoryStore::Result HistoryStore::apply(const QString& runId, const QList<QJsonObject>& records) {
+  if (Result opened = open(); opened.kind != Result::Done) return opened;
+  return inTransaction([&](QSqlQuery& query) -> Result {
+    for (const QJsonObject& record : records) {
+      if (record.value(QStringLiteral("kind")).toString() != u"begin") continue;
+      query.prepare(QStringLiteral(
+          "INSERT INTO runs (uuid, started, folder, bench, state) VALUES (?, ?, ?, ?, 'started')"
+          " ON CONFLICT (uuid) DO NOTHING"));
+      query.addBindValue(runId);
+      query.addBindValue(record.value(QStringLiteral("started")).toString(QStringLiteral("")));
+      query.addBindValue(record.value(QStringLiteral("folder")).toString(QStringLiteral("")));
+      query.addBindValue(record.value(QStringLiteral("bench")).toString());
+      if (!query.exec()) return failure(query.lastError());
+    }
+    query.prepare(QStringLiteral("SELECT id FROM runs WHERE uuid = ?"));
+    query.addBindValue(runId);
+    if (!query.exec()) return failure(query.lastError());
+    if (!query.next())
+      return {Result::Failed,
+              QCoreApplication::translate("HistoryStore", "the journal of run %1 has no start")
+                  .arg(runId),
+              {}};
+    const qint64 run = query.value(0).toLongLong();
+    query.finish();
+    for (const QJsonObject& record : records)
+      if (Result applied = applyRecord(query, run, record); applied.kind != Result::Done)
+        return applied;
+    return {};
+  });
+}
+
+HistoryStore::Result HistoryStore::settleUnfinished(const QString& bench, const QString& before,
+                                                    const QString& live, int* marked) {
+  if (Result opened = open(); opened.kind != Result::Done) return opened;
+  return inTransaction([&](QSqlQuery& query) -> Result {
+    const QString unfinished = QString::fromLatin1(kUnfinished);
+    query.prepare(QStringLiteral("UPDATE updates SET outcome = CASE outcome WHEN 'programming' THEN"
+                                 " 'interrupted' ELSE 'not-reached' END"
+                                 " WHERE outcome IN ('pending', 'programming') AND run IN (") +
+                  unfinished + u')');
+    for (const QString& v : {before, bench, live}) query.addBindValue(v);
+    if (!query.exec()) return failure(query.lastError());
+    query.prepare(QStringLiteral("UPDATE runs SET state = 'interrupted' WHERE id IN (") +
+                  unfinished + u')');
+    for (const QString& v : {before, bench, live}) query.addBindValue(v);
+    if (!query.exec()) return failure(query.lastError());
+    *marked = query.numRowsAffected();
+    return {};
+  });
+}

@@ -1,0 +1,62 @@
+// The update history as the engine writes it: each record goes to the run's journal file first
+// (on the disk before the call returns), then a thread of its own applies it to the configured
+// store, retrying while the store is busy, down or broken, in order and each record once. What
+// a program leaves unapplied is sent by the next program that starts.
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+#include "history/RunJournal.h"
+#include "history/StoreAddress.h"
+#include "history/UpdateHistory.h"
+#include "platform/RunLock.h"
+
+class JournalledHistory : public UpdateHistory {
+ public:
+  // How long the destructor lets unapplied records wait for the store before it leaves them
+  // to the next start.
+  static constexpr std::chrono::milliseconds kDrainTime{3000};
+
+  // Cheap: no thread is started and no database opened before there is something to write.
+  explicit JournalledHistory(StoreAddress store = StoreAddress::configured(),
+                             QString journalFolder = StoreAddress::defaultJournalFolder(),
+                             QString bench = StoreAddress::benchName());
+  // Applies what is still unapplied, waiting at most kDrainTime; says once, in the log, where
+  // what remains waits.
+  ~JournalledHistory() override;
+  JournalledHistory(const JournalledHistory&) = delete;
+  JournalledHistory& operator=(const JournalledHistory&) = delete;
+
+  // At a program's start: sends what earlier programs left in the journal to the store and, when
+  // `lock` is free (no run in progress on this computer), marks their runs that never ended as
+  // interrupted, said once through the report. Does nothing (no thread, no database) when the
+  // journal is empty.
+  void startUp(RunLock& lock);
+
+  void beginRun(const QDateTime& started, const QString& folder,
+                const QList<DeviceResult>& devices) override;
+  void updateDevice(int position, const DeviceResult& device) override;
+  void endRun(const QList<DeviceResult>& devices) override;
+  void markInterruptedRuns(std::function<void(int runs)> done) override;
+  QString location() const override;
+  void setUnavailableReport(std::function<void(const QString& why)> report) override;
+
+  // Waits until the store has acknowledged every record written so far (and what startUp found);
+  // false when `timeout` passed first.
+  bool waitUntilWritten(std::chrono::milliseconds timeout);
+  const StoreAddress& store() const;
+  const QString& journalFolder() const;
+
+ private:
+  class Writer;
+  void journal(QJsonObject record, bool ends);
+
+  std::unique_ptr<Writer> m_writer;
+  // The run being written, on the caller's thread.
+  RunJournal m_file;
+  QString m_runId;
+  int m_seq = 0;
+};

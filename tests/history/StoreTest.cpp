@@ -1,0 +1,438 @@
+// Both stores from one table of cases, the PostgreSQL one on a server of the suite's own: a replay
+// never duplicates or turns a row back; an outage or another program holding the store loses
+// nothing; several writer processes at once leave every row once, the server restarted among
+// them; a writer killed at each step leaves its run for the next start to settle; and the command
+// line reads what they wrote.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "PostgresServer.h"
+#include "history/HistoryQuery.h"
+#include "history/HistoryStore.h"
+#include "history/JournalledHistory.h"
+#include "history/RunJournal.h"
+#include "mocks/FakeRunServices.h"
+#include "mocks/WaitFor.h"
+
+namespace store_test {
+
+using namespace std::chrono_literals;
+
+struct Backend {
+  const char* name;
+  bool postgres;
+};
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
+
+QJsonObject stored(const char* serial, const char* outcome) {
+  return {{QStringLiteral("device"), QStringLiteral("Vandrel Marvo")},
+          {QStringLiteral("serial"), QString::fromLatin1(serial)},
+          {QStringLiteral("device_index"), 0},
+          {QStringLiteral("driver"), QStringLiteral("tolmu")},
+          {QStringLiteral("firmware_before"), QStringLiteral("1.8.40")},
+          {QStringLiteral("package"), QStringLiteral("marvo")},
+          {QStringLiteral("outcome"), QString::fromLatin1(outcome)},
+          {QStringLiteral("library_code"), QJsonValue()},
+          {QStringLiteral("firmware_after"), QJsonValue()}};
+}
+
+// Another program's write transaction on an SQLite file, held by a thread of its own (a connection
+// belongs to the thread that made it) until released.
+class SqliteHolder {
+ public:
+  explicit SqliteHolder(const QString& path) {
+    m_thread = std::thread([this, path] {
+      {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("store-holder"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        const bool held = db.open() && query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        std::unique_lock lock(m_mutex);
+        m_held = held ? 1 : -1;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        query.exec(QStringLiteral("ROLLBACK"));
+      }
+      QSqlDatabase::removeDatabase(QStringLiteral("store-holder"));
+    });
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_held != 0; });
+  }
+  ~SqliteHolder() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_released = true;
+      m_changed.notify_all();
+    }
+    m_thread.join();
+  }
+  bool held() const { return m_held == 1; }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  int m_held = 0;
+  bool m_released = false;
+  std::thread m_thread;
+};
+
+class Stores : public testing::TestWithParam<Backend> {
+ protected:
+  static void SetUpTestSuite() { server = new PostgresServer; }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toLocal8Bit());
+    if (GetParam().postgres) {
+      // No server is no pass: the case fails and says why.
+      ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
+      static int next = 0;
+      const QString database = QStringLiteral("history%1").arg(++next);
+      ASSERT_FALSE(server->psql(QStringLiteral("CREATE DATABASE ") + database).isEmpty());
+      address = server->uri().replace(QStringLiteral("/postgres?"), u'/' + database + u'?');
+    } else {
+      address = dir.filePath(QStringLiteral("history.sqlite"));
+    }
+  }
+  void TearDown() override { qputenv("XDG_STATE_HOME", savedState); }
+
+  StoreAddress store() const { return StoreAddress::parse(address); }
+  QString journal(const QString& bench = QStringLiteral("bench")) const {
+    return dir.filePath(QStringLiteral("journal-") + bench);
+  }
+  // One text per row of `sql`, NULL shown as "NULL".
+  QStringList rows(const QString& sql) const {
+    QStringList values;
+    const QString name = QStringLiteral("store-test");
+    if (openHistory(store(), name).isEmpty()) {
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      QSqlQuery query(sql, db);
+      while (query.next())
+        values << (query.isNull(0) ? QStringLiteral("NULL") : query.value(0).toString());
+      if (query.lastError().isValid()) values << query.lastError().text();
+    }
+    closeHistory(name);
+    return values;
+  }
+  int count(const QString& sql) const { return rows(sql).value(0).toInt(); }
+  // A process writing `runs` runs of `devices` devices as bench `bench`, stopping at `step`.
+  std::unique_ptr<QProcess> writer(const QString& bench, int runs, int devices,
+                                   const QString& step = {}) const {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments{address, journal(bench), bench, QString::number(runs),
+                          QString::number(devices)};
+    if (!step.isEmpty()) arguments << step;
+    process->start(QStringLiteral(ZORVAFLASH_HISTORY_WRITER), arguments);
+    return process;
+  }
+
+  static inline PostgresServer* server = nullptr;
+  QTemporaryDir dir;
+  QString address;
+  QByteArray savedState = qgetenv("XDG_STATE_HOME");
+};
+
+TEST_P(Stores, AReplayNeverDuplicatesNorTurnsARowBack) {
+  std::unique_ptr<HistoryStore> history = HistoryStore::create(store());
+  const QString run = QStringLiteral("6c1f0c52-8a7e-4f0e-9d51-0d2a3b8c4e11");
+  const QJsonObject begin{
+      {QStringLiteral("seq"), 1},
+      {QStringLiteral("kind"), QStringLiteral("begin")},
+      {QStringLiteral("run"), run},
+      {QStringLiteral("started"), QStringLiteral("2026-03-01T09:30:00Z")},
+      {QStringLiteral("folder"), QStringLiteral("/firmware")},
+      {QStringLiteral("bench"), QStringLiteral("line-2")},
+      {QStringLiteral("devices"), QJsonArray{stored("1", "pending"), stored("2", "pending")}}};
+  const QJsonObject programming{{QStringLiteral("seq"), 2},
+                                {QStringLiteral("kind"), QStringLiteral("device")},
+                                {QStringLiteral("position"), 0},
+                                {QStringLiteral("device"), stored("1", "programming")}};
+  const QJsonObject end{
+      {QStringLiteral("seq"), 3},
+      {QStringLiteral("kind"), QStringLiteral("end")},
+      {QStringLiteral("ended"), QStringLiteral("2026-03-01T09:31:00Z")},
+      {QStringLiteral("devices"), QJsonArray{stored("1", "updated"), stored("2", "no-package")}}};
+
+  ASSERT_EQ(history->apply(run, {begin, programming}).why, QString());
+  ASSERT_EQ(history->apply(run, {end}).why, QString());
+  // Everything again, and the start alone: as after a crash between applying and forgetting.
+  ASSERT_EQ(history->apply(run, {begin, programming, end}).why, QString());
+  ASSERT_EQ(history->apply(run, {begin}).why, QString());
+  history.reset();
+
+  EXPECT_EQ(rows(QStringLiteral("SELECT serial || ' ' || outcome FROM updates ORDER BY position")),
+            (QStringList{QStringLiteral("1 updated"), QStringLiteral("2 no-package")}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT bench || ' ' || state || ' ' || ended FROM runs")),
+            QStringList{QStringLiteral("line-2 completed 2026-03-01T09:31:00Z")});
+}
+
+// The store is down (the server stopped) or held by another program all through a run: the run
+// goes on, its rows wait in the journal, and the next start writes them once.
+TEST_P(Stores, AStoreThatIsDownOrHeldLosesNothing) {
+  {
+    JournalledHistory history(store(), journal());
+    history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/f"), {});
+    history.endRun({});
+    ASSERT_TRUE(history.waitUntilWritten(30s));  // the tables exist
+  }
+  std::unique_ptr<SqliteHolder> holder;
+  if (GetParam().postgres)
+    ASSERT_TRUE(server->stop()) << server->problem().toStdString();
+  else
+    holder = std::make_unique<SqliteHolder>(address);
+  {
+    JournalledHistory history(store(), journal());
+    DeviceResult device;
+    device.name = QStringLiteral("Vandrel Marvo");
+    device.serial = QStringLiteral("310552");
+    device.driverName = QStringLiteral("tolmu");
+    history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/f"), {device});
+    device.outcome = DeviceOutcome::Updated;
+    history.updateDevice(0, device);
+    history.endRun({device});
+    EXPECT_FALSE(history.waitUntilWritten(300ms));
+  }  // the program ends with the row unwritten
+  EXPECT_EQ(RunJournal::files(journal()).size(), 1);
+  if (GetParam().postgres)
+    ASSERT_TRUE(server->start()) << server->problem().toStdString();
+  else
+    holder.reset();
+  for (int start = 0; start < 2; ++start) {
+    FakeRunLock lock;
+    JournalledHistory next(store(), journal());
+    next.startUp(lock);
+    ASSERT_TRUE(next.waitUntilWritten(30s));
+  }
+  EXPECT_EQ(rows(QStringLiteral("SELECT serial || ' ' || outcome FROM updates")),
+            QStringList{QStringLiteral("310552 programmed")});
+  EXPECT_TRUE(RunJournal::files(journal()).isEmpty());
+}
+
+// Four bench PCs at once into one store, first use included (the schema made once); the server
+// restarted while they write.
+TEST_P(Stores, SeveralWritersAtOnceLeaveEveryRowOnce) {
+  constexpr int kWriters = 4, kRuns = 5, kDevices = 3;
+  std::vector<std::unique_ptr<QProcess>> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.push_back(writer(QStringLiteral("bench%1").arg(w), kRuns, kDevices));
+  if (GetParam().postgres) {
+    ASSERT_TRUE(waitFor(
+        [&] {
+          return count(QStringLiteral("SELECT COUNT(*) FROM updates")) > 0 ||
+                 std::all_of(writers.begin(), writers.end(),
+                             [](const auto& p) { return p->state() == QProcess::NotRunning; });
+        },
+        60s));
+    ASSERT_TRUE(server->stop()) << server->problem().toStdString();
+    ASSERT_TRUE(server->start()) << server->problem().toStdString();
+  }
+  for (auto& process : writers) {
+    ASSERT_TRUE(process->waitForFinished(180000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 0);
+  }
+  constexpr int kRows = kWriters * kRuns * kDevices;
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM updates")), kRows);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT serial) FROM updates")), kRows);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM updates WHERE outcome = 'updated'")), kRows);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM runs WHERE state = 'completed'")),
+            kWriters * kRuns);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT bench) FROM runs")), kWriters);
+  for (int w = 0; w < kWriters; ++w)
+    EXPECT_TRUE(RunJournal::files(journal(QStringLiteral("bench%1").arg(w))).isEmpty());
+}
+
+// A writer killed (SIGKILL) at each step of a run of two devices: the next start finds the run in
+// the journal, writes what it recorded and marks it interrupted, saying so once.
+TEST_P(Stores, AKilledWriterLeavesItsRunForTheNextStart) {
+  const struct {
+    const char* step;
+    QStringList outcomes;
+  } steps[] = {
+      {"begun", {QStringLiteral("not-reached"), QStringLiteral("not-reached")}},
+      {"programming", {QStringLiteral("programmed"), QStringLiteral("interrupted")}},
+      {"last", {QStringLiteral("programmed"), QStringLiteral("programmed")}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    const QString bench = QStringLiteral("killed-") + QString::fromLatin1(s.step);
+    std::unique_ptr<QProcess> process = writer(bench, 1, 2, QString::fromLatin1(s.step));
+    ASSERT_TRUE(waitFor(
+        [&] {
+          process->waitForReadyRead(50);
+          return process->peek(64).startsWith("paused");
+        },
+        60s));
+    process->kill();
+    ASSERT_TRUE(process->waitForFinished(30000));
+
+    FakeRunLock lock;
+    QStringList said;
+    {
+      JournalledHistory next(store(), journal(bench), bench);
+      next.setUnavailableReport([&](const QString& why) { said << why; });
+      next.startUp(lock);
+      ASSERT_TRUE(next.waitUntilWritten(30s));
+      ASSERT_TRUE(waitFor([&] { return !said.isEmpty(); }));
+    }
+    EXPECT_EQ(said, QStringList{QStringLiteral("1 earlier update(s) never finished: the program "
+                                               "ended part-way. The update history marks them "
+                                               "as interrupted.")});
+    EXPECT_FALSE(lock.held);
+    EXPECT_EQ(rows(QStringLiteral("SELECT u.outcome FROM updates u JOIN runs r ON r.id = u.run"
+                                  " WHERE r.bench = '%1' ORDER BY u.position")
+                       .arg(bench)),
+              s.outcomes);
+    EXPECT_EQ(rows(QStringLiteral("SELECT state FROM runs WHERE bench = '%1'").arg(bench)),
+              QStringList{QStringLiteral("interrupted")});
+    EXPECT_TRUE(RunJournal::files(journal(bench)).isEmpty());
+  }
+}
+
+// While another run holds the run lock, a start sends the journal's finished runs but leaves an
+// unfinished one alone: its process may be the one holding the lock.
+TEST_P(Stores, NothingIsSettledWhileAnotherRunHoldsTheLock) {
+  std::unique_ptr<QProcess> process = writer(QStringLiteral("b"), 1, 1, QStringLiteral("begun"));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        process->waitForReadyRead(50);
+        return process->peek(64).startsWith("paused");
+      },
+      60s));
+  process->kill();
+  ASSERT_TRUE(process->waitForFinished(30000));
+  FakeRunLock lock;
+  lock.heldElsewhere = true;
+  {
+    JournalledHistory next(store(), journal(QStringLiteral("b")), QStringLiteral("b"));
+    next.startUp(lock);
+    ASSERT_TRUE(next.waitUntilWritten(30s));
+  }
+  EXPECT_EQ(rows(QStringLiteral("SELECT state FROM runs")), QStringList{QStringLiteral("started")});
+  EXPECT_EQ(RunJournal::files(journal(QStringLiteral("b"))).size(), 1);
+}
+
+// The command line answers from the configured store, newest first, in words or JSON lines;
+// a store that cannot be read is exit status 1, said on stderr.
+TEST_P(Stores, TheCommandLineReadsTheConfiguredStore) {
+  std::unique_ptr<QProcess> first = writer(QStringLiteral("line-1"), 2, 2);
+  ASSERT_TRUE(first->waitForFinished(120000));
+  ASSERT_EQ(first->exitCode(), 0);
+
+  auto history = [&](const QStringList& arguments, const QString& where) {
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZORVAFLASH_HISTORY"), where);
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(ZORVAFLASH_UPDATE),
+              QStringList{QStringLiteral("history")} + arguments);
+    cli.waitForFinished(60000);
+    return std::tuple{cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+                      QString::fromUtf8(cli.readAllStandardError())};
+  };
+  {
+    const auto [code, out, err] = history(
+        {QStringLiteral("--serial"), QStringLiteral("line-1-1-0"), QStringLiteral("--json")},
+        address);
+    EXPECT_EQ(code, 0) << err.toStdString();
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << out.toStdString();
+    const QJsonObject update = QJsonDocument::fromJson(lines.first().toUtf8()).object();
+    EXPECT_EQ(update.value(QStringLiteral("schema")).toInt(), 1);
+    EXPECT_EQ(update.value(QStringLiteral("event")).toString(), QStringLiteral("update"));
+    EXPECT_EQ(update.value(QStringLiteral("bench")).toString(), QStringLiteral("line-1"));
+    EXPECT_EQ(update.value(QStringLiteral("outcome")).toString(), QStringLiteral("updated"));
+    EXPECT_EQ(update.value(QStringLiteral("firmware_after")).toString(), QStringLiteral("1.9.2"));
+    EXPECT_TRUE(update.value(QStringLiteral("time")).toString().endsWith(u'Z'));
+    EXPECT_TRUE(err.contains(address)) << err.toStdString();
+  }
+  {
+    const auto [code, out, err] =
+        history({QStringLiteral("--limit"), QStringLiteral("3")}, address);
+    EXPECT_EQ(code, 0) << err.toStdString();
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << out.toStdString();
+    // Newest first: the second run's devices, then the first's.
+    EXPECT_TRUE(lines[0].contains(u"line-1-1-1")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[2].contains(u"line-1-0-1")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(u"1.8.40 -> 1.9.2  updated")) << lines[0].toStdString();
+  }
+  {
+    const auto [code, out, err] =
+        history({QStringLiteral("--since"), QStringLiteral("not a date")}, address);
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(err.contains(u"--since")) << err.toStdString();
+  }
+  const QString unreadable =
+      GetParam().postgres
+          ? QString(address).replace(QStringLiteral("zorva@"), QStringLiteral("nobody-here@"))
+          : dir.filePath(QStringLiteral("corrupt.sqlite"));
+  if (!GetParam().postgres) {
+    QFile corrupt(unreadable);
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write(QByteArray(4096, 'x'));
+  }
+  const auto [code, out, err] = history({}, unreadable);
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(out.isEmpty());
+  EXPECT_TRUE(err.contains(u"cannot be read")) << err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Stores,
+                         testing::Values(Backend{"Sqlite", false}, Backend{"Postgres", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreAddressTest, NamesAFileOrAServerButNeverAPassword) {
+  const struct {
+    const char* text;
+    const char* parts;  // kind|user|host|port|database, or the start of the problem
+  } cases[] = {
+      {"/var/lib/zorvaflash/history.sqlite", "sqlite||||"},
+      {"postgresql://flasher@db.line.example:5433/history",
+       "postgres|flasher|db.line.example|5433|history"},
+      {"postgres://flasher@db/history", "postgres|flasher|db|-1|history"},
+      {"postgresql:///history?host=/run/postgresql", "postgres||/run/postgresql|-1|history"},
+      {"postgresql://fl%40sher@[::1]/h", "postgres|fl@sher|[::1]|-1|h"},
+      {"postgresql://flasher:secret@db/history", "the address holds a password"},
+      {"postgresql://flasher@db/history?password=secret", "the address holds a password"},
+      {"postgresql://flasher@db/history?options=-c", "the address postgresql://"},
+  };
+  for (const auto& c : cases) {
+    const StoreAddress a = StoreAddress::parse(QString::fromUtf8(c.text));
+    const QString parts =
+        a.problem.isEmpty()
+            ? QStringList{a.kind == StoreAddress::Postgres ? QStringLiteral("postgres")
+                                                           : QStringLiteral("sqlite"),
+                          a.user, a.host,
+                          a.kind == StoreAddress::Postgres ? QString::number(a.port) : QString(),
+                          a.database}
+                  .join(u'|')
+            : a.problem;
+    EXPECT_TRUE(parts.startsWith(QString::fromUtf8(c.parts)))
+        << c.text << ": " << parts.toStdString();
+    // What people are shown never holds the password.
+    EXPECT_FALSE(a.text.contains(u"secret")) << a.text.toStdString();
+  }
+}
+
+}  // namespace store_test
