@@ -9,11 +9,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "cli/RunPrinter.h"
+#include "cli/UpdateCommand.h"
 #include "devices/DeviceFamily.h"
 #include "firmware/FirmwareDir.h"
 #include "firmware/FirmwarePackages.h"
@@ -22,8 +22,6 @@
 #include "programming/UpdateCore.h"
 
 namespace {
-
-QString tr(const char* text) { return QCoreApplication::translate("zorvaflash-update", text); }
 
 // A device is the same device again when its driver and serial are: the index and channel
 // change with the order of plugging.
@@ -43,16 +41,15 @@ bool everyDeviceProgrammedAndBack(const QList<DeviceResult>& devices) {
   return true;
 }
 
-// Asks on the terminal; anything but yes declines.
+// Asks on the terminal, on standard error so that it never mixes with the results; anything
+// but yes declines.
 bool confirm(const QList<DeviceRow>& chosen, RunPrinter& printer, CommandContext& context) {
-  printer.printNote(tr("These devices will be programmed:"), "note");
-  printer.printDeviceHeading();
-  for (const DeviceRow& row : chosen) printer.printDevice(row, packageOf(row, context.flash));
-  const QString question =
-      QCoreApplication::translate("zorvaflash-update", "Program %n device(s)? [y/N] ", nullptr,
-                                  static_cast<int>(chosen.size()));
-  std::fputs(question.toLocal8Bit().constData(), stdout);
-  std::fflush(stdout);
+  printer.ask(UpdateCommand::tr("These devices will be programmed:") + u'\n');
+  printer.printDeviceHeading(RunPrinter::Stream::Question);
+  for (const DeviceRow& row : chosen)
+    printer.printDevice(row, packageOf(row, context.flash), RunPrinter::Stream::Question);
+  printer.ask(
+      UpdateCommand::tr("Program %n device(s)? [y/N] ", nullptr, static_cast<int>(chosen.size())));
   std::string answer;
   if (!std::getline(std::cin, answer)) return false;
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "YES";
@@ -63,6 +60,10 @@ bool confirm(const QList<DeviceRow>& chosen, RunPrinter& printer, CommandContext
 int listDevices(CommandContext& context, RunPrinter& printer) {
   context.core.deviceList.UpdateDeviceList();
   const DeviceModel& devices = context.core.devices;
+  if (devices.rowCount() == 0) {
+    printer.printError(UpdateCommand::tr("No attached device was found."), "error");
+    return kNoDeviceMatched;
+  }
   printer.printDeviceHeading();
   for (int i = 0; i < devices.rowCount(); ++i)
     printer.printDevice(devices.row(i), packageOf(devices.row(i), context.flash));
@@ -81,20 +82,22 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
     missing.removeAll(row.serial);
   }
   for (const QString& serial : std::as_const(missing))
-    printer.printNote(tr("No attached device has the serial %1.").arg(serial), "missing");
+    printer.printError(UpdateCommand::tr("No attached device has the serial %1.").arg(serial),
+                       "missing");
   if (chosen.isEmpty()) {
-    printer.printNote(tr("No device to update."), "error");
+    printer.printError(UpdateCommand::tr("No device to update."), "error");
     return kNoDeviceMatched;
   }
   if (!confirmed) {
     if (!isatty(STDIN_FILENO)) {
-      printer.printNote(
-          tr("Not programming without a confirmation: run it on a terminal, or add --yes."),
+      printer.printError(
+          UpdateCommand::tr(
+              "Not programming without a confirmation: run it on a terminal, or add --yes."),
           "error");
       return kUsage;
     }
     if (!confirm(chosen, printer, context)) {
-      printer.printNote(tr("Nothing was programmed."), "note");
+      printer.printError(UpdateCommand::tr("Nothing was programmed."), "note");
       return kSomeFailed;
     }
   }
@@ -104,10 +107,11 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
   TerminationSignals signalsDuringRun;
   QObject::connect(&signalsDuringRun, &TerminationSignals::received, &core.engine, [&] {
     interrupted = true;
+    printer.printStopping();  // at every signal: a second Ctrl+C hears it again
     core.engine.stopAfterCurrentDevice();
   });
   if (core.engine.run(chosen) == UpdateEngine::Start::AnotherRunActive) {
-    printer.printNote(tr("Another update is running on this computer."), "error");
+    printer.printError(UpdateCommand::tr("Another update is running on this computer."), "error");
     return kAnotherRun;
   }
   const QList<DeviceResult>& results = core.engine.results().devices();
@@ -143,8 +147,9 @@ class Watch : public QObject {
       m_printer.printDevice(row, packageOf(row, m_context.flash));
     }
     m_printer.printNote(
-        tr("Present devices are left as they are. Waiting for devices to be plugged in; "
-           "Ctrl+C ends."),
+        UpdateCommand::tr(
+            "Present devices are left as they are. Waiting for devices to be plugged in; "
+            "Ctrl+C ends."),
         "waiting");
     DeviceChangeSource changes(
         [this](DeviceChangeMessage& message) {
@@ -163,10 +168,12 @@ class Watch : public QObject {
 
   void stop() {
     m_stopping = true;
-    if (m_context.core.engine.isRunning())
+    if (m_context.core.engine.isRunning()) {
+      m_printer.printStopping();
       m_context.core.engine.stopAfterCurrentDevice();
-    else
+    } else {
       QCoreApplication::quit();
+    }
   }
 
   void check() {
@@ -190,7 +197,8 @@ class Watch : public QObject {
     if (chosen.isEmpty()) return;
 
     if (core.engine.run(chosen) == UpdateEngine::Start::AnotherRunActive) {
-      m_printer.printNote(tr("Another update is running on this computer; trying again."), "busy");
+      m_printer.printError(
+          UpdateCommand::tr("Another update is running on this computer; trying again."), "busy");
       m_retry.start();
       return;
     }
