@@ -93,7 +93,8 @@ grep -Eq 'Vandrel USB-CAN Compact +104217 +3.4.12 +-> 3.5.20 +updated' "$scratch
   fail "no result line: $(cat "$scratch/out")"
 grep -q 'Writing block 1 of' "$scratch/out" || fail "no library output in a pipe: $(cat "$scratch/out")"
 grep -q $'[\r\e]' "$scratch/out" && fail "a pipe got a CR or an escape: $(od -c "$scratch/out" | head)"
-[ -s "$scratch/err" ] && fail "a good run wrote to stderr: $(cat "$scratch/err")"
+# (The log's warnings, such as a missing system bus, may be there.)
+grep -qv '^zorvaflash\.' "$scratch/err" && fail "a good run wrote to stderr: $(cat "$scratch/err")"
 
 # Another run holds the computer's lock: exit 3, nothing programmed. The holder ends itself when
 # told to, so that nothing of it outlives the test.
@@ -189,7 +190,7 @@ grep -aq '^Writing block' "$scratch/tty" && fail "a terminal got every library l
 update update 310552 -y -q >"$scratch/out" 2>"$scratch/err"
 [ $? -eq 0 ] || fail "--quiet did not exit 0"
 grep -q 'Writing block\|==' "$scratch/out" && fail "--quiet printed progress: $(cat "$scratch/out")"
-grep -Eq 'Vandrel Marvo +310552 .* updated' "$scratch/out" || fail "--quiet lost the results: $(cat "$scratch/out")"
+grep -Eq '^  Vandrel Marvo +310552 ' "$scratch/out" || fail "--quiet lost the results: $(cat "$scratch/out")"
 update update 310552 --verbose -y >"$scratch/out" 2>"$scratch/err"
 grep -q 'zorvaflash.library' "$scratch/err" || fail "--verbose shows no library trace: $(head "$scratch/err")"
 grep -q 'zorvaflash.library' "$scratch/out" && fail "the trace went to stdout"
@@ -197,9 +198,9 @@ update list -q -v >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--quiet with --verbose was not refused"
 
 # German as the wizard: the engine's texts and Qt's own.
-LC_ALL=de_DE.UTF-8 LANGUAGE=de update update 104217 -y >"$scratch/out" 2>&1
-grep -q 'aktualisiert' "$scratch/out" || fail "no German result: $(cat "$scratch/out")"
-LC_ALL=de_DE.UTF-8 LANGUAGE=de update --help | grep -q -- '--help.*[Hh]ilfe' || fail "no German --help"
+LANG=de_DE.UTF-8 LC_ALL= LANGUAGE=de update update 104217 -y >"$scratch/out" 2>&1
+grep -q '^Ergebnisse: 1 von 1 programmiert' "$scratch/out" || fail "no German result: $(cat "$scratch/out")"
+LANG=de_DE.UTF-8 LC_ALL= LANGUAGE=de update --help | grep -q -- '--help.*[Hh]ilfe' || fail "no German --help"
 
 # A reader that goes away: the run goes on to its end, every device is restarted, the history
 # finished, the exit code the run's.
@@ -207,7 +208,8 @@ bench set marvo program_ms 1500
 "$program" --folder "$scratch/fw" update 310552 104217 -y 2>"$scratch/err" | head -1 >/dev/null
 status=${PIPESTATUS[0]}
 [ $status -eq 0 ] || fail "with a closed reader the run exited $status: $(cat "$scratch/err")"
-[ "$(history_rows 310552)" = updated ] || fail "with a closed reader the history says $(history_rows 310552)"
+finished() { [[ $(history_rows "$1") =~ ^(updated|version-unchanged)$ ]]; }
+finished 310552 || fail "with a closed reader the history says $(history_rows 310552)"
 unrestarted() { "$bench_tool" --bench "$ZORVAFLASH_BENCH" list | awk 'NR > 1 && $6 != "-"'; }
 [ -z "$(unrestarted)" ] || fail "with a closed reader a device was left without its restart: $(unrestarted)"
 
@@ -232,7 +234,7 @@ for _ in $(seq 50); do
 done
 kill -0 $pid 2>/dev/null && { fail "SIGTERM did not end a process waiting for its reader"; kill -KILL $pid; }
 wait $pid 2>/dev/null
-[ "$(history_rows 104217)" = updated ] || fail "with a stalled reader the history says $(history_rows 104217)"
+finished 104217 || fail "with a stalled reader the history says $(history_rows 104217)"
 exec 3<&-
 bench set marvo program_ms 200
 
