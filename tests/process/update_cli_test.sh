@@ -245,6 +245,23 @@ cp -R "$demo/." "$scratch/demo"
 [ $? -eq 0 ] || fail "the demo folder's bench was not used: $(cat "$scratch/out")"
 grep -Eq '208841 .* updated' "$scratch/out" || fail "demo folder: $(cat "$scratch/out")"
 
+# Bash completion: commands, options, and for update the serials attached in the folder named.
+# (bash-completion's helpers, reduced to what the completion uses.)
+complete_words() {
+  bash -c '
+    _init_completion() { words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; cur=${words[cword]}; prev=${words[cword - 1]}; }
+    _filedir() { :; }
+    complete() { :; }
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    _zorvaflash_update
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$demo/../cli/zorvaflash-update.bash-completion" "$@"
+}
+[ "$(complete_words "$program" u)" = update ] || fail "completion of a command: $(complete_words "$program" u)"
+grep -qx -- --quiet <<<"$(complete_words "$program" list --q)" || fail "completion of an option"
+out="$(complete_words "$program" --folder "$scratch/fw" update 3)"
+[ "$(sort <<<"$out" | xargs)" = "310552 312907 315260" ] || fail "completion of serials: $out"
+
 # The production loop: present devices are listed, not programmed; a device plugged in is
 # programmed once; Ctrl+C ends it.
 "$program" --folder "$scratch/fw" watch --json >"$scratch/watch" 2>&1 &
