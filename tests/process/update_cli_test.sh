@@ -148,6 +148,17 @@ grep -q '315260.*not programmed: the update was stopped' "$scratch/interrupted" 
   fail "the second device: $(cat "$scratch/interrupted")"
 grep -Eq '208841 +2.1.7 +-> 2.2.3' "$scratch/interrupted" || fail "the first device was not restarted"
 
+# In JSON the stop is an event too, and the question's place stays empty.
+"$program" --folder "$scratch/fw" update 208841 315260 --yes --json >"$scratch/stop.json" 2>"$scratch/stop" &
+pid=$!
+wait_for "$scratch/stop.json" '"event":"output"'
+kill -TERM $pid
+wait $pid
+[ $? -eq 130 ] || fail "SIGTERM did not exit 130"
+grep -q '"event":"stopping"' "$scratch/stop.json" || fail "no stopping event: $(cat "$scratch/stop.json")"
+grep -q '^Stopping' "$scratch/stop" || fail "the JSON run's stop was not said on stderr"
+check_json "$scratch/stop.json"
+
 # A run killed part-way (a crash, a power cut) keeps its rows; the next run marks it interrupted
 # and says so.
 history_rows() {
