@@ -22,7 +22,7 @@ void OutputWriter::write(int fd, QByteArray bytes) {
   if (bytes.isEmpty()) return;
   {
     const std::lock_guard lock(m_mutex);
-    if (failureOf(fd) != 0) return;
+    if (m_failures[slotOf(fd)] != 0) return;
     if (m_queuedBytes + static_cast<std::size_t>(bytes.size()) > m_capacity) {
       m_dropped += static_cast<std::size_t>(bytes.size());
       return;
@@ -45,11 +45,11 @@ std::size_t OutputWriter::droppedBytes() const {
 
 int OutputWriter::failure(int fd) const {
   const std::lock_guard lock(m_mutex);
-  return const_cast<OutputWriter*>(this)->failureOf(fd);
+  return m_failures[slotOf(fd)];
 }
 
-int& OutputWriter::failureOf(int fd) {
-  return m_failures[fd == STDOUT_FILENO ? 0 : fd == STDERR_FILENO ? 1 : 2];
+std::size_t OutputWriter::slotOf(int fd) {
+  return fd == STDOUT_FILENO ? 0 : fd == STDERR_FILENO ? 1 : 2;
 }
 
 void OutputWriter::drain() {
@@ -60,13 +60,13 @@ void OutputWriter::drain() {
     Piece piece = std::move(m_queue.front());
     m_queue.pop_front();
     m_queuedBytes -= static_cast<std::size_t>(piece.bytes.size());
-    if (failureOf(piece.fd) != 0) continue;
+    if (m_failures[slotOf(piece.fd)] != 0) continue;
     m_writing = true;
     lock.unlock();
     const int error = writeAll(piece.fd, piece.bytes);
     lock.lock();
     m_writing = false;
-    if (error != 0) failureOf(piece.fd) = error;
+    if (error != 0) m_failures[slotOf(piece.fd)] = error;
     m_changed.notify_all();
   }
 }

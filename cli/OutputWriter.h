@@ -42,7 +42,7 @@ class OutputWriter {
   };
   void drain();
   int writeAll(int fd, const QByteArray& bytes);
-  int& failureOf(int fd);
+  static std::size_t slotOf(int fd);
 
   const std::size_t m_capacity;
   mutable std::mutex m_mutex;
