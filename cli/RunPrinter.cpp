@@ -55,7 +55,12 @@ RunPrinter::RunPrinter(UpdateEngine& engine, Console& console, bool json, Verbos
     if (m_json && m_inRun)
       write({{QStringLiteral("event"), QStringLiteral("status")}, {QStringLiteral("text"), text}});
   });
-  connect(&engine, &UpdateEngine::runEnding, this, [this] { m_resultsPhase = true; });
+  connect(&engine, &UpdateEngine::runEnding, this, [this] {
+    m_resultsPhase = true;
+    // A device whose programming an error ended has no deviceFinished: its line ends here.
+    m_tick.stop();
+    m_console.keepLiveLine();
+  });
   connect(&engine, &UpdateEngine::runFinished, this, [this] { m_inRun = m_resultsPhase = false; });
 }
 
