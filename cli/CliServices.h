@@ -2,6 +2,7 @@
 // display (no cursor, no tones: a terminal tool that beeps at each device would surprise).
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 #include "platform/ScreenCursor.h"
@@ -13,7 +14,13 @@ class CliServices {
  public:
   UpdateCore& core() { return m_core; }
   FlashLibraries flash() { return m_linked.flash(); }
-  QString benchFile() const { return LinkedServices::benchFile(); }
+  // The bench the simulated libraries read: the one named in the environment, else bench.ini of
+  // the firmware folder; watched for simulated plugs.
+  QString benchFile() const {
+    if (QString named = LinkedServices::benchFile(); !named.isEmpty()) return named;
+    const QFileInfo local(QStringLiteral("bench.ini"));
+    return local.isFile() ? local.absoluteFilePath() : QString();
+  }
   void startHistory() { m_linked.startHistory(); }
 
  private:

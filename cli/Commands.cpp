@@ -9,19 +9,17 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "cli/RunPrinter.h"
+#include "cli/UpdateCommand.h"
 #include "firmware/FirmwarePackages.h"
 #include "platform/DeviceChangeSource.h"
 #include "platform/TerminationSignals.h"
 #include "programming/UpdateCore.h"
 
 namespace {
-
-QString tr(const char* text) { return QCoreApplication::translate("zorvaflash-update", text); }
 
 // A device is the same device again when its driver and serial are: the index and channel
 // change with the order of plugging.
@@ -40,17 +38,15 @@ bool everyDeviceProgrammedAndBack(const QList<DeviceResult>& devices) {
   return true;
 }
 
-// Asks on the terminal; anything but yes declines.
+// Asks on the terminal, on standard error so that it never mixes with the results; anything
+// but yes declines.
 bool confirm(const QList<DeviceRow>& chosen, RunPrinter& printer, CommandContext& context) {
-  printer.printNote(tr("These devices will be programmed:"), "note");
-  printer.printDeviceHeading();
+  printer.ask(UpdateCommand::tr("These devices will be programmed:") + u'\n');
+  printer.printDeviceHeading(RunPrinter::Stream::Question);
   for (const DeviceRow& row : chosen)
-    printer.printDevice(row, packageOf(row, context.core.packages));
-  const QString question =
-      QCoreApplication::translate("zorvaflash-update", "Program %n device(s)? [y/N] ", nullptr,
-                                  static_cast<int>(chosen.size()));
-  std::fputs(question.toLocal8Bit().constData(), stdout);
-  std::fflush(stdout);
+    printer.printDevice(row, packageOf(row, context.core.packages), RunPrinter::Stream::Question);
+  printer.ask(
+      UpdateCommand::tr("Program %n device(s)? [y/N] ", nullptr, static_cast<int>(chosen.size())));
   std::string answer;
   if (!std::getline(std::cin, answer)) return false;
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "YES";
@@ -61,6 +57,10 @@ bool confirm(const QList<DeviceRow>& chosen, RunPrinter& printer, CommandContext
 int listDevices(CommandContext& context, RunPrinter& printer) {
   context.core.deviceList.UpdateDeviceList();
   const DeviceModel& devices = context.core.devices;
+  if (devices.rowCount() == 0) {
+    printer.printError(UpdateCommand::tr("No attached device was found."), "error");
+    return kNoDeviceMatched;
+  }
   printer.printDeviceHeading();
   for (int i = 0; i < devices.rowCount(); ++i)
     printer.printDevice(devices.row(i), packageOf(devices.row(i), context.core.packages));
@@ -87,20 +87,22 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
     missing.removeAll(row.serial);
   }
   for (const QString& serial : std::as_const(missing))
-    printer.printNote(tr("No attached device has the serial %1.").arg(serial), "missing");
+    printer.printError(UpdateCommand::tr("No attached device has the serial %1.").arg(serial),
+                       "missing");
   if (chosen.isEmpty()) {
-    printer.printNote(tr("No device to update."), "error");
+    printer.printError(UpdateCommand::tr("No device to update."), "error");
     return kNoDeviceMatched;
   }
   if (!confirmed) {
     if (!isatty(STDIN_FILENO)) {
-      printer.printNote(
-          tr("Not programming without a confirmation: run it on a terminal, or add --yes."),
+      printer.printError(
+          UpdateCommand::tr(
+              "Not programming without a confirmation: run it on a terminal, or add --yes."),
           "error");
       return kUsage;
     }
     if (!confirm(chosen, printer, context)) {
-      printer.printNote(tr("Nothing was programmed."), "note");
+      printer.printError(UpdateCommand::tr("Nothing was programmed."), "note");
       return kSomeFailed;
     }
     // The changes that came while the question waited are taken in now.
@@ -112,6 +114,7 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
   TerminationSignals signalsDuringRun;
   QObject::connect(&signalsDuringRun, &TerminationSignals::received, &core.engine, [&] {
     interrupted = true;
+    printer.printStopping();  // at every signal: a second Ctrl+C hears it again
     core.engine.stopAfterCurrentDevice();
   });
   QString refusal;
@@ -122,13 +125,11 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
   core.engine.setPendingStopDelivery({});
   QObject::disconnect(refused);
   if (start == UpdateEngine::Start::AnotherRunActive) {
-    printer.printNote(tr("Another update is running on this computer."), "error");
+    printer.printError(UpdateCommand::tr("Another update is running on this computer."), "error");
     return kAnotherRun;
   }
   if (start == UpdateEngine::Start::LockUnusable) {
-    // Said where errors go even when the output is JSON: no run means no event stream to read.
-    std::fprintf(stderr, "zorvaflash-update: %s\n", refusal.toLocal8Bit().constData());
-    if (printer.json()) printer.printNote(refusal, "error");
+    printer.printError(refusal, "error");
     return kAnotherRun;
   }
   const QList<DeviceResult>& results = core.engine.results().devices();
@@ -168,8 +169,9 @@ class Watch : public QObject {
       m_printer.printDevice(row, packageOf(row, m_context.core.packages));
     }
     m_printer.printNote(
-        tr("Present devices are left as they are. Waiting for devices to be plugged in; "
-           "Ctrl+C ends."),
+        UpdateCommand::tr(
+            "Present devices are left as they are. Waiting for devices to be plugged in; "
+            "Ctrl+C ends."),
         "waiting");
     DeviceChangeSource changes(
         [this](DeviceChangeMessage& message) {
@@ -192,10 +194,12 @@ class Watch : public QObject {
 
   void stop() {
     m_stopping = true;
-    if (m_context.core.engine.isRunning())
+    if (m_context.core.engine.isRunning()) {
+      m_printer.printStopping();
       m_context.core.engine.stopAfterCurrentDevice();
-    else
+    } else {
       QCoreApplication::quit();
+    }
   }
 
   void check() {
@@ -250,7 +254,8 @@ class Watch : public QObject {
       return;
     }
     if (start == UpdateEngine::Start::AnotherRunActive) {
-      m_printer.printNote(tr("Another update is running on this computer; trying again."), "busy");
+      m_printer.printError(
+          UpdateCommand::tr("Another update is running on this computer; trying again."), "busy");
       m_retry.start();
       return;
     }

@@ -4,104 +4,131 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QLoggingCategory>
 
-#include <cstdio>
+#include <csignal>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/Translations.h"
 #include "cli/CliServices.h"
 #include "cli/Commands.h"
 #include "cli/HistoryCommand.h"
+#include "cli/Console.h"
 #include "cli/RunPrinter.h"
+#include "cli/TerminalText.h"
+#include "cli/UpdateCommand.h"
 #include "platform/CurrentFolder.h"
 
 namespace {
 
-const char* const kDescription =
-    "Updates the firmware of attached Vandrel CAN interfaces from the packages of a firmware "
-    "folder, with the same steps as the wizard.\n"
-    "\n"
-    "Commands:\n"
-    "  list                      the attached devices and the package that fits each\n"
-    "  update --all | SERIAL...  programs the chosen devices, then restarts them all\n"
-    "  watch                     updates each device plugged in while it runs, once per plug;\n"
-    "                            devices present at the start are listed, not programmed\n"
-    "  history                   the recorded updates, newest first (--serial, --device,\n"
-    "                            --since, --limit)\n"
-    "\n"
-    "Exit status:\n"
-    "  0    every chosen device was programmed without error and is back after its restart\n"
-    "  1    at least one device failed, was not programmed or is missing after its restart\n"
-    "  2    wrong usage, or no terminal to confirm on and no --yes\n"
-    "  3    another update is running on this computer\n"
-    "  4    no device matched\n"
-    "  130  Ctrl+C (or SIGTERM, SIGHUP) ended it; the device being written was finished and\n"
-    "       every chosen device restarted";
-
-// fprintf rather than fputs: the checked variant that _FORTIFY_SOURCE builds use.
-void print(FILE* stream, const QString& text) {
-  std::fprintf(stream, "%s", text.toLocal8Bit().constData());
-  std::fflush(stream);
+QString description() {
+  return UpdateCommand::tr(
+      "Updates the firmware of attached Vandrel CAN interfaces from the packages of a "
+      "firmware folder, with the same steps as the wizard.\n"
+      "\n"
+      "Commands:\n"
+      "  list                      the attached devices and the package that fits each\n"
+      "  update --all | SERIAL...  programs the chosen devices, then restarts them all\n"
+      "  watch                     updates each device plugged in while it runs, once per "
+      "plug;\n"
+      "                            devices present at the start are listed, not programmed\n"
+      "  history                   the recorded updates, newest first (--serial, --device,\n"
+      "                            --since, --limit)\n"
+      "\n"
+      "Results go to standard output; errors, warnings and the question before an update "
+      "to standard error.\n"
+      "\n"
+      "Exit status:\n"
+      "  0    every chosen device was programmed without error and is back after its "
+      "restart\n"
+      "  1    at least one device failed, was not programmed or is missing after its "
+      "restart\n"
+      "  2    wrong usage, or no terminal to confirm on and no --yes\n"
+      "  3    another update is running on this computer\n"
+      "  4    no device matched, or no device is attached\n"
+      "  130  Ctrl+C (or SIGTERM, SIGHUP) ended it; the device being written was finished "
+      "and\n"
+      "       every chosen device restarted");
 }
 
-int usage(const QString& why) {
-  print(stderr, QStringLiteral("zorvaflash-update: %1; try --help\n").arg(why));
+// What the parsed command line asks for.
+struct Request {
+  QString command;
+  QStringList serials;
+  bool json = false;
+  bool confirmed = false;
+  Verbosity verbosity = Verbosity::Normal;
+};
+
+int usage(Console& console, QString why) {
+  if (!why.endsWith(u'.')) why += u'.';
+  console.err(QStringLiteral("zorvaflash-update: ") + forTerminal(why));
+  console.err(UpdateCommand::tr("Try 'zorvaflash-update --help' for more information."));
   return kUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("zorvaflash-update"));
-  QCoreApplication::setOrganizationName(QStringLiteral("Vandrel"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(ZORVAFLASH_VERSION));
-
+// Parses the command line and enters the firmware folder; an exit code when there is nothing
+// more to do (help, version, a usage error).
+std::optional<int> parse(Console& console, Request& request, int argc, char** argv) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QString::fromUtf8(kDescription));
+  parser.setApplicationDescription(description());
   const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+                                   UpdateCommand::tr("Displays version information."));
   const QCommandLineOption folder(
       QStringLiteral("folder"),
-      QStringLiteral("The firmware folder (default: the current folder)."), QStringLiteral("DIR"));
+      UpdateCommand::tr("The firmware folder (default: the current folder)."),
+      QStringLiteral("DIR"));
   const QCommandLineOption json(QStringLiteral("json"),
-                                QStringLiteral("One JSON object per line instead of text."));
+                                UpdateCommand::tr("One JSON object per line instead of text."));
   const QCommandLineOption all(QStringLiteral("all"),
-                               QStringLiteral("update: every attached device."));
-  const QCommandLineOption yes(QStringLiteral("yes"),
-                               QStringLiteral("update: program without asking."));
-  parser.addOptions({folder, json, all, yes});
+                               UpdateCommand::tr("update: every attached device."));
+  const QCommandLineOption yes({QStringLiteral("y"), QStringLiteral("yes")},
+                               UpdateCommand::tr("update: program without asking."));
+  const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                 UpdateCommand::tr("Only results and errors: no progress."));
+  const QCommandLineOption verbose(
+      {QStringLiteral("v"), QStringLiteral("verbose")},
+      UpdateCommand::tr(
+          "Also every line of the libraries' output and a trace of each library call."));
+  parser.addOptions({version, folder, json, all, yes, quiet, verbose});
   addHistoryOptions(parser);
-  parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, update or watch"),
+  parser.addPositionalArgument(QStringLiteral("command"),
+                               UpdateCommand::tr("list, update, watch or history"),
                                QStringLiteral("list|update|watch"));
   parser.addPositionalArgument(QStringLiteral("SERIAL"),
-                               QStringLiteral("update: a device's serial"),
+                               UpdateCommand::tr("update: a device's serial"),
                                QStringLiteral("[SERIAL...]"));
-  if (!parser.parse(QCoreApplication::arguments())) return usage(parser.errorText());
-  if (parser.isSet(help)) {
-    print(stdout, parser.helpText());
+  if (!parser.parse(QCoreApplication::arguments())) return usage(console, parser.errorText());
+  // addHelpOption() adds --help-all too; with no options of Qt's own it is --help.
+  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    console.out(parser.helpText().trimmed());
     return 0;
   }
   if (parser.isSet(version)) {
-    print(stdout,
-          QStringLiteral("zorvaflash-update %1\n").arg(QCoreApplication::applicationVersion()));
+    console.out(QStringLiteral("zorvaflash-update ") + QCoreApplication::applicationVersion());
     return 0;
   }
 
   QStringList arguments = parser.positionalArguments();
-  if (arguments.isEmpty()) return usage(QStringLiteral("a command is missing"));
-  const QString command = arguments.takeFirst();
-  if (command == u"history") return historyCommand(parser, arguments, parser.isSet(json));
-  const bool isUpdate = command == u"update";
-  if (command != u"list" && command != u"watch" && !isUpdate)
-    return usage(QStringLiteral("unknown command '%1'").arg(command));
+  if (arguments.isEmpty()) return usage(console, UpdateCommand::tr("a command is missing"));
+  request.command = arguments.takeFirst();
+  if (request.command == u"history") return historyCommand(parser, arguments, parser.isSet(json));
+  const bool isUpdate = request.command == u"update";
+  if (request.command != u"list" && request.command != u"watch" && !isUpdate)
+    return usage(console, UpdateCommand::tr("unknown command '%1'").arg(request.command));
   if (!isUpdate && !arguments.isEmpty())
-    return usage(QStringLiteral("'%1' takes no argument").arg(command));
+    return usage(console, UpdateCommand::tr("'%1' takes no argument").arg(request.command));
   if (!isUpdate && (parser.isSet(all) || parser.isSet(yes)))
-    return usage(QStringLiteral("--all and --yes go with 'update'"));
+    return usage(console, UpdateCommand::tr("--all and --yes go with 'update'"));
   if (isUpdate && parser.isSet(all) == !arguments.isEmpty())
-    return usage(QStringLiteral("name the devices' serials, or --all"));
+    return usage(console, UpdateCommand::tr("name the devices' serials, or --all"));
+  if (parser.isSet(quiet) && parser.isSet(verbose))
+    return usage(console, UpdateCommand::tr("--quiet and --verbose exclude each other"));
 
   // Every relative path the libraries are given starts from the firmware folder.
   // The folder is entered by its bytes, so that a name that is not valid text works too.
@@ -111,14 +138,50 @@ int main(int argc, char** argv) {
     struct stat status {};
     if (::stat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
         ::chdir(native.constData()) != 0)
-      return usage(QStringLiteral("'%1' is not a folder that can be entered").arg(dir));
+      return usage(console, UpdateCommand::tr("'%1' is not a folder that can be entered").arg(dir));
   }
+  request.serials = arguments;
+  request.json = parser.isSet(json);
+  request.confirmed = parser.isSet(yes);
+  request.verbosity = parser.isSet(quiet)     ? Verbosity::Quiet
+                      : parser.isSet(verbose) ? Verbosity::Verbose
+                                              : Verbosity::Normal;
+  return std::nullopt;
+}
+
+int run(Console& console, int argc, char** argv) {
+  Request request;
+  if (std::optional<int> done = parse(console, request, argc, argv)) return *done;
+  if (request.verbosity == Verbosity::Verbose)
+    QLoggingCategory::setFilterRules(QStringLiteral("zorvaflash.*.debug=true"));
 
   CliServices services;
   CommandContext context{services.core(), services.flash(), services.benchFile()};
-  RunPrinter printer(services.core().engine, parser.isSet(json));
+  RunPrinter printer(services.core().engine, console, request.json, request.verbosity);
   services.startHistory();
-  if (command == u"list") return listDevices(context, printer);
-  if (command == u"watch") return watchDevices(context, printer);
-  return updateDevices(context, printer, arguments, parser.isSet(yes));
+  if (request.command == u"list") return listDevices(context, printer);
+  if (request.command == u"watch") return watchDevices(context, printer);
+  return updateDevices(context, printer, request.serials, request.confirmed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away (`| head -1`) makes writes fail; it must not end the process in the
+  // middle of a device.
+  std::signal(SIGPIPE, SIG_IGN);
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("zorvaflash-update"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Vandrel"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(ZORVAFLASH_VERSION));
+  const auto translations = installTranslations(QLocale());
+
+  Console console(::isatty(STDOUT_FILENO) == 1);
+  int code;
+  {
+    const Console::MessageRoute messages(console);
+    code = run(console, argc, argv);
+  }
+  console.finish();
+  return code;
 }

@@ -19,6 +19,8 @@ set(package_of_simulator zorvaflash-simulator)
 # Manual pages, written in roff (packaging/man); the version is filled in, then each is
 # compressed as Debian wants it.
 set(manual_pages zorvaflash_gui:gui zorvaflash-bench:simulator zorvaflash-update:cli)
+# The libraries' folder the pages name, as the packages install it.
+set(ZORVAFLASH_LIBRARY_DIR /usr/${ZORVAFLASH_PRIVATE_LIBDIR})
 set(compressed_pages)
 foreach(entry IN LISTS manual_pages)
   string(REPLACE ":" ";" entry ${entry})

@@ -27,7 +27,8 @@ constexpr const char* kUsage =
     "  set NAME KEY VALUE     set a key of section [NAME] ('' clears an optional key)\n"
     "  crc32 FILE             print the CRC-32 of FILE, as a package's crc32 key wants it\n"
     "\n"
-    "The bench file is FILE, or else the one named by ZORVAFLASH_BENCH.\n";
+    "The bench file is FILE, or else the one named by ZORVAFLASH_BENCH, or else bench.ini\n"
+    "in the current folder.\n";
 
 int usageError(const std::string& message) {
   std::cerr << "zorvaflash-bench: " << message << "\n\n" << kUsage;
@@ -124,7 +125,9 @@ int main(int argc, char** argv) {
   if (operands != wanted)
     return usageError(command + " takes " + std::to_string(wanted) + " argument" +
                       (wanted == 1 ? "" : "s"));
-  if (path.empty()) return usageError("no bench file: give --bench FILE or set ZORVAFLASH_BENCH");
+  if (path.empty())
+    return usageError(
+        "no bench file: give --bench FILE, set ZORVAFLASH_BENCH or work in the bench's folder");
   if (command == "list") return list(path);
   if (command == "set") return set(path, args[1], args[2], args[3]);
   return set(path, args[1], "plugged", command == "plug" ? "yes" : "no");

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 
@@ -258,9 +259,28 @@ std::optional<Bench> parseBench(const std::string& text, std::string* error) {
   return bench;
 }
 
+namespace {
+
+constexpr const char* kBenchName = "bench.ini";
+
+// A file that cannot be looked at is no file here: a folder that cannot be read has no bench.
+bool isFile(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
+}
+
+}  // namespace
+
 std::string benchPath() {
-  const char* path = std::getenv("ZORVAFLASH_BENCH");
-  return path ? path : "";
+  const char* named = std::getenv("ZORVAFLASH_BENCH");
+  if (named != nullptr && *named != '\0') return named;
+  std::error_code noFolder;
+  const std::filesystem::path folder = std::filesystem::current_path(noFolder);
+  if (noFolder) return "";
+  if (isFile(folder / kBenchName)) return (folder / kBenchName).string();
+  const bool packageFolder = isFile(folder / "zorvaflash.ini") || isFile(folder / "dunroflash.ini");
+  const std::filesystem::path parent = folder.parent_path() / kBenchName;
+  return packageFolder && isFile(parent) ? parent.string() : "";
 }
 
 namespace {

@@ -73,7 +73,10 @@ const std::vector<std::string_view>& deviceKeys();
 
 std::optional<Bench> parseBench(const std::string& text, std::string* error);
 
-// The bench file named by ZORVAFLASH_BENCH, or "" when it is unset.
+// The bench file named by ZORVAFLASH_BENCH; without it, bench.ini of the current folder, so that
+// entering a folder is enough to use its bench. A programming call is made inside a package's
+// subfolder (one that holds zorvaflash.ini or dunroflash.ini): there, without a bench.ini of its
+// own, the parent folder's is the bench. "" when there is none.
 std::string benchPath();
 
 struct BenchLoad {

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -14,6 +17,7 @@
 #include "app/UpdatePage.h"
 #include "app/WizardWindow.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
 #include "cli/RunPrinter.h"
 #include "devices/DeviceModel.h"
 #include "mocks/FakeDriverLibrary.h"
@@ -128,12 +132,16 @@ TEST(SameRun, WizardAndCommandLineMakeTheSameLibraryCalls) {
   const Journal fromWizard = wizardBench.libraries.take();
 
   Bench cliBench;
-  FILE* discard = std::fopen("/dev/null", "w");
-  RunPrinter printer(cliBench.core.engine, false, discard);
-  CommandContext context{cliBench.core, {cliBench.libraries, cliBench.libraries}, QString()};
-  const int exitCode =
-      updateDevices(context, printer, {QStringLiteral("104217"), QStringLiteral("310552")}, true);
-  std::fclose(discard);
+  const int discard = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int exitCode;
+  {
+    Console console(false, discard, discard);
+    RunPrinter printer(cliBench.core.engine, console, false);
+    CommandContext context{cliBench.core, {cliBench.libraries, cliBench.libraries}, QString()};
+    exitCode =
+        updateDevices(context, printer, {QStringLiteral("104217"), QStringLiteral("310552")}, true);
+  }
+  ::close(discard);
   const Journal fromCommandLine = cliBench.libraries.take();
   QDir::setCurrent(previous);
 

@@ -72,6 +72,7 @@ expected=("${programs[@]}"
 for program in "${programs[@]}"; do
   expected+=("usr/share/man/man1/$(basename "$program").1.gz")
 done
+[ -n "${deb[cli]:-}" ] && expected+=(usr/share/bash-completion/completions/zorvaflash-update)
 for package in "${packages[@]}"; do
   expected+=("usr/share/doc/zorvaflash-$package/copyright" "usr/share/doc/zorvaflash-$package/changelog.Debian.gz")
 done

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # zorvaflash-update as a real process over the simulated bench: list, update with its exit codes
-# and JSON, the refusal without --yes, Ctrl+C during programming, a run killed part-way, and the
-# production loop with a device plugged in by zorvaflash-bench.
+# and JSON, the refusal without --yes, Ctrl+C during programming, a run killed part-way, the
+# production loop with a device plugged in by zorvaflash-bench; its manners (results on stdout,
+# the rest on stderr, a terminal's live line, hostile names, quiet and verbose, German), and a
+# reader that goes away or never reads.
 set -u
 program="$1"
 bench_tool="$2"
@@ -33,8 +35,22 @@ out="$(update list)" || fail "list exited with $?"
 [ "$(grep -c Vandrel <<<"$out")" -eq 6 ] || fail "list did not show six devices: $out"
 grep -q '120388.*(none)' <<<"$out" || fail "the device without a package is not marked: $out"
 out="$(update list --json)"
-grep -q '"driver":"tolmu","event":"device","firmware":"1.8.40","index":0,"name":"Vandrel Marvo","package":"marvo","serial":"310552"' <<<"$out" ||
+grep -q '"driver":"tolmu","event":"device","firmware":"1.8.40","index":0,"name":"Vandrel Marvo","package":"marvo","schema":1,"serial":"310552"' <<<"$out" ||
   fail "list --json: $out"
+# Every JSON line is an object with the schema's version and the time it was written; a device
+# not yet written has no package or library code in its device-started event.
+check_json() {
+  python3 - "$1" <<'PY' || fail "JSON events of $1: $(cat "$1")"
+import json, sys, datetime
+for line in open(sys.argv[1]):
+    event = json.loads(line)
+    assert event["schema"] == 1, line
+    datetime.datetime.strptime(event["time"], "%Y-%m-%dT%H:%M:%S.%fZ")
+    if event["event"] == "device-started":
+        assert not {"package", "library_code", "outcome"} & event.keys(), line
+PY
+}
+update list --json >"$scratch/list.json" && check_json "$scratch/list.json"
 
 # Usage errors and refusals change nothing.
 for arguments in "" "flash" "update" "update --all 104217" "list --yes" "watch 1"; do
@@ -43,17 +59,42 @@ for arguments in "" "flash" "update" "update --all 104217" "list --yes" "watch 1
   status=$?
   [ $status -eq 2 ] || fail "'$arguments' exited with $status, not 2"
 done
-update update --all </dev/null >"$scratch/out" 2>&1
+# Refusals and errors go to stderr only: stdout stays for results.
+update update --all </dev/null >"$scratch/out" 2>"$scratch/err"
 [ $? -eq 2 ] || fail "update without a terminal and without --yes did not exit 2"
-update update 999999 --yes >/dev/null 2>&1
+[ -s "$scratch/out" ] && fail "the refusal went to stdout: $(cat "$scratch/out")"
+grep -q -- '--yes' "$scratch/err" || fail "the refusal does not say --yes: $(cat "$scratch/err")"
+update update 999999 -y >"$scratch/out" 2>"$scratch/err"
 [ $? -eq 4 ] || fail "an unknown serial did not exit 4"
+[ -s "$scratch/out" ] && fail "an unknown serial was reported on stdout: $(cat "$scratch/out")"
+grep -q 'No attached device has the serial 999999' "$scratch/err" || fail "unknown serial: $(cat "$scratch/err")"
+# Options: --help-all is help, an unknown option is one clear message.
+for option in --help --help-all -h; do
+  out="$(update "$option" 2>/dev/null)" || fail "$option exited with $?"
+  grep -q -- '--quiet' <<<"$out" || fail "$option does not list --quiet: $out"
+done
+update -Z list >/dev/null 2>"$scratch/err"
+[ $? -eq 2 ] || fail "an unknown option did not exit 2"
+grep -q "^zorvaflash-update: Unknown option 'Z'\.$" "$scratch/err" && ! grep -q '\.;' "$scratch/err" ||
+  fail "unknown option: $(cat "$scratch/err")"
+# No device attached: said on stderr, exit 4 as for update.
+printf '' >"$scratch/empty.ini"
+ZORVAFLASH_BENCH="$scratch/empty.ini" update list >"$scratch/out" 2>"$scratch/err"
+[ $? -eq 4 ] || fail "list without a device did not exit 4"
+[ -s "$scratch/out" ] && fail "list without a device printed: $(cat "$scratch/out")"
+grep -q 'No attached device' "$scratch/err" || fail "list without a device: $(cat "$scratch/err")"
 grep -q '3.4.12' <<<"$(update list)" || fail "a refused update changed a device"
 
 # A scripted update: exit 0, the results, the new version after the restart.
-update update 104217 --yes >"$scratch/out" 2>&1
-[ $? -eq 0 ] || { fail "update 104217 did not exit 0"; cat "$scratch/out"; }
+# Piped: plain lines, no carriage return, no escape sequence, nothing on stderr.
+update update 104217 -y >"$scratch/out" 2>"$scratch/err"
+[ $? -eq 0 ] || { fail "update 104217 did not exit 0"; cat "$scratch/out" "$scratch/err"; }
 grep -Eq 'Vandrel USB-CAN Compact +104217 +3.4.12 +-> 3.5.20 +updated' "$scratch/out" ||
   fail "no result line: $(cat "$scratch/out")"
+grep -q 'Writing block 1 of' "$scratch/out" || fail "no library output in a pipe: $(cat "$scratch/out")"
+grep -q $'[\r\e]' "$scratch/out" && fail "a pipe got a CR or an escape: $(od -c "$scratch/out" | head)"
+# (The log's warnings, such as a missing system bus, may be there.)
+grep -qv '^zorvaflash\.' "$scratch/err" && fail "a good run wrote to stderr: $(cat "$scratch/err")"
 
 # Another run holds the computer's lock: exit 3, nothing programmed. The holder ends itself when
 # told to, so that nothing of it outlives the test.
@@ -62,8 +103,10 @@ flock "$ZORVAFLASH_RUN_LOCK" bash -c \
 holder=$!
 wait_for_file() { for _ in $(seq 600); do [ -e "$1" ] && return 0; sleep 0.1; done; return 1; }
 wait_for_file "$scratch/held" || fail "the lock was never held"
-update update 310552 --yes >/dev/null 2>&1
+update update 310552 --yes --json >"$scratch/out" 2>"$scratch/err"
 [ $? -eq 3 ] || fail "a run while another holds the lock did not exit 3"
+[ "$(grep -c 'Another update' "$scratch/out")" -eq 1 ] || fail "another run, said other than once: $(cat "$scratch/out")"
+grep -q 'Another update' "$scratch/err" || fail "another run was not said on stderr"
 touch "$scratch/release"
 wait $holder
 grep -q '1.8.40' <<<"$(update list)" || fail "a refused run programmed a device"
@@ -80,6 +123,7 @@ grep -Eq 'Vandrel Marvo II +312907 +2.0.15 +-> .* +updated' "$scratch/out" ||
 bench set marvo result 3
 update update 310552 --yes --json >"$scratch/out" 2>/dev/null
 [ $? -eq 1 ] || fail "a failing device did not exit 1"
+check_json "$scratch/out"
 grep -q '"library_code":3,.*"outcome":"programming-failed".*"event":"summary"' "$scratch/out" ||
   fail "no failure in the JSON summary: $(cat "$scratch/out")"
 grep -q '"event":"device-started"' "$scratch/out" || fail "no device-started event"
@@ -88,17 +132,32 @@ bench set marvo result 0
 # Ctrl+C while the first device is written: it is finished, no further device is programmed,
 # every chosen device is restarted, and the exit code is 130.
 bench set pcie_dual program_ms 3000
-"$program" --folder "$scratch/fw" update 208841 315260 --yes >"$scratch/interrupted" 2>&1 &
+# Each Ctrl+C says at once on stderr what happens; a second one repeats it and aborts nothing.
+"$program" --folder "$scratch/fw" update 208841 315260 --yes >"$scratch/interrupted" 2>"$scratch/stop" &
 pid=$!
 wait_for "$scratch/interrupted" "Writing block 1 "
+kill -INT $pid
+wait_for "$scratch/stop" "Stopping"
 kill -INT $pid
 wait $pid
 status=$?
 [ $status -eq 130 ] || fail "Ctrl+C exited with $status, not 130"
+[ "$(grep -c '^Stopping: .*restarted' "$scratch/stop")" -eq 2 ] || fail "the stop messages: $(cat "$scratch/stop")"
 grep -q 'Programming complete' "$scratch/interrupted" || fail "the device being written was cut off"
 grep -q '315260.*not programmed: the update was stopped' "$scratch/interrupted" ||
   fail "the second device: $(cat "$scratch/interrupted")"
 grep -Eq '208841 +2.1.7 +-> 2.2.3' "$scratch/interrupted" || fail "the first device was not restarted"
+
+# In JSON the stop is an event too, and the question's place stays empty.
+"$program" --folder "$scratch/fw" update 208841 315260 --yes --json >"$scratch/stop.json" 2>"$scratch/stop" &
+pid=$!
+wait_for "$scratch/stop.json" '"event":"output"'
+kill -TERM $pid
+wait $pid
+[ $? -eq 130 ] || fail "SIGTERM did not exit 130"
+grep -q '"event":"stopping"' "$scratch/stop.json" || fail "no stopping event: $(cat "$scratch/stop.json")"
+grep -q '^Stopping' "$scratch/stop" || fail "the JSON run's stop was not said on stderr"
+check_json "$scratch/stop.json"
 
 # A run killed part-way (a crash, a power cut) keeps its rows; the next run marks it interrupted
 # and says so.
@@ -121,6 +180,98 @@ bench set marvo program_ms 200
 update update 104217 --yes >"$scratch/after-kill" 2>&1
 grep -q 'never finished' "$scratch/after-kill" || fail "the next run did not say a run was interrupted"
 [ "$(history_rows 310552)" = interrupted ] || fail "the killed run was not marked interrupted"
+
+# Names and output with escape sequences and control characters never reach a terminal raw;
+# JSON keeps them, escaped.
+bench set light device_name 'Evil\x1b]0;owned\x07\x1b[2JLight\x07'
+update list >"$scratch/out" 2>&1
+grep -q $'\e' "$scratch/out" && fail "an escape reached the output: $(od -c "$scratch/out" | head)"
+grep -q 'EvilLight\\x07' "$scratch/out" || fail "the hostile name is not shown escaped: $(cat "$scratch/out")"
+update list --json | grep -q 'Evil\\u001b]0;owned\\u0007' || fail "JSON lost the name's controls"
+bench set light device_name 'Vandrel USB-CAN Light'
+
+# On a terminal: one live line per device (k of n, the library's last line, the time), redrawn
+# in place; --quiet: no progress, the results still; --verbose: the library trace on stderr.
+on_terminal() { script -qefc "$*" /dev/null; }
+on_terminal "'$program' --folder '$scratch/fw' update 310552 312907 -y" >"$scratch/tty" 2>&1
+[ $? -eq 0 ] || fail "the run on a terminal did not exit 0: $(cat "$scratch/tty")"
+grep -aq $'\r\e\[K\[1/2 0:0[0-9]\] ' "$scratch/tty" || fail "no live line for device 1: $(od -c "$scratch/tty" | head -20)"
+grep -aq '\[2/2 0:0[0-9]\] Programming complete' "$scratch/tty" || fail "device 2's line does not end with its last output"
+grep -aq '^Writing block' "$scratch/tty" && fail "a terminal got every library line without --verbose"
+update update 310552 -y -q >"$scratch/out" 2>"$scratch/err"
+[ $? -eq 0 ] || fail "--quiet did not exit 0"
+grep -q 'Writing block\|==' "$scratch/out" && fail "--quiet printed progress: $(cat "$scratch/out")"
+grep -Eq '^  Vandrel Marvo +310552 ' "$scratch/out" || fail "--quiet lost the results: $(cat "$scratch/out")"
+update update 310552 --verbose -y >"$scratch/out" 2>"$scratch/err"
+grep -q 'zorvaflash.library' "$scratch/err" || fail "--verbose shows no library trace: $(head "$scratch/err")"
+grep -q 'zorvaflash.library' "$scratch/out" && fail "the trace went to stdout"
+update list -q -v >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--quiet with --verbose was not refused"
+
+# German as the wizard: the engine's texts and Qt's own.
+LANG=de_DE.UTF-8 LC_ALL= LANGUAGE=de update update 104217 -y >"$scratch/out" 2>&1
+grep -q '^Ergebnisse: 1 von 1 programmiert' "$scratch/out" || fail "no German result: $(cat "$scratch/out")"
+LANG=de_DE.UTF-8 LC_ALL= LANGUAGE=de update --help | grep -q -- '--help.*[Hh]ilfe' || fail "no German --help"
+
+# A reader that goes away: the run goes on to its end, every device is restarted, the history
+# finished, the exit code the run's.
+bench set marvo program_ms 1500
+"$program" --folder "$scratch/fw" update 310552 104217 -y 2>"$scratch/err" | head -1 >/dev/null
+status=${PIPESTATUS[0]}
+[ $status -eq 0 ] || fail "with a closed reader the run exited $status: $(cat "$scratch/err")"
+finished() { [[ $(history_rows "$1") =~ ^(updated|version-unchanged)$ ]]; }
+finished 310552 || fail "with a closed reader the history says $(history_rows 310552)"
+unrestarted() { "$bench_tool" --bench "$ZORVAFLASH_BENCH" list | awk 'NR > 1 && $6 != "-"'; }
+[ -z "$(unrestarted)" ] || fail "with a closed reader a device was left without its restart: $(unrestarted)"
+
+# A reader that never reads (a full FIFO held open): the run still ends, every device restarted
+# and the list read again, and SIGTERM still ends the process, which then waits only for its
+# reader (one that comes while the run ends stops it after the device, as any).
+mkfifo "$scratch/fifo"
+exec 3<>"$scratch/fifo"
+head -c 65536 /dev/zero >&3  # the FIFO is full
+ZORVAFLASH_SIM_TRACE="$scratch/trace" "$program" --folder "$scratch/fw" update 310552 104217 -y \
+  >"$scratch/fifo" 2>"$scratch/err" &
+pid=$!
+wait_for "$scratch/trace" "cleanup_and_reset_zorva tolmi 0"
+wait_for "$scratch/trace" "cleanup_and_reset 0"
+grep -A100 'cleanup_and_reset_zorva' "$scratch/trace" | grep -q qelInitializeLibrary ||
+  wait_for "$scratch/trace" "qelInitializeLibrary"
+[ -z "$(unrestarted)" ] || fail "with a stalled reader a device was left without its restart"
+kill -0 $pid 2>/dev/null || fail "the process ended without its output taken"
+for _ in $(seq 50); do
+  kill -TERM $pid 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 $pid 2>/dev/null && { fail "SIGTERM did not end a process waiting for its reader"; kill -KILL $pid; }
+wait $pid 2>/dev/null
+finished 104217 || fail "with a stalled reader the history says $(history_rows 104217)"
+exec 3<&-
+bench set marvo program_ms 200
+
+# Without ZORVAFLASH_BENCH, the folder's bench.ini is the bench: choosing the demo folder is
+# enough, for devices whose package is in a subfolder too.
+cp -R "$demo/." "$scratch/demo"
+(cd "$scratch/demo" && env -u ZORVAFLASH_BENCH timeout 120 "$program" update 208841 -y) >"$scratch/out" 2>&1
+[ $? -eq 0 ] || fail "the demo folder's bench was not used: $(cat "$scratch/out")"
+grep -Eq '208841 .* updated' "$scratch/out" || fail "demo folder: $(cat "$scratch/out")"
+
+# Bash completion: commands, options, and for update the serials attached in the folder named.
+# (bash-completion's helpers, reduced to what the completion uses.)
+complete_words() {
+  bash -c '
+    _init_completion() { words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; cur=${words[cword]}; prev=${words[cword - 1]}; }
+    _filedir() { :; }
+    complete() { :; }
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    _zorvaflash_update
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$demo/../cli/zorvaflash-update.bash-completion" "$@"
+}
+[ "$(complete_words "$program" u)" = update ] || fail "completion of a command: $(complete_words "$program" u)"
+grep -qx -- --quiet <<<"$(complete_words "$program" list --q)" || fail "completion of an option"
+out="$(complete_words "$program" --folder "$scratch/fw" update 3)"
+[ "$(sort <<<"$out" | xargs)" = "310552 312907 315260" ] || fail "completion of serials: $out"
 
 # The production loop: present devices are listed, not programmed; a device plugged in is
 # programmed once; Ctrl+C ends it.

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "SimulatorFixture.h"
@@ -100,7 +101,11 @@ TEST_F(BenchToolTest, BadInputIsRefusedOnStandardErrorAndChangesNothing) {
     EXPECT_THAT(result.err, HasSubstr(c.says));
     EXPECT_EQ(read("bench.ini"), before);
   }
+  // Without the variable the folder's bench.ini is the bench; without that, there is none.
   ::unsetenv("ZORVAFLASH_BENCH");
+  EXPECT_EQ(run("list").exitCode, 0);
+  EXPECT_THAT(read("tool.out"), HasSubstr("one"));
+  std::filesystem::rename(folder() / "bench.ini", folder() / "elsewhere.ini");
   EXPECT_EQ(run("list").exitCode, 2);
   EXPECT_THAT(read("tool.err"), HasSubstr("ZORVAFLASH_BENCH"));
 }

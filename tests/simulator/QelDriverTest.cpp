@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 
 #include "SimulatorFixture.h"
 #include "devices/qeldrv32.h"
@@ -121,6 +122,36 @@ TEST_F(QelDriverTest, NoBenchOrAMissingFileIsAnEmptyBench) {
     int32_t count = -1;
     EXPECT_EQ(qelGetNumberOfChannels(&count), 0);
     EXPECT_EQ(count, 0);
+  }
+}
+
+// Without ZORVAFLASH_BENCH, entering a folder is enough: its bench.ini is the bench, and a
+// package's subfolder (where programming calls are made) uses its parent's.
+TEST_F(QelDriverTest, WithoutTheVariableTheFolderBenchIsTheBench) {
+  write("bench.ini", device("root", "tolmi", 0, "1 2"));
+  write("mzorva/zorvaflash.ini", "; a package folder\n");
+  write("notes/readme.txt", "not a package folder\n");
+  write("other/bench.ini", device("a", "tolmi", 0, "1 2") + device("b", "tolmu", 0, "1 2 3"));
+  write("other/named.ini", device("n", "tolmi", 0, "1 2", "channels = 3\n"));
+  const struct {
+    const char* folder;
+    const char* variable;
+    int32_t channels;
+  } cases[] = {
+      {".", nullptr, 1},     {"mzorva", nullptr, 1},    {"notes", nullptr, 0},
+      {"other", nullptr, 2}, {"other", "named.ini", 3}, {".", "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + (c.variable ? c.variable : "(unset)"));
+    if (c.variable)
+      ::setenv("ZORVAFLASH_BENCH", c.variable, 1);
+    else
+      ::unsetenv("ZORVAFLASH_BENCH");
+    std::filesystem::current_path(folder() / c.folder);
+    ASSERT_EQ(qelInitializeLibrary(), 0);
+    int32_t count = -1;
+    EXPECT_EQ(qelGetNumberOfChannels(&count), 0);
+    EXPECT_EQ(count, c.channels);
   }
 }
 
