@@ -25,8 +25,11 @@ TEST_PACKAGES=(
   dbus-daemon dbus-bin at-spi2-core              # a private bus: the sleep inhibitor's test, AT-SPI
   clang libclang-rt-14-dev                       # libFuzzer (scripts/fuzz): gcc has no fuzzer
   clang-format                                   # the layout check of every C++ file
-  file desktop-file-utils appstream              # the package test: CPack's file types, validators
-  lintian devscripts                             # the package test: lintian, hardening-check
+  file desktop-file-utils appstream              # the package test: file types, validators
+  debhelper lintian devscripts                   # the package test: dpkg-buildpackage with dh, lintian, hardening-check
+  ccache                                         # the package test's clean builds reuse the last one's objects
+  git                                            # scripts/test: the tracked files whose layout is checked
+  python3                                        # tests that ask the window to close or read the history
   imagemagick                                    # scripts/screenshots: import takes the pictures
   postgresql                                     # the history tests start a server of their own
 )
@@ -45,6 +48,17 @@ ensure_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# ensure_build_dependencies FOLDER: installs what debian/control in FOLDER needs for building
+# and is missing (dpkg-checkbuilddeps, from dpkg-dev, tells).
+ensure_build_dependencies() {
+  (cd "$1" && dpkg-checkbuilddeps) >/dev/null 2>&1 && return 0
+  echo "Installing the build dependencies of debian/control"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -qq --no-install-recommends "$1"
 }
 
 # build <preset>: configures with a preset of CMakePresets.json once (into build/<preset>), then

@@ -1,5 +1,6 @@
-// What the desktop shows of the program: the menu entry opens a folder with it and both the
-// entry and the software centre's metainfo speak German; both pass the desktop's validators.
+// What the desktop shows of the program: the menu entry passes a folder to it without claiming
+// every folder, and both the entry and the software centre's metainfo speak German; both pass
+// the desktop's validators.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -54,11 +55,13 @@ QMultiMap<QString, QString> metainfoTexts(const QString& element) {
   return texts;
 }
 
-TEST(DesktopEntry, OffersTheProgramForAFolder) {
+// The entry takes a folder argument, but does not register for folders: with that, xdg-open on
+// any folder would start the firmware updater where no file manager is the default.
+TEST(DesktopEntry, TakesAFolderWithoutOpeningEveryFolder) {
   const auto keys = desktopEntry();
   ASSERT_FALSE(keys.isEmpty()) << kDesktopFile.toStdString();
   EXPECT_EQ(keys.value(u"Exec"_s), u"zorvaflash_gui %f");
-  EXPECT_TRUE(keys.value(u"MimeType"_s).split(u';').contains(u"inode/directory"_s));
+  EXPECT_FALSE(keys.value(u"MimeType"_s).split(u';').contains(u"inode/directory"_s));
 }
 
 TEST(DesktopEntry, HasGermanNameCommentAndKeywords) {

@@ -1,36 +1,36 @@
 #!/usr/bin/env bash
-# The Debian packages of a release build: builds them with CPack, runs lintian on them, unpacks
-# them into a scratch root, checks what they install, what they depend on and how their programs
-# are linked and hardened, starts the unpacked program against the unpacked libraries until its
-# window is shown, and validates the desktop entry and the metainfo.
+# The Debian packages: builds them from debian/ with dpkg-buildpackage (scripts/packages), runs
+# lintian on them, unpacks them into a scratch root, checks what they install, what they depend
+# on and how their programs are linked and hardened, starts the unpacked program against the
+# unpacked libraries until its window is shown, and validates the desktop entry and the metainfo.
+# Usage: packages_test.sh SOURCE_ROOT OUTPUT_FOLDER PROJECT_VERSION APP_ID
 set -u
-build="$1"
-version="$2"
-app_id="$3"
+source_root="$1"
+out="$2"
+project_version="$3"
+app_id="$4"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-[ -f "$build/CPackConfig.cmake" ] ||
-  { fail "no release build in $build: build it first (cmake --preset release && cmake --build --preset release)"; exit 1; }
-grep -q 'CPACK_DEBIAN_PACKAGE_SHLIBDEPS "ON"' "$build/CPackConfig.cmake" ||
-  { fail "$build is not configured for packages"; exit 1; }
+version="$(dpkg-parsechangelog -l "$source_root/debian/changelog" -S Version)"
+[ "${version%-*}" = "$project_version" ] ||
+  fail "debian/changelog is at $version, the project at $project_version: add a changelog entry"
+"$source_root/scripts/packages" "$out" || { fail "the packages were not built"; exit 1; }
+grep -i 'warning' "$out/build.log" | grep -v -e '-Wformat' -e 'dpkg-buildpackage: warning: using a gain-root-command' &&
+  fail "the package build warned"
+
 scratch="$(mktemp -d)"
 trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
-# CPack builds what is out of date in the release tree, then packs each component.
-(cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1) ||
-  { cat "$scratch/cpack.log"; fail "cpack failed"; exit 1; }
-grep -i 'warning' "$scratch/cpack.log" && fail "cpack warned"
-
-packages=(gui simulator)
-grep -q 'CPACK_COMPONENTS_ALL "[^"]*cli' "$build/CPackConfig.cmake" && packages+=(cli)
+packages=(gui cli simulator)
 declare -A deb
 for package in "${packages[@]}"; do
-  deb[$package]="$(ls "$scratch"/out/zorvaflash-"$package"_"$version"_*.deb 2>/dev/null)"
-  [ -f "${deb[$package]}" ] || { ls "$scratch/out"; fail "zorvaflash-$package was not built"; exit 1; }
+  deb[$package]="$(ls "$out"/zorvaflash-"$package"_"$version"_*.deb 2>/dev/null)"
+  [ -f "${deb[$package]}" ] || { ls "$out"; fail "zorvaflash-$package was not built"; exit 1; }
 done
 
-# No error and no warning; informational tags are printed (the README explains those kept).
-lintian --fail-on error,warning --display-info "${deb[@]}" ||
+# No error and no warning, on every package the build made and its .changes; informational tags
+# are printed (the README explains those kept).
+lintian --fail-on error,warning --display-info "$out"/zorvaflash_"$version"_*.changes ||
   fail "lintian found errors or warnings"
 
 # Depends: computed by dpkg-shlibdeps (versioned), plus the plugins it cannot see and the
@@ -41,28 +41,30 @@ for package in 'libc6 (>=' 'libstdc++6 (>=' 'libgcc-s1 (>=' 'libqt6widgets6 (>='
   grep -qF "$package" <<<"$gui_depends" || fail "zorvaflash-gui does not depend on $package: $gui_depends"
 done
 grep -q zorvaflash-simulator <<<"$gui_depends" && fail "zorvaflash-gui depends on the simulator: $gui_depends"
-for package in xdg-utils qt6-translations-l10n; do
+for package in xdg-utils qt6-translations-l10n libqt6sql6-psql; do
   grep -q "$package" <<<"$(dpkg-deb -f "${deb[gui]}" Recommends)" || fail "zorvaflash-gui does not recommend $package"
 done
 [ "$(dpkg-deb -f "${deb[simulator]}" Provides)" = zorvaflash-maker-libraries ] ||
   fail "zorvaflash-simulator does not provide zorvaflash-maker-libraries"
-if [ -n "${deb[cli]:-}" ]; then
-  cli_depends="$(dpkg-deb -f "${deb[cli]}" Depends)"
-  grep -q zorvaflash-maker-libraries <<<"$cli_depends" || fail "zorvaflash-cli lacks the maker's libraries: $cli_depends"
-  grep -qE 'libqt6(widgets|gui)6|qt6-qpa-plugins' <<<"$cli_depends" && fail "zorvaflash-cli needs display libraries: $cli_depends"
-fi
-for package in "${packages[@]}"; do
-  [ "$package" = simulator ] || ! dpkg-deb -c "${deb[$package]}" | grep -q 'zorvaflash/lib.*\.so' ||
-    fail "zorvaflash-$package ships the maker's libraries"
+cli_depends="$(dpkg-deb -f "${deb[cli]}" Depends)"
+grep -q zorvaflash-maker-libraries <<<"$cli_depends" || fail "zorvaflash-cli lacks the maker's libraries: $cli_depends"
+grep -qE 'libqt6(widgets|gui)6|qt6-qpa-plugins' <<<"$cli_depends" && fail "zorvaflash-cli needs display libraries: $cli_depends"
+grep -q libqt6sql6-psql <<<"$(dpkg-deb -f "${deb[cli]}" Recommends)" || fail "zorvaflash-cli does not recommend libqt6sql6-psql"
+for package in gui cli; do
+  ! dpkg-deb -c "${deb[$package]}" | grep -q 'zorvaflash/lib.*\.so' || fail "zorvaflash-$package ships the maker's libraries"
 done
+# Two packages with the same file could not be installed together.
+for package in "${packages[@]}"; do
+  dpkg-deb -c "${deb[$package]}" | awk '$1 !~ /^d/ { print $6 }' | sed "s|\$| zorvaflash-$package|"
+done | sort | awk '{ if ($1 == last) print "FAIL: " $1 " is in " owner " and " $2; last = $1; owner = $2 }' |
+  grep . && fail "packages share files"
 
 root="$scratch/root"
 for package in "${packages[@]}"; do
   dpkg -x "${deb[$package]}" "$root" || { fail "dpkg -x failed"; exit 1; }
 done
 private="$(cd "$root" && dirname "$(find usr/lib -name libqeldrv32.so | head -n 1)")"
-programs=(usr/bin/zorvaflash_gui usr/bin/zorvaflash-bench)
-[ -n "${deb[cli]:-}" ] && programs+=(usr/bin/zorvaflash-update)
+programs=(usr/bin/zorvaflash_gui usr/bin/zorvaflash-bench usr/bin/zorvaflash-update)
 expected=("${programs[@]}"
   "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -74,7 +76,8 @@ for program in "${programs[@]}"; do
 done
 [ -n "${deb[cli]:-}" ] && expected+=(usr/share/bash-completion/completions/zorvaflash-update)
 for package in "${packages[@]}"; do
-  expected+=("usr/share/doc/zorvaflash-$package/copyright" "usr/share/doc/zorvaflash-$package/changelog.Debian.gz")
+  expected+=("usr/share/doc/zorvaflash-$package/copyright" "usr/share/doc/zorvaflash-$package/changelog.Debian.gz"
+    "usr/share/lintian/overrides/zorvaflash-$package")
 done
 for size in 16 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
@@ -108,7 +111,11 @@ for program in "${programs[@]}"; do
 done
 file "$root/usr/bin/zorvaflash_gui" | grep -q ', stripped' || fail "the installed program is not stripped"
 
-desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
+entry="$root/usr/share/applications/$app_id.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+# The menu entry passes a folder, and does not make the program the opener of every folder.
+grep -qx 'Exec=zorvaflash_gui %f' "$entry" || fail "the desktop entry does not pass a folder: $(grep Exec "$entry")"
+grep -q '^MimeType=.*inode/directory' "$entry" && fail "the desktop entry claims every folder"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "appstreamcli validate"
 
