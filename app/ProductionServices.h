@@ -1,6 +1,7 @@
 // The real libraries and platform services the wizard works with.
 #pragma once
 
+#include "app/LoadedLibraries.h"
 #include "app/WizardServices.h"
 #include "platform/DocumentOpener.h"
 #include "platform/ScreenCursor.h"
@@ -12,8 +13,11 @@ class ProductionServices {
  public:
   UpdateCore& core() { return m_core; }
   WizardServices services() {
-    return {m_linked.driver,  m_linked.flash(),           m_linked.folder, m_opener, m_cursor,
-            m_linked.history, LinkedServices::benchFile()};
+    WizardServices result{
+        m_linked.driver,  m_linked.flash(),           m_linked.folder, m_opener, m_cursor,
+        m_linked.history, LinkedServices::benchFile()};
+    result.libraries = loadedMakerLibraries();
+    return result;
   }
 
  private:

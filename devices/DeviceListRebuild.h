@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "devices/DeviceListView.h"
+#include "devices/DeviceRows.h"
 #include "devices/DriverLibrary.h"
 #include "platform/ScreenCursor.h"
 
@@ -22,7 +22,7 @@ class DeviceListUpdater {
 
 class DeviceListRebuild : public DeviceListUpdater {
  public:
-  DeviceListRebuild(DriverLibrary& library, DeviceListView& list, ScreenCursor& cursor);
+  DeviceListRebuild(DriverLibrary& library, DeviceRows& list, ScreenCursor& cursor);
 
   // Drops every row (and so every selection) and lists the devices attached now; does nothing
   // while DoNotUpdateList is set.
@@ -35,7 +35,7 @@ class DeviceListRebuild : public DeviceListUpdater {
   void appendDeviceOfChannel(int32_t channel);
 
   DriverLibrary& m_library;
-  DeviceListView& m_list;
+  DeviceRows& m_list;
   ScreenCursor& m_cursor;
   bool m_doNotUpdateList = false;
 };

@@ -9,7 +9,7 @@ QRect releaseNotesButtonGeometry(qsizetype i) {
   return QRect(8, 80 + 32 * static_cast<int>(i), 250, 25);
 }
 
-void rebuildReleaseNotesButtons(const DeviceListView& devices, FlashLibraries& libraries,
+void rebuildReleaseNotesButtons(const DeviceRows& devices, FlashLibraries& libraries,
                                 QStringList& releaseNotesList, ReleaseNotesButtonsView& buttons) {
   buttons.removeAllButtons();
   releaseNotesList.clear();

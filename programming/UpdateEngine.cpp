@@ -47,7 +47,7 @@ QStringDecoder outputDecoder() {
 
 }  // namespace
 
-UpdateEngine::UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& devices,
+UpdateEngine::UpdateEngine(DeviceListUpdater& deviceList, const DeviceRows& devices,
                            FlashLibraries libraries, PackageResolver& resolver,
                            CurrentFolder& folder, Tones& tones, RunServices services,
                            QObject* parent)
@@ -142,7 +142,7 @@ void UpdateEngine::runGuarded() {
 
 void UpdateEngine::setUp() {
   m_deviceList.setDoNotUpdateList(true);
-  emit runStarted();
+  emit runningChanged(true);
   emit statusChanged(tr("Programming..."));
   m_libraries.zorva.register_printf_callback_zorva(PrintfCallback);
   m_libraries.dunro.register_printf_callback(PrintfCallback);
@@ -280,7 +280,7 @@ void UpdateEngine::report(bool allOk) {
 }
 
 void UpdateEngine::cleanUp() {
-  emit runEnding();
+  emit runningChanged(false);
   m_deviceList.setDoNotUpdateList(false);
   if (std::optional<QString> error = guarded([this] { m_deviceList.UpdateDeviceList(); }))
     qCWarning(lcRun) << "the device list could not be rebuilt:" << *error;

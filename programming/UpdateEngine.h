@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "devices/DeviceListRebuild.h"
-#include "devices/DeviceListView.h"
+#include "devices/DeviceRows.h"
 #include "firmware/FlashLibraries.h"
 #include "platform/CurrentFolder.h"
 #include "platform/Tones.h"
@@ -30,9 +30,9 @@ class UpdateEngine : public QObject, private OutputReceiver {
  public:
   // `devices` is the model that `deviceList` rebuilds; after a run each device is looked up in it
   // again.
-  UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& devices,
-               FlashLibraries libraries, PackageResolver& resolver, CurrentFolder& folder,
-               Tones& tones, RunServices services, QObject* parent = nullptr);
+  UpdateEngine(DeviceListUpdater& deviceList, const DeviceRows& devices, FlashLibraries libraries,
+               PackageResolver& resolver, CurrentFolder& folder, Tones& tones, RunServices services,
+               QObject* parent = nullptr);
   ~UpdateEngine() override;
 
   enum class Start { Ran, NothingChosen, AnotherRunActive };
@@ -51,8 +51,9 @@ class UpdateEngine : public QObject, private OutputReceiver {
   const RunResults& results() const { return m_results; }
 
  signals:
-  // The run has begun: the list is held, the window should show that it is busy.
-  void runStarted();
+  // True when the run has begun (the list is held, the window should show that it is busy);
+  // false when its work is done, before the device list is rebuilt.
+  void runningChanged(bool running);
   void statusChanged(const QString& text);
   // A worker is about to start programming a device.
   void workerStarting();
@@ -68,8 +69,6 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void progressTextChanged(const QString& text);
   // After the success tones: from now on the run's work is done.
   void succeeded();
-  // Before the device list is rebuilt: the window is no longer busy.
-  void runEnding();
   // The run is over: the list is rebuilt, each device checked and the results written.
   void runFinished(bool allOk);
 
@@ -87,7 +86,7 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void say(const QString& line);
 
   DeviceListUpdater& m_deviceList;
-  const DeviceListView& m_devices;
+  const DeviceRows& m_devices;
   FlashLibraries m_libraries;
   PackageResolver& m_resolver;
   CurrentFolder& m_folder;
