@@ -10,13 +10,17 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <atomic>
 
+#include "app/DesignScale.h"
 #include "programming/HistoryTable.h"
 #include "programming/LogFile.h"
 #include "programming/SqliteUpdateHistory.h"
@@ -35,7 +39,6 @@ QString dialogText(const char* text) { return QCoreApplication::translate("Histo
 HistoryDialog::HistoryDialog(const QString& path, QWidget* parent)
     : QDialog(parent), m_connection(uniqueConnectionName()) {
   setWindowTitle(QCoreApplication::translate("HistoryDialog", "Update History"));
-  resize(900, 420);
   auto* layout = new QVBoxLayout(this);
   m_note = new QLabel(this);
   m_note->setWordWrap(true);
@@ -64,12 +67,33 @@ HistoryDialog::HistoryDialog(const QString& path, QWidget* parent)
     say(why);
     m_filterEdit->setEnabled(false);
     m_exportButton->setEnabled(false);
-    return;
+  } else {
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(HistoryModel::Time, Qt::DescendingOrder);
+    connect(m_filterEdit, &QLineEdit::textChanged, this, &HistoryDialog::filter);
   }
-  m_table->setSortingEnabled(true);
-  m_table->sortByColumn(HistoryModel::Time, Qt::DescendingOrder);
   m_table->resizeColumnsToContents();
-  connect(m_filterEdit, &QLineEdit::textChanged, this, &HistoryDialog::filter);
+  fitToColumns();
+}
+
+// The designed size at the user's font, and wide enough to show every column in full where the
+// screen has room; a larger font or a longer translation widens it rather than cutting off the
+// last column.
+void HistoryDialog::fitToColumns() {
+  const DesignScale scale;
+  const QMargins margins = layout()->contentsMargins();
+  const int columns = m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
+                      m_table->verticalScrollBar()->sizeHint().width();
+  QSize size = scale(900, 420).expandedTo({columns + margins.left() + margins.right(), 0});
+  // Within the screen's work area with the window manager's frame, which the style estimates
+  // until the dialog is framed.
+  if (const QScreen* screen = this->screen()) {
+    const int border = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const QSize frame(border,
+                      border + style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    size = size.boundedTo(screen->availableGeometry().size() - frame);
+  }
+  resize(size);
 }
 
 HistoryDialog::~HistoryDialog() {

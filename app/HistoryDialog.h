@@ -30,6 +30,7 @@ class HistoryDialog : public QDialog {
   void filter(const QString& text);
   void say(const QString& text);
   void chooseAndExport();
+  void fitToColumns();
 
   QString m_connection;
   HistoryModel* m_model = nullptr;
