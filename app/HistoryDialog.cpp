@@ -9,9 +9,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/DesignScale.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryQuery.h"
 #include "history/StoreAddress.h"
@@ -26,7 +30,6 @@ QString dialogText(const char* text) { return QCoreApplication::translate("Histo
 HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
     : QDialog(parent), m_location(location) {
   setWindowTitle(QCoreApplication::translate("HistoryDialog", "Update History"));
-  resize(900, 420);
   auto* layout = new QVBoxLayout(this);
   m_note = new QLabel(this);
   m_note->setWordWrap(true);
@@ -57,6 +60,7 @@ HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
 
   m_model = new HistoryModel(this);
   m_table->setModel(m_model);
+  fitToColumns();
   if (location.isEmpty()) {
     m_source->hide();
     say(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "No history is kept.")));
@@ -68,6 +72,26 @@ HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
   m_table->setSortingEnabled(true);
   m_table->sortByColumn(HistoryModel::Time, Qt::DescendingOrder);
   connect(m_filterEdit, &QLineEdit::textChanged, m_model, &HistoryModel::setNameOrSerial);
+}
+
+// The designed size at the user's font, and wide enough to show every column in full where the
+// screen has room; a larger font or a longer translation widens it rather than cutting off the
+// last column.
+void HistoryDialog::fitToColumns() {
+  const DesignScale scale;
+  const QMargins margins = layout()->contentsMargins();
+  const int columns = m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
+                      m_table->verticalScrollBar()->sizeHint().width();
+  QSize size = scale(900, 420).expandedTo({columns + margins.left() + margins.right(), 0});
+  // Within the screen's work area with the window manager's frame, which the style estimates
+  // until the dialog is framed.
+  if (const QScreen* screen = this->screen()) {
+    const int border = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const QSize frame(border,
+                      border + style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    size = size.boundedTo(screen->availableGeometry().size() - frame);
+  }
+  resize(size);
 }
 
 HistoryDialog::~HistoryDialog() = default;
@@ -86,6 +110,7 @@ void HistoryDialog::loaded(const QString& problem) {
     m_filterEdit->setEnabled(true);
     m_exportButton->setEnabled(true);
     m_table->resizeColumnsToContents();
+    fitToColumns();
   }
   if (problem.isEmpty())
     m_note->hide();

@@ -34,6 +34,7 @@ class HistoryDialog : public QDialog {
   void loaded(const QString& problem);
   void say(const QString& text);
   void chooseAndExport();
+  void fitToColumns();
 
   QString m_location;
   bool m_shown = false;  // the first rows have been read

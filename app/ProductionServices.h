@@ -1,6 +1,7 @@
 // The real libraries and platform services the wizard works with.
 #pragma once
 
+#include "app/LoadedLibraries.h"
 #include "app/WizardServices.h"
 #include "platform/DocumentOpener.h"
 #include "platform/ScreenCursor.h"
@@ -13,8 +14,11 @@ class ProductionServices {
   UpdateCore& core() { return m_core; }
   void startHistory() { m_linked.startHistory(); }
   WizardServices services() {
-    return {m_linked.driver,  m_linked.flash(),           m_linked.folder, m_opener, m_cursor,
-            m_linked.history, LinkedServices::benchFile()};
+    WizardServices result{
+        m_linked.driver,  m_linked.flash(),           m_linked.folder, m_opener, m_cursor,
+        m_linked.history, LinkedServices::benchFile()};
+    result.libraries = loadedMakerLibraries();
+    return result;
   }
 
  private:

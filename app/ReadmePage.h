@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
+
+#include "app/WizardPage.h"
 
 class QFileDialog;
 class QFrame;
@@ -14,12 +15,13 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
-class ReadmePage : public QWidget {
+class ReadmePage : public WizardPage {
   Q_OBJECT
 
  public:
   explicit ReadmePage(QWidget* parent = nullptr);
 
+  void clearText();
   // Adds text at the end of the readme; a line feed starts a new line.
   void appendText(const QString& text);
 
@@ -29,21 +31,15 @@ class ReadmePage : public QWidget {
   // Says that `current` holds no firmware and offers the folder dialog and the `recent` folders.
   void offerFolders(const QString& current, const QStringList& recent);
   void hideFolderChoice();
+  bool offersFolderChoice() const;
   // Says why the folder the user chose could not be entered, under the choice.
   void showFolderProblem(const QString& text);
   // The folder dialog while it is open.
   QFileDialog* folderDialog() const;
 
-  QFrame* header = nullptr;
-  QLabel* titleLabel = nullptr;
-  QPlainTextEdit* readmeView = nullptr;
-  // The folder choice; null until addFolderChoice().
-  QWidget* folderChoice = nullptr;
-  QLabel* folderMessage = nullptr;
-  QPushButton* chooseFolderButton = nullptr;
-  QPushButton* recentFoldersButton = nullptr;
-  QMenu* recentFoldersMenu = nullptr;
-  QLabel* folderProblem = nullptr;
+  void setRunning(bool running) override;
+  Yielding yielding() const override;
+  QList<QWidget*> tabChain() const override;
 
  signals:
   // The user chose `folder`, in the dialog or among the recent ones.
@@ -51,6 +47,17 @@ class ReadmePage : public QWidget {
 
  private:
   void openFolderDialog();
+
+  QFrame* m_header = nullptr;
+  QLabel* m_title = nullptr;
+  QPlainTextEdit* m_readmeView = nullptr;
+  // The folder choice; null until addFolderChoice().
+  QWidget* m_folderChoice = nullptr;
+  QLabel* m_folderMessage = nullptr;
+  QPushButton* m_chooseFolderButton = nullptr;
+  QPushButton* m_recentFoldersButton = nullptr;
+  QMenu* m_recentFoldersMenu = nullptr;
+  QLabel* m_folderProblem = nullptr;
 
   QString m_current;
   QPointer<QFileDialog> m_folderDialog;

@@ -1,100 +1,182 @@
-// The update page's controls, layout and log.
+// The update page's controls, layout and log, and how they follow a run.
 #include "app/UpdatePage.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <algorithm>
 
+#include "app/CloseDeferral.h"
 #include "app/DesignScale.h"
 #include "app/FittedButton.h"
 #include "app/PageLayout.h"
 #include "app/PlainTextLog.h"
 #include "app/ThemeColours.h"
+#include "programming/UpdateCore.h"
 
-UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent) {
+using namespace Qt::StringLiterals;
+
+UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), m_core(core) {
   const DesignScale scale;
   setWindowTitle(tr("Update Firmware"));
-  programButton = new FittedButton(tr("&Start Upgrade"), scale(80, 30));
-  statusCaption = label(tr("Status:"), scale.font(kTahoma, 11));
-  statusLabel = new QLabel;
-  statusLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  statusLabel->setFont(scale.font(kTahoma, 13, true));
+  m_programButton = new FittedButton(tr("&Start Upgrade"), scale(80, 30));
+  m_statusCaption = label(tr("Status:"), scale.font(kTahoma, 11));
+  m_statusLabel = new QLabel;
+  m_statusLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  m_statusLabel->setFont(scale.font(kTahoma, 13, true));
   // Of a fixed width: it does not size itself to its text.
-  statusLabel->setFixedWidth(scale(350));
-  statusLabel->setMinimumHeight(std::max(scale(20), statusLabel->sizeHint().height()));
-  progressBar = new QProgressBar;
-  progressBar->setRange(0, 1);
-  progressBar->setValue(0);
-  progressBar->setFixedWidth(scale(498));
-  progressBar->setFixedHeight(std::max(scale(20), progressBar->fontMetrics().height() + 4));
-  logView = new QPlainTextEdit;
-  logView->setFont(scale.font(kCourierNew, 11));
-  logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  logView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  logView->setTabChangesFocus(true);
-  logView->setMinimumHeight(scale(237));
-  log = new PlainTextLog(logView);
-  historyAction = new QAction(tr("Update &History..."), this);
-  log->addMenuAction(historyAction);
+  m_statusLabel->setFixedWidth(scale(350));
+  m_statusLabel->setMinimumHeight(std::max(scale(20), m_statusLabel->sizeHint().height()));
+  m_progressBar = new QProgressBar;
+  m_progressBar->setRange(0, 1);
+  m_progressBar->setValue(0);
+  m_progressBar->setFixedWidth(scale(498));
+  m_progressBar->setFixedHeight(std::max(scale(20), m_progressBar->fontMetrics().height() + 4));
+  m_logView = new QPlainTextEdit;
+  m_logView->setFont(scale.font(kCourierNew, 11));
+  m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_logView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  m_logView->setTabChangesFocus(true);
+  m_logView->setMinimumHeight(scale(237));
+  m_log = new PlainTextLog(m_logView);
+  auto* historyAction = new QAction(tr("Update &History..."), this);
+  m_log->addMenuAction(historyAction);
+  connect(historyAction, &QAction::triggered, this, &UpdatePage::historyRequested);
   colourLog();
 
   QBoxLayout* status = boxLayout(QBoxLayout::LeftToRight, nullptr, {}, 0);
-  status->addWidget(programButton, 0, Qt::AlignTop);
+  status->addWidget(m_programButton, 0, Qt::AlignTop);
   status->addSpacing(scale(24));
-  status->addLayout(loweredBy(scale(8), statusCaption));
-  status->addSpacing(scale(168) - scale(124) - statusCaption->sizeHint().width());
-  status->addLayout(loweredBy(scale(6), statusLabel));
+  status->addLayout(loweredBy(scale(8), m_statusCaption));
+  status->addSpacing(scale(168) - scale(124) - m_statusCaption->sizeHint().width());
+  status->addLayout(loweredBy(scale(6), m_statusLabel));
   status->addStretch(1);
   QBoxLayout* top =
       boxLayout(QBoxLayout::TopToBottom, nullptr, {scale(20), scale(28), scale(8), scale(8)}, 0);
   top->addLayout(status);
-  top->addSpacing(scale(85) - scale(28) - programButton->sizeHint().height());
-  top->addWidget(progressBar, 0, Qt::AlignLeft);
+  top->addSpacing(scale(85) - scale(28) - m_programButton->sizeHint().height());
+  top->addWidget(m_progressBar, 0, Qt::AlignLeft);
   QBoxLayout* page = boxLayout(QBoxLayout::TopToBottom, this, {});
   page->addLayout(top);
   page->addStretch(1);
-  page->addWidget(logView);
+  page->addWidget(m_logView);
+
+  m_programButton->setObjectName(u"programButton"_s);
+  m_statusCaption->setObjectName(u"statusCaption"_s);
+  m_statusLabel->setObjectName(u"statusLabel"_s);
+  m_progressBar->setObjectName(u"progressBar"_s);
+  m_logView->setObjectName(u"logView"_s);
+  m_log->setObjectName(u"log"_s);
+  historyAction->setObjectName(u"historyAction"_s);
+  describeForAssistiveTools();
+  connect(m_programButton, &QPushButton::clicked, this, &UpdatePage::ProgramBtnClick);
+  follow(core.engine);
 }
 
+void UpdatePage::follow(UpdateEngine& engine) {
+  connect(&engine, &UpdateEngine::statusChanged, this, &UpdatePage::setStatusText);
+  connect(&engine, &UpdateEngine::workerStarting, this, [this] { setProgramEnabled(false); });
+  connect(&engine, &UpdateEngine::output, this, &UpdatePage::appendOutput);
+  connect(&engine, &UpdateEngine::ownLine, this, &UpdatePage::appendOwnLine);
+  connect(&engine, &UpdateEngine::runRefused, this, &UpdatePage::appendOwnLine);
+  connect(&engine, &UpdateEngine::deviceFinished, this, &UpdatePage::showOutputSoFar);
+  connect(&engine, &UpdateEngine::progressChanged, this, &UpdatePage::setProgress);
+  connect(&engine, &UpdateEngine::progressTextChanged, this, &UpdatePage::setProgressText);
+  connect(&engine, &UpdateEngine::succeeded, this, [this] { m_programButton->setDefault(false); });
+}
+
+// Names where a control has no caption of its own, and descriptions where the caption does not
+// say what the control does. They keep their translations under the window's context.
+void UpdatePage::describeForAssistiveTools() {
+  const auto text = [](const char* source) {
+    return QCoreApplication::translate("WizardWindow", source);
+  };
+  setAccessibleName(text("Update Firmware"));
+  m_programButton->setAccessibleDescription(
+      text("Programs every selected device with its firmware package"));
+  m_statusLabel->setAccessibleDescription(text("Status of the firmware update"));
+  m_progressBar->setAccessibleName(text("Devices finished"));
+  m_progressBar->setAccessibleDescription(
+      text("How many of the selected devices have been programmed"));
+  m_logView->setAccessibleName(text("Programming log"));
+  m_logView->setAccessibleDescription(
+      text("What the flashing libraries report while they program"));
+  m_statusCaption->setBuddy(m_statusLabel);
+}
+
+void UpdatePage::ProgramBtnClick() {
+  // A close request during the run is carried out when it has ended.
+  CloseDeferral deferral(window());
+  if (m_core.engine.run(m_core.devices.selectedRows()) == UpdateEngine::Start::NothingChosen)
+    m_programButton->setEnabled(false);
+}
+
+void UpdatePage::setProgramEnabled(bool enabled) { m_programButton->setEnabled(enabled); }
+
+void UpdatePage::showResult(bool takeFocus) {
+  // An alert where the platform's bridge to assistive tools passes alerts on (Qt's AT-SPI bridge
+  // drops them; there the focus speaks).
+  QAccessibleEvent result(m_statusLabel, QAccessible::Alert);
+  QAccessible::updateAccessibility(&result);
+  // The result itself, which a screen reader then reads out, and from where Tab leads on to the
+  // log that says what went wrong; Enter there ends nothing by accident.
+  if (takeFocus) {
+    m_statusLabel->setFocusPolicy(Qt::TabFocus);
+    m_statusLabel->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+// The first output of a run starts a new line, whatever the previous run left open.
+void UpdatePage::setRunning(bool running) {
+  if (running) m_partialLine = false;
+}
+
+WizardPage::Yielding UpdatePage::yielding() const {
+  return {{m_logView}, {m_statusLabel, m_progressBar}, {}};
+}
+
+QList<QWidget*> UpdatePage::tabChain() const { return {m_logView, m_programButton}; }
+
 void UpdatePage::setStatusText(const QString& text) {
-  statusLabel->setText(text);
-  QAccessibleValueChangeEvent changed(statusLabel, text);
+  m_statusLabel->setText(text);
+  QAccessibleValueChangeEvent changed(m_statusLabel, text);
   QAccessible::updateAccessibility(&changed);
 }
 
 void UpdatePage::setProgress(int finished, int count) {
-  progressBar->setRange(0, count);
-  progressBar->setValue(finished);
+  m_progressBar->setRange(0, count);
+  m_progressBar->setValue(finished);
 }
 
 void UpdatePage::setProgressText(const QString& text) {
-  progressBar->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text);
+  m_progressBar->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text);
 }
 
-void UpdatePage::appendOutput(const QString& text) { appendToLog(*log, text, m_partialLine); }
+void UpdatePage::appendOutput(const QString& text) { appendToLog(*m_log, text, m_partialLine); }
 
-void UpdatePage::showOutputSoFar() { log->writeSome(QDeadlineTimer(PlainTextLog::kWriteMs)); }
+void UpdatePage::showOutputSoFar() { m_log->writeSome(QDeadlineTimer(PlainTextLog::kWriteMs)); }
 
 void UpdatePage::appendOwnLine(const QString& line) {
-  log->appendLine(line);
+  m_log->appendLine(line);
   m_partialLine = false;
 }
 
 // The log's text follows the theme: it is drawn for the log's background.
 void UpdatePage::colourLog() {
-  QPalette pal = logView->palette();
+  QPalette pal = m_logView->palette();
   pal.setColor(QPalette::Text, logTextColour(palette().color(QPalette::Base)));
-  logView->setPalette(pal);
+  m_logView->setPalette(pal);
 }
 
 void UpdatePage::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange && logView) colourLog();
+  if (event->type() == QEvent::PaletteChange && m_logView) colourLog();
 }

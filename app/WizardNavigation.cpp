@@ -5,13 +5,10 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <utility>
 
 #include "app/TextFileLoader.h"
 
-WizardNavigation::WizardNavigation(WizardView& view,
-                                   std::function<void()> updateReleaseNotesButtons)
-    : m_view(view), m_updateReleaseNotesButtons(std::move(updateReleaseNotesButtons)) {
+WizardNavigation::WizardNavigation(WizardView& view) : m_view(view) {
   m_readmeTimer.setInterval(0);
   QObject::connect(&m_readmeTimer, &QTimer::timeout, [this] { loadReadmeStep(); });
 }
@@ -52,7 +49,6 @@ void WizardNavigation::PageControlChange() {
   const int page = m_view.activePageIndex();
   m_view.setNextEnabled(page < m_view.pageCount() - 1);
   m_view.setBackEnabled(page > 0);
-  if (page == kReleaseNotesPage && m_updateReleaseNotesButtons) m_updateReleaseNotesButtons();
   // Decided on arrival only: a later rebuild of the device list leaves this as it is.
   if (m_view.isUpdateSheetActive()) {
     const bool anySelected = m_view.selectedDeviceCount() > 0;
@@ -62,6 +58,7 @@ void WizardNavigation::PageControlChange() {
             : QCoreApplication::translate("WizardNavigation", "No devices are selected."));
     m_view.setProgramEnabled(anySelected);
   }
+  m_view.enterActivePage();
 }
 
 void WizardNavigation::NextBtnClick() {

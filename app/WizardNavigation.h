@@ -5,7 +5,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 #include "app/ReadmeText.h"
@@ -15,8 +14,7 @@ class TextFileReading;
 
 class WizardNavigation {
  public:
-  // `updateReleaseNotesButtons` rebuilds the release-notes page on each arrival there.
-  WizardNavigation(WizardView& view, std::function<void()> updateReleaseNotesButtons);
+  explicit WizardNavigation(WizardView& view);
 
   WizardNavigation(const WizardNavigation&) = delete;
   WizardNavigation& operator=(const WizardNavigation&) = delete;
@@ -38,7 +36,6 @@ class WizardNavigation {
   void setFinished() { m_finished = true; }
   bool finished() const { return m_finished; }
 
-  static constexpr int kReleaseNotesPage = 2;
   static constexpr int kReadmeStepMs = 8;
 
  private:
@@ -47,7 +44,6 @@ class WizardNavigation {
 
   WizardView& m_view;
   bool m_finished = false;
-  std::function<void()> m_updateReleaseNotesButtons;
   ReadmeText m_readmeText;
   std::unique_ptr<TextFileReading> m_readme;
   QTimer m_readmeTimer;

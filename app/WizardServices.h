@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "devices/DriverLibrary.h"
 #include "firmware/FlashLibraries.h"
@@ -24,4 +25,6 @@ struct WizardServices {
   // The folder the wizard works in, when the user may choose another; null keeps the one the
   // process started in.
   FirmwareFolder* firmwareFolder = nullptr;
+  // The maker's libraries as the dynamic loader found them, named where no device is listed.
+  QStringList libraries{};
 };

@@ -13,6 +13,9 @@ class WizardView {
   // Shows that page and hides the one before; runs no page rules.
   virtual void setActivePageIndex(int index) = 0;
   virtual bool isUpdateSheetActive() const = 0;
+  // Tells the showing page that it has been entered (the release-notes page rebuilds its
+  // buttons); called after the page rules.
+  virtual void enterActivePage() = 0;
 
   virtual void setNextEnabled(bool enabled) = 0;
   virtual void setBackEnabled(bool enabled) = 0;

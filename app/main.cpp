@@ -1,5 +1,5 @@
 // Process entry: the command line (--help, --version, the firmware folder), the application
-// object, the one window, the message loop.
+// object and its fonts and translations, the one window, the message loop.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,6 +17,7 @@
 
 #include "app/DisplayGuard.h"
 #include "app/FirmwareFolder.h"
+#include "app/ProcessSetup.h"
 #include "app/ProductionServices.h"
 #include "app/Translations.h"
 #include "app/WizardWindow.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
   const auto application =
       createApplicationOrExit(applicationArgc, argv, commandLine.displayFailure);
   QGuiApplication::setDesktopFileName(QStringLiteral(ZORVAFLASH_APP_ID));
+  setUpWizardProcess();
   const auto translations = installTranslations(QLocale::system());
   int endedBySignal = 0;
   {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "devices/DeviceListRebuild.h"
-#include "devices/DeviceListWidget.h"
+#include "devices/DeviceListTree.h"
 #include "devices/DeviceModel.h"
 #include "devices/DriverLibrary.h"
 #include "devices/qeldrv32.h"
@@ -106,7 +106,7 @@ class MemoryDunroLibrary : public DunroFlashLibrary {
 struct Page {
   Page() {
     auto* layout = new QVBoxLayout(&window);
-    list = new DeviceListWidget(devices, &window);
+    list = new DeviceListTree(devices, &window);
     notes = new QWidget(&window);
     layout->addWidget(list);
     layout->addWidget(notes);
@@ -117,7 +117,7 @@ struct Page {
 
   DeviceModel devices;
   QWidget window;
-  DeviceListWidget* list;
+  DeviceListTree* list;
   QWidget* notes;
   FakeScreenCursor cursor;
   FakeCurrentFolder folder;

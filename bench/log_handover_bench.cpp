@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include "app/PlainTextLog.h"
+#include "app/ProcessSetup.h"
 #include "app/UpdatePage.h"
 #include "app/WizardWindow.h"
 #include "mocks/FakeDriverLibrary.h"
@@ -132,13 +133,14 @@ class Window {
       driver.devices.push_back({"tolmi", i, "Vandrel USB-CAN Compact", 104217 + i});
     core = std::make_unique<UpdateCore>(driver, FlashLibraries{dunro, zorva}, folder, tones, cursor,
                                         runServices.services());
+    setUpWizardProcess();
     form = std::make_unique<WizardWindow>(
         *core, WizardServices{
                    driver, {dunro, zorva}, folder, opener, cursor, runServices.history, QString()});
-    form->updatePage->logView->viewport()->installEventFilter(&counter);
+    logView()->viewport()->installEventFilter(&counter);
     form->show();
     (void)QTest::qWaitForWindowExposed(form.get());
-    form->SelectAllBtnClick();
+    core->devices.setAllSelected(true);
     for (int i = 0; i < 3; ++i) form->NextBtnClick();
   }
 
@@ -146,8 +148,9 @@ class Window {
   Burst program(const Work& work) {
     Burst burst;
     prepare(work, burst);
-    form->SelectAllBtnClick();  // the list rebuilt after the last run dropped the selection
-    form->ProgramBtnClick();
+    core->devices.setAllSelected(
+        true);  // the list rebuilt after the last run dropped the selection
+    updatePage()->ProgramBtnClick();
     return burst;
   }
 
@@ -166,8 +169,8 @@ class Window {
       lastTick = clock.elapsed();
     });
     tick.start();
-    form->SelectAllBtnClick();
-    form->ProgramBtnClick();
+    core->devices.setAllSelected(true);
+    updatePage()->ProgramBtnClick();
     return static_cast<double>(longest);
   }
 
@@ -176,23 +179,32 @@ class Window {
     Burst burst;
     prepare(work, burst);
     zorva.register_printf_callback_zorva(PrintfCallback);
-    form->updatePage->startRun();
+    updatePage()->setRunning(true);  // the first output starts a new line
     ProgramThread worker([this] { return zorva.DoProgramZorva(QStringLiteral("tolmi"), 0); });
     {
-      WindowLogReceiver receiver(*form->updatePage);
+      WindowLogReceiver receiver(*updatePage());
       worker.Resume();
       worker.waitUntilReady();
       worker.giveStart();
       while (!worker.waitUntilDone(10ms)) QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
-    form->updatePage->log->flush();
+    log()->flush();
     return burst;
+  }
+
+  UpdatePage* updatePage() const { return form->findChild<UpdatePage*>(); }
+  QPlainTextEdit* logView() const {
+    return form->findChild<QPlainTextEdit*>(QStringLiteral("logView"));
+  }
+  // The log is a plain QObject to the meta-object system: found by its name.
+  PlainTextLog* log() const {
+    return static_cast<PlainTextLog*>(logView()->findChild<QObject*>(QStringLiteral("log")));
   }
 
   // Whether the window's log holds exactly the lines of `pieces` pieces.
   bool holdsEveryPiece(int pieces) const {
-    return holdsEveryPiece(form->updatePage->log->text().split(u'\n'), pieces);
+    return holdsEveryPiece(log()->text().split(u'\n'), pieces);
   }
 
   // Whether `lines` hold the lines of `pieces` pieces, in order, whatever the run wrote around
@@ -223,7 +235,7 @@ class Window {
 
  private:
   void prepare(const Work& work, Burst& burst) {
-    form->updatePage->logView->clear();
+    logView()->clear();
     QCoreApplication::processEvents();
     zorva.work = [this, work, &burst](printf_callback_t callback) {
       const int paints = counter.paints;
@@ -300,7 +312,7 @@ bool checkLog(benchmark::State& state, int pieces) {
 // itself, without the editor's work of taking the text.
 Burst programIntoPlainList(const Work& work, bool& complete) {
   UpdateEngine& engine = g_window->core->engine;
-  UpdatePage* page = g_window->form->updatePage;
+  UpdatePage* page = g_window->updatePage();
   VectorLog list;
   bool partialLine = false;
   QObject::disconnect(&engine, &UpdateEngine::output, page, &UpdatePage::appendOutput);

@@ -17,7 +17,7 @@
 
 #include <gmock/gmock.h>
 
-#include "app/ReadmePage.h"
+#include "app/ProcessSetup.h"
 #include "app/WizardWindow.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
@@ -72,19 +72,21 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   clock.start();
+  setUpWizardProcess();
   UpdateCore core(driver, {dunro, zorva}, folder, tones, cursor, runServices.services());
   WizardWindow form(
       core, {driver, {dunro, zorva}, folder, opener, cursor, runServices.history, QString()});
   form.show();
   (void)QTest::qWaitForWindowExposed(&form);
   const qint64 shownMs = clock.elapsed();
+  const auto* readmeView = form.findChild<QPlainTextEdit*>(QStringLiteral("readmeView"));
 
   // The longest gap between two ticks of a 1 ms timer is the longest time the loop was held;
   // loading is over when the readme has not changed for half a second.
   qint64 lastTick = clock.elapsed();
   qint64 longestStall = 0;
   qint64 lastChange = clock.elapsed();
-  QObject::connect(form.readmePage->readmeView->document(), &QTextDocument::contentsChanged,
+  QObject::connect(readmeView->document(), &QTextDocument::contentsChanged,
                    [&] { lastChange = clock.elapsed(); });
   QTimer tick;
   tick.setInterval(1);
@@ -101,6 +103,6 @@ int main(int argc, char** argv) {
       "%-9s %4lld MiB: window shown %5lld ms, readme complete %6lld ms, longest stall %3lld ms, "
       "%d blocks, peak RSS %ld MiB\n",
       qPrintable(args[1]), mib, shownMs, lastChange, longestStall,
-      form.readmePage->readmeView->document()->blockCount(), peakRssMiB());
+      readmeView->document()->blockCount(), peakRssMiB());
   return 0;
 }

@@ -34,9 +34,16 @@ RunPrinter::RunPrinter(UpdateEngine& engine, Console& console, bool json, Verbos
     : QObject(&engine), m_console(console), m_json(json), m_verbosity(verbosity) {
   m_tick.setInterval(1000);
   connect(&m_tick, &QTimer::timeout, this, &RunPrinter::showProgress);
-  connect(&engine, &UpdateEngine::runStarted, this, [this] {
-    m_inRun = true;
-    m_resultsPhase = false;
+  connect(&engine, &UpdateEngine::runningChanged, this, [this](bool running) {
+    if (running) {
+      m_inRun = true;
+      m_resultsPhase = false;
+      return;
+    }
+    m_resultsPhase = true;
+    // A device whose programming an error ended has no deviceFinished: its line ends here.
+    m_tick.stop();
+    m_console.keepLiveLine();
   });
   connect(&engine, &UpdateEngine::deviceStarted, this, &RunPrinter::onDeviceStarted);
   // The live line begins below the device's heading, once its programming call starts.
@@ -54,12 +61,6 @@ RunPrinter::RunPrinter(UpdateEngine& engine, Console& console, bool json, Verbos
   connect(&engine, &UpdateEngine::statusChanged, this, [this](const QString& text) {
     if (m_json && m_inRun)
       write({{QStringLiteral("event"), QStringLiteral("status")}, {QStringLiteral("text"), text}});
-  });
-  connect(&engine, &UpdateEngine::runEnding, this, [this] {
-    m_resultsPhase = true;
-    // A device whose programming an error ended has no deviceFinished: its line ends here.
-    m_tick.stop();
-    m_console.keepLiveLine();
   });
   connect(&engine, &UpdateEngine::runFinished, this, [this] { m_inRun = m_resultsPhase = false; });
 }

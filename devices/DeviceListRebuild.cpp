@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "devices/BusyScope.h"
 #include "platform/AnsiText.h"
 
 namespace {
@@ -61,25 +62,6 @@ QString versionText(const VersionBuffer& item) {
   return QStringLiteral("%1.%2.%3").arg(word(3)).arg(word(2)).arg(word(0));
 }
 
-// Restores the cursor and closes the update bracket on every way out, an exception included.
-class BusyListScope {
- public:
-  BusyListScope(ScreenCursor& cursor, DeviceListView& list) : m_cursor(cursor), m_list(list) {
-    m_cursor.showHourglass();
-    m_list.beginUpdate();
-  }
-  ~BusyListScope() {
-    m_cursor.showDefault();
-    m_list.endUpdate();
-  }
-  BusyListScope(const BusyListScope&) = delete;
-  BusyListScope& operator=(const BusyListScope&) = delete;
-
- private:
-  ScreenCursor& m_cursor;
-  DeviceListView& m_list;
-};
-
 }  // namespace
 
 int GetDeviceImageIndex(int32_t typeCode) {
@@ -87,7 +69,7 @@ int GetDeviceImageIndex(int32_t typeCode) {
   return type ? type->image : 0;
 }
 
-DeviceListRebuild::DeviceListRebuild(DriverLibrary& library, DeviceListView& list,
+DeviceListRebuild::DeviceListRebuild(DriverLibrary& library, DeviceRows& list,
                                      ScreenCursor& cursor, const DriverNames& names)
     : m_library(library), m_list(list), m_cursor(cursor), m_names(names) {}
 
@@ -96,7 +78,7 @@ void DeviceListRebuild::UpdateDeviceList() {
 
   const int32_t count = enumerateChannels();
   m_list.removeAllRows();
-  BusyListScope busy(m_cursor, m_list);
+  BusyScope busy(m_cursor, &m_list);
   for (int32_t channel = 0; channel < count; ++channel) {
     DeviceRow row;
     if (readDeviceOfChannel(channel, row)) m_list.appendRow(row);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "devices/DeviceListView.h"
+#include "devices/DeviceRows.h"
 #include "devices/DriverLibrary.h"
 #include "devices/DriverNames.h"
 #include "platform/ScreenCursor.h"
@@ -30,7 +30,7 @@ class DeviceListUpdater {
 class DeviceListRebuild : public DeviceListUpdater {
  public:
   // `names` decides which drivers' devices are listed, and under which name.
-  DeviceListRebuild(DriverLibrary& library, DeviceListView& list, ScreenCursor& cursor,
+  DeviceListRebuild(DriverLibrary& library, DeviceRows& list, ScreenCursor& cursor,
                     const DriverNames& names);
 
   // Drops every row (and so every selection) and lists the devices attached now; does nothing
@@ -51,7 +51,7 @@ class DeviceListRebuild : public DeviceListUpdater {
   bool readDeviceOfChannel(int32_t channel, DeviceRow& row);
 
   DriverLibrary& m_library;
-  DeviceListView& m_list;
+  DeviceRows& m_list;
   ScreenCursor& m_cursor;
   const DriverNames& m_names;
   bool m_doNotUpdateList = false;

@@ -6,9 +6,9 @@
 #include <QItemSelectionModel>
 #include <QList>
 
-#include "devices/DeviceListView.h"
+#include "devices/DeviceRows.h"
 
-class DeviceModel : public QAbstractTableModel, public DeviceListView {
+class DeviceModel : public QAbstractTableModel, public DeviceRows {
   Q_OBJECT
 
  public:
@@ -31,7 +31,7 @@ class DeviceModel : public QAbstractTableModel, public DeviceListView {
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  // DeviceListView
+  // DeviceRows
   int rowCount() const override { return static_cast<int>(m_rows.size()); }
   DeviceRow row(int i) const override;
   bool isSelected(int i) const override;

@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+#include "devices/BusyScope.h"
+
 namespace {
 
 constexpr int32_t kOpenFlags = 0;
@@ -16,23 +18,11 @@ constexpr int kPauseMs = 300;
 
 void sleepFor(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// The default cursor comes back however the operation ends.
-class HourglassScope {
- public:
-  explicit HourglassScope(ScreenCursor& cursor) : m_cursor(cursor) { m_cursor.showHourglass(); }
-  ~HourglassScope() { m_cursor.showDefault(); }
-  HourglassScope(const HourglassScope&) = delete;
-  HourglassScope& operator=(const HourglassScope&) = delete;
-
- private:
-  ScreenCursor& m_cursor;
-};
-
 }  // namespace
 
-bool flashLedsEnabled(const DeviceListView& list) { return list.selectedCount() > 0; }
+bool flashLedsEnabled(const DeviceRows& list) { return list.selectedCount() > 0; }
 
-LedIdentification::LedIdentification(DriverLibrary& library, const DeviceListView& list,
+LedIdentification::LedIdentification(DriverLibrary& library, const DeviceRows& list,
                                      ScreenCursor& cursor, Pause pause)
     : m_library(library),
       m_list(list),
@@ -40,7 +30,7 @@ LedIdentification::LedIdentification(DriverLibrary& library, const DeviceListVie
       m_pause(pause ? std::move(pause) : Pause(sleepFor)) {}
 
 void LedIdentification::FlashSelectedLeds() {
-  HourglassScope hourglass(m_cursor);
+  BusyScope hourglass(m_cursor);
   m_library.qelInitializeLibrary();
   const int rows = m_list.rowCount();
   for (int i = 0; i < rows; ++i) {

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "devices/DeviceListView.h"
+#include "devices/DeviceRows.h"
 #include "devices/DriverLibrary.h"
 #include "platform/ScreenCursor.h"
 
 // Whether the "Flash LEDs" menu item is offered: only when at least one row is selected.
-bool flashLedsEnabled(const DeviceListView& list);
+bool flashLedsEnabled(const DeviceRows& list);
 
 class LedIdentification {
  public:
@@ -17,7 +17,7 @@ class LedIdentification {
   using Pause = std::function<void(int ms)>;
 
   // `pause` defaults to a real sleep of the calling thread.
-  LedIdentification(DriverLibrary& library, const DeviceListView& list, ScreenCursor& cursor,
+  LedIdentification(DriverLibrary& library, const DeviceRows& list, ScreenCursor& cursor,
                     Pause pause = {});
 
   // Five blink cycles per selected row, in list order, on the calling thread, which stays busy
@@ -27,7 +27,7 @@ class LedIdentification {
 
  private:
   DriverLibrary& m_library;
-  const DeviceListView& m_list;
+  const DeviceRows& m_list;
   ScreenCursor& m_cursor;
   Pause m_pause;
 };

@@ -8,7 +8,7 @@ QRect releaseNotesButtonGeometry(qsizetype i) {
   return QRect(8, 80 + 32 * static_cast<int>(i), 250, 25);
 }
 
-void rebuildReleaseNotesButtons(const DeviceListView& devices, PackageResolver& packages,
+void rebuildReleaseNotesButtons(const DeviceRows& devices, PackageResolver& packages,
                                 QStringList& releaseNotesList, ReleaseNotesButtonsView& buttons) {
   buttons.removeAllButtons();
   releaseNotesList.clear();

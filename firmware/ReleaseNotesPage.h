@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QStringList>
 
-#include "devices/DeviceListView.h"
+#include "devices/DeviceRows.h"
 #include "firmware/PackageResolver.h"
 #include "firmware/ReleaseNotesButtonsView.h"
 
@@ -15,5 +15,5 @@ QRect releaseNotesButtonGeometry(qsizetype i);
 // case ignored, no duplicates) with the folder tags of the selected devices other than
 // FirmwareTag::unknown, and adds one button per entry. Every listed device is resolved, selected
 // or not, in list order.
-void rebuildReleaseNotesButtons(const DeviceListView& devices, PackageResolver& packages,
+void rebuildReleaseNotesButtons(const DeviceRows& devices, PackageResolver& packages,
                                 QStringList& releaseNotesList, ReleaseNotesButtonsView& buttons);

@@ -51,7 +51,7 @@ void RunResults::settleUnfinished(DeviceOutcome outcome) {
       result.outcome = outcome;
 }
 
-void RunResults::verify(const DeviceListView& rebuilt) {
+void RunResults::verify(const DeviceRows& rebuilt) {
   for (DeviceResult& result : m_devices) {
     result.afterRestart = AfterRestart::Missing;
     result.firmwareAfter.clear();

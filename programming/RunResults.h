@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "devices/DeviceListView.h"
+#include "devices/DeviceRows.h"
 #include "devices/DeviceRow.h"
 #include "programming/DeviceResult.h"
 
@@ -23,7 +23,7 @@ class RunResults {
 
   // Finds each device again in the rebuilt list, by driver name and serial, and records the
   // firmware it reports now.
-  void verify(const DeviceListView& rebuilt);
+  void verify(const DeviceRows& rebuilt);
 
   const QList<DeviceResult>& devices() const { return m_devices; }
   // The device at `position` of devices().

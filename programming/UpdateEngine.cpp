@@ -48,7 +48,7 @@ bool sameDevice(const DeviceRow& attached, const DeviceRow& chosen) {
 
 }  // namespace
 
-UpdateEngine::UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& devices,
+UpdateEngine::UpdateEngine(DeviceListUpdater& deviceList, const DeviceRows& devices,
                            const DeviceFamilies& families, FlashLibraries libraries,
                            PackageResolver& resolver, CurrentFolder& folder, Tones& tones,
                            RunServices services, QObject* parent)
@@ -149,7 +149,7 @@ void UpdateEngine::runGuarded() {
 
 void UpdateEngine::setUp() {
   m_deviceList.setDoNotUpdateList(true);
-  emit runStarted();
+  emit runningChanged(true);
   emit statusChanged(tr("Programming..."));
   for (const DeviceFamily* family : m_families.all())
     family->registerOutputCallback(m_libraries, PrintfCallback);
@@ -302,7 +302,7 @@ void UpdateEngine::report(bool allOk) {
 }
 
 void UpdateEngine::cleanUp() {
-  emit runEnding();
+  emit runningChanged(false);
   m_deviceList.setDoNotUpdateList(false);
   if (std::optional<QString> error = guarded([this] { m_deviceList.UpdateDeviceList(); }))
     qCWarning(lcRun) << "the device list could not be rebuilt:" << *error;

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "devices/DeviceListRebuild.h"
-#include "devices/DeviceListView.h"
+#include "devices/DeviceRows.h"
 #include "firmware/FlashLibraries.h"
 #include "firmware/PackageResolver.h"
 #include "platform/CurrentFolder.h"
@@ -34,12 +34,12 @@ class UpdateEngine : public QObject, private OutputReceiver {
   // `devices` is the model that `deviceList` rebuilds; after a run each device is looked up in it
   // again. Each device is programmed and restarted by the family of `families` that serves its
   // driver.
-  UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& devices,
+  UpdateEngine(DeviceListUpdater& deviceList, const DeviceRows& devices,
                const DeviceFamilies& families, FlashLibraries libraries, PackageResolver& resolver,
                CurrentFolder& folder, Tones& tones, RunServices services,
                QObject* parent = nullptr);
   // Over the program's own families.
-  UpdateEngine(DeviceListUpdater& deviceList, const DeviceListView& devices,
+  UpdateEngine(DeviceListUpdater& deviceList, const DeviceRows& devices,
                FlashLibraries libraries, PackageResolver& resolver, CurrentFolder& folder,
                Tones& tones, RunServices services, QObject* parent = nullptr)
       : UpdateEngine(deviceList, devices, DeviceFamilies::builtIn(), libraries, resolver, folder,
@@ -70,8 +70,9 @@ class UpdateEngine : public QObject, private OutputReceiver {
  signals:
   // The run was not started, for the reason given in plain words (a line for the log).
   void runRefused(const QString& why);
-  // The run has begun: the list is held, the window should show that it is busy.
-  void runStarted();
+  // True when the run has begun (the list is held, the window should show that it is busy);
+  // false when its work is done, before the device list is rebuilt.
+  void runningChanged(bool running);
   void statusChanged(const QString& text);
   // A worker is about to start programming a device.
   void workerStarting();
@@ -90,8 +91,6 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void progressTextChanged(const QString& text);
   // After the success tones: from now on the run's work is done.
   void succeeded();
-  // Before the device list is rebuilt: the window is no longer busy.
-  void runEnding();
   // The run is over: the list is rebuilt, each device checked and the results written.
   void runFinished(bool allOk);
 
@@ -111,7 +110,7 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void say(const QString& line);
 
   DeviceListUpdater& m_deviceList;
-  const DeviceListView& m_devices;
+  const DeviceRows& m_devices;
   const DeviceFamilies& m_families;
   FlashLibraries m_libraries;
   PackageResolver& m_resolver;

@@ -3,14 +3,18 @@
 // reading as it scrolls never keeps the history's writer waiting.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/HistoryDialog.h"
 #include "history/HistoryModel.h"
@@ -133,6 +137,38 @@ TEST_F(HistoryDialogTest, ReadsAnOlderSchemaWithoutChangingIt) {
   db.close();
   db = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// At a larger font the window grows with its columns instead of cutting off the last one (where
+// the screen has room: 12 points on this one).
+TEST_F(HistoryDialogTest, ShowsEveryColumnInFullAtALargeFont) {
+  {
+    DeviceResult d = device("Vandrel Marvo", "310552");
+    d.outcome = DeviceOutcome::NoPackage;
+    d.afterRestart = AfterRestart::NotChecked;
+    SqliteUpdateHistory history(path());
+    history.beginRun(kTime, QStringLiteral("/bench"), {});
+    history.endRun({d});
+    ASSERT_TRUE(history.waitUntilWritten(10s));
+  }
+  const QFont font = QApplication::font();
+  QFont larger = font;
+  larger.setPointSizeF(12);
+  QApplication::setFont(larger);
+  {
+    HistoryDialog dialog(path());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QTableView* table = dialog.table();
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    const QHeaderView* header = table->horizontalHeader();
+    const int lastColumn = header->logicalIndex(header->count() - 1);
+    EXPECT_LE(header->sectionViewportPosition(lastColumn) + header->sectionSize(lastColumn),
+              table->viewport()->width());
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(dialog.frameGeometry().width(), dialog.screen()->availableGeometry().width());
+  }
+  QApplication::setFont(font);
 }
 
 // The window reads only the rows it shows, so its query stays open while it is on screen.

@@ -26,6 +26,10 @@ class FakeWizardView : public WizardView {
     trace << QStringLiteral("page %1").arg(index);
   }
   bool isUpdateSheetActive() const override { return page == 3; }
+  // The release-notes page, the third, rebuilds its buttons when it is entered.
+  void enterActivePage() override {
+    if (page == 2) ++rebuilds;
+  }
   void setNextEnabled(bool enabled) override { next = enabled; }
   void setBackEnabled(bool enabled) override { back = enabled; }
   void setProgramEnabled(bool enabled) override { program = enabled; }
@@ -43,6 +47,7 @@ class FakeWizardView : public WizardView {
   std::optional<bool> next, back, program;
   std::optional<QString> status;
   int closes = 0;
+  int rebuilds = 0;
   QStringList trace;
 };
 
@@ -71,8 +76,7 @@ TEST_P(Navigation, StepsWithinThePagesAndAppliesThePageRules) {
   FakeWizardView view;
   view.page = c.fromPage;
   view.selected = c.selected;
-  int rebuilds = 0;
-  WizardNavigation navigation(view, [&rebuilds] { ++rebuilds; });
+  WizardNavigation navigation(view);
   if (c.finished) navigation.setFinished();
 
   switch (c.step) {
@@ -90,7 +94,7 @@ TEST_P(Navigation, StepsWithinThePagesAndAppliesThePageRules) {
   EXPECT_EQ(view.page, c.toPage);
   EXPECT_EQ(view.next, c.nextEnabled);
   EXPECT_EQ(view.back, c.backEnabled);
-  EXPECT_EQ(rebuilds, c.releaseNotesRebuilds);
+  EXPECT_EQ(view.rebuilds, c.releaseNotesRebuilds);
   EXPECT_EQ(view.status, c.status);
   if (c.status) {
     EXPECT_EQ(view.program, c.selected > 0);
@@ -131,7 +135,7 @@ TEST(NavigationClose, ClosesTheWindowFromAnyPageAndChangesNothingElse) {
   for (int page = 0; page < 4; ++page) {
     FakeWizardView view;
     view.page = page;
-    WizardNavigation navigation(view, [] {});
+    WizardNavigation navigation(view);
     navigation.CloseBtnClick();
     EXPECT_EQ(view.closes, 1);
     EXPECT_EQ(view.page, page);
@@ -142,7 +146,7 @@ TEST(NavigationClose, ClosesTheWindowFromAnyPageAndChangesNothingElse) {
 // A run that succeeds after the window has opened makes Next close it.
 TEST(NavigationClose, ReadsTheFinishedFlagAtEveryNext) {
   FakeWizardView view;
-  WizardNavigation navigation(view, [] {});
+  WizardNavigation navigation(view);
   navigation.NextBtnClick();
   EXPECT_EQ(view.closes, 0);
   navigation.setFinished();
@@ -154,7 +158,7 @@ class FirstPage : public testing::Test {
  protected:
   void show(const std::optional<QString>& readme = std::nullopt) {
     view.page = 2;
-    WizardNavigation navigation(view, [this] { ++rebuilds; });
+    WizardNavigation navigation(view);
     if (readme)
       navigation.ShowFirstPage(*readme);
     else
@@ -162,7 +166,6 @@ class FirstPage : public testing::Test {
   }
 
   FakeWizardView view;
-  int rebuilds = 0;
 };
 
 TEST_F(FirstPage, ShowsPageZeroAndLoadsTheReadme) {
@@ -178,7 +181,7 @@ TEST_F(FirstPage, ShowsPageZeroAndLoadsTheReadme) {
   EXPECT_EQ(view.next, true);
   EXPECT_EQ(view.back, false);
   EXPECT_FALSE(view.status.has_value());
-  EXPECT_EQ(rebuilds, 0);
+  EXPECT_EQ(view.rebuilds, 0);
   EXPECT_EQ(view.trace, (QStringList{QStringLiteral("page 0"), QStringLiteral("clear readme"),
                                      QStringLiteral("readme: Step one\nStep two")}));
 }
@@ -210,7 +213,7 @@ TEST_F(FirstPage, ALargeReadmeFollowsWhileTheWindowRuns) {
   }
   file.close();
 
-  WizardNavigation navigation(view, [] {});
+  WizardNavigation navigation(view);
   navigation.ShowFirstPage(path);
   ASSERT_TRUE(navigation.isLoadingReadme());
   const qsizetype shownAtOnce = view.trace.join(QString()).size();

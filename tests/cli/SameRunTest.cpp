@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/UpdatePage.h"
 #include "app/WizardWindow.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
@@ -128,7 +127,7 @@ TEST(SameRun, WizardAndCommandLineMakeTheSameLibraryCalls) {
   wizardBench.core.devices.setSelected(1, true);
   for (int page = 0; page < 3; ++page) window.NextBtnClick();
   wizardBench.libraries.take();  // the release-notes page resolved every device
-  window.updatePage->programButton->click();
+  window.findChild<QPushButton*>(QStringLiteral("programButton"))->click();
   const Journal fromWizard = wizardBench.libraries.take();
 
   Bench cliBench;

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "devices/DeviceImages.h"
-#include "devices/DeviceListWidget.h"
+#include "devices/DeviceListTree.h"
 #include "devices/DeviceModel.h"
 #include "mocks/QtPrinters.h"
 
@@ -39,7 +39,7 @@ class ListWidget : public testing::Test {
   QPoint rowCentre(int i) { return widget.rowRect(i).center(); }
 
   DeviceModel devices;
-  DeviceListWidget widget{devices};
+  DeviceListTree widget{devices};
   std::vector<DeviceRow> rows;
 };
 
@@ -161,7 +161,7 @@ TEST_F(ListWidget, UpdateBracketSuspendsPaintingUntilItCloses) {
 TEST_F(ListWidget, ReportsADoubleClickOnARowAndBelowTheRows) {
   widget.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-  QSignalSpy spy(&widget, &DeviceListWidget::listDoubleClicked);
+  QSignalSpy spy(&widget, &DeviceListTree::listDoubleClicked);
   QTest::mouseDClick(widget.viewport(), Qt::LeftButton, {}, rowCentre(0));
   QTest::mouseDClick(widget.viewport(), Qt::LeftButton, {},
                      QPoint(40, widget.viewport()->height() - 5));

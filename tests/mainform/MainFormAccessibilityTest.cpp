@@ -110,17 +110,16 @@ TEST_F(Accessibility, EveryControlOnEveryPageHasANameFreeOfMnemonicsAndArrows) {
 }
 
 TEST_F(Accessibility, TheStatusLineIsLabelledAndDescribed) {
-  WizardWindow& window = show();
-  QAccessibleInterface* status =
-      QAccessible::queryAccessibleInterface(window.updatePage->statusLabel);
+  show();
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(ui.update.statusLabel);
   ASSERT_NE(status, nullptr);
   EXPECT_FALSE(status->text(QAccessible::Description).isEmpty());
   const auto labels = status->relations(QAccessible::Label);
   ASSERT_EQ(labels.size(), 1);
-  EXPECT_EQ(labels.first().first->object(), window.updatePage->statusCaption);
+  EXPECT_EQ(labels.first().first->object(), ui.update.statusCaption);
   for (QWidget* control : std::initializer_list<QWidget*>{
-           window.devicePage->deviceList, window.readmePage->readmeView, window.updatePage->logView,
-           window.updatePage->programButton, window.devicePage->refreshButton})
+           ui.devices.deviceList, ui.readme.readmeView, ui.update.logView, ui.update.programButton,
+           ui.devices.refreshButton})
     EXPECT_FALSE(control->accessibleDescription().isEmpty()) << control->objectName().toStdString();
 }
 
@@ -136,21 +135,20 @@ TEST_F(Accessibility, StatusChangesAndTheRunsResultAreAnnounced) {
   window.NextBtnClick();
   window.NextBtnClick();
   window.NextBtnClick();
-  EXPECT_EQ(announced(window.updatePage->statusLabel, QAccessible::ValueChanged),
+  EXPECT_EQ(announced(ui.update.statusLabel, QAccessible::ValueChanged),
             std::vector<QString>{QStringLiteral("No devices are selected.")});
 
   window.BackBtnClick();
-  window.SelectAllBtnClick();
+  ui.devices.page->SelectAllBtnClick();
   window.NextBtnClick();
   announcements.clear();
-  window.ProgramBtnClick();
-  const std::vector<QString> statuses =
-      announced(window.updatePage->statusLabel, QAccessible::ValueChanged);
+  ui.update.page->ProgramBtnClick();
+  const std::vector<QString> statuses = announced(ui.update.statusLabel, QAccessible::ValueChanged);
   ASSERT_FALSE(statuses.empty());
   EXPECT_EQ(statuses.front(), QStringLiteral("Programming..."));
   EXPECT_EQ(statuses.back(), QStringLiteral("Success!"));
   // The result is announced once, after the last status, when the run is over.
-  EXPECT_EQ(announced(window.updatePage->statusLabel, QAccessible::Alert).size(), 1u);
+  EXPECT_EQ(announced(ui.update.statusLabel, QAccessible::Alert).size(), 1u);
   const auto alert =
       std::find_if(announcements.begin(), announcements.end(),
                    [&](const Announcement& a) { return a.type == QAccessible::Alert; });
@@ -159,7 +157,7 @@ TEST_F(Accessibility, StatusChangesAndTheRunsResultAreAnnounced) {
         return a.type == QAccessible::ValueChanged && a.value == QStringLiteral("Success!");
       });
   EXPECT_TRUE(success < alert);
-  EXPECT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("Success!"));
+  EXPECT_EQ(ui.update.statusLabel->text(), QStringLiteral("Success!"));
 }
 
 TEST_F(Accessibility, TheWindowIsAFrame) {
@@ -169,7 +167,7 @@ TEST_F(Accessibility, TheWindowIsAFrame) {
   EXPECT_EQ(frame->role(), QAccessible::Window);
   EXPECT_EQ(frame->text(QAccessible::Name), window.windowTitle());
   // Still the frame of every control in it.
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.pages)->parent(), frame);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(ui.pages)->parent(), frame);
 }
 
 namespace {
@@ -188,13 +186,13 @@ TEST_F(Accessibility, AfterARunTheFocusIsOnCloseOrOnTheFailureThatTheStatusLineN
     SCOPED_TRACE(outcome.status);
     ON_CALL(zorva, DoProgramZorva).WillByDefault(testing::Return(outcome.programResult));
     WizardWindow& window = show();
-    window.SelectAllBtnClick();
+    ui.devices.page->SelectAllBtnClick();
     for (int page = 0; page < 3; ++page) window.NextBtnClick();
-    window.updatePage->programButton->setFocus();
-    window.ProgramBtnClick();
-    QLabel* status = window.updatePage->statusLabel;
+    ui.update.programButton->setFocus();
+    ui.update.page->ProgramBtnClick();
+    QLabel* status = ui.update.statusLabel;
     ASSERT_EQ(status->text(), QString::fromLatin1(outcome.status));
-    QWidget* expected = outcome.focusOnStatus ? static_cast<QWidget*>(status) : window.closeButton;
+    QWidget* expected = outcome.focusOnStatus ? static_cast<QWidget*>(status) : ui.closeButton;
     EXPECT_EQ(window.focusWidget(), expected);
     if (outcome.focusOnStatus) {
       // Tab leads on from the result and back to it; a click elsewhere does not stop at it.
@@ -257,11 +255,11 @@ TEST_F(AccessibilityOnTheBus, TheFrameIsActivatedAndTheFocusCarriesAFailedRunsRe
   constexpr uint kAtSpiFrame = 23;
   EXPECT_EQ(m_listener.role(*activated, pathOf(&window)), kAtSpiFrame);
 
-  window.SelectAllBtnClick();
+  ui.devices.page->SelectAllBtnClick();
   for (int page = 0; page < 3; ++page) window.NextBtnClick();
   m_listener.received.clear();
-  window.ProgramBtnClick();
-  QLabel* status = window.updatePage->statusLabel;
+  ui.update.page->ProgramBtnClick();
+  QLabel* status = ui.update.statusLabel;
   ASSERT_EQ(status->text(), QStringLiteral("Failure!"));
   const std::optional<QDBusMessage> focused = waitForSignal(
       QStringLiteral("org.a11y.atspi.Event.Focus"), QStringLiteral("Focus"), pathOf(status));

@@ -9,34 +9,22 @@
 
 #include <memory>
 
-#include <QAction>
-#include <QFrame>
-#include <QLabel>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStackedWidget>
-
-#include "app/DeviceSelectionPage.h"
 #include "app/FirmwareFolder.h"
-#include "app/PlainTextLog.h"
-#include "app/ReadmePage.h"
-#include "app/ReleaseNotesPage.h"
-#include "app/UpdatePage.h"
+#include "app/ProcessSetup.h"
 #include "app/WizardWindow.h"
-#include "devices/DeviceListWidget.h"
 #include "devices/DeviceModel.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
 #include "programming/UpdateCore.h"
+#include "tests/mainform/WizardControls.h"
 
 class MainFormFixture : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_workdir.isValid());
+    setUpWizardProcess();
     m_previousFolder = QDir::currentPath();
     QDir::setCurrent(m_workdir.path());
     driver.devices = {{"tolmi", 0, "Vandrel USB-CAN Compact", 104217},
@@ -44,6 +32,7 @@ class MainFormFixture : public testing::Test {
                       {"tolmir", 2, "Vandrel PCIe-CAN Dual", 208841}};
   }
   void TearDown() override {
+    ui = WizardControls();
     form.reset();
     core.reset();
     QDir::setCurrent(m_previousFolder);
@@ -62,7 +51,9 @@ class MainFormFixture : public testing::Test {
     WizardServices services{driver, {dunro, zorva},      folder,   opener,
                             cursor, runServices.history, QString()};
     services.firmwareFolder = firmwareFolder;
+    services.libraries = libraries;
     form = std::make_unique<WizardWindow>(*core, services);
+    ui = WizardControls(*form);
     return *form;
   }
 
@@ -84,8 +75,10 @@ class MainFormFixture : public testing::Test {
   FakeScreenCursor cursor;
   FakeRunServices runServices;
   FirmwareFolder* firmwareFolder = nullptr;  // set for a window that may change its folder
+  QStringList libraries;                     // the maker's libraries as the window names them
   std::unique_ptr<UpdateCore> core;
   std::unique_ptr<WizardWindow> form;
+  WizardControls ui;  // the controls of `form`
 
  private:
   QTemporaryDir m_workdir;

@@ -40,7 +40,7 @@ class FolderChoice : public MainFormFixture {
     return path;
   }
 
-  QString readmeText() const { return form->readmePage->readmeView->toPlainText(); }
+  QString readmeText() const { return ui.readme.readmeView->toPlainText(); }
   QStringList remembered() {
     return m_settings.value(QStringLiteral("recentFolders")).toStringList();
   }
@@ -60,7 +60,7 @@ class FolderChoice : public MainFormFixture {
 TEST_F(FolderChoice, WithoutFirmwareTheReadmePageSaysSoAndTheDialogStartsOverInTheChosenFolder) {
   const QString chosen = folderWith(QStringLiteral("fw"), "Update steps\n");
   WizardWindow& window = show();
-  ReadmePage& page = *window.readmePage;
+  const WizardControls::Readme& page = ui.readme;
   ASSERT_TRUE(page.folderChoice->isVisible());
   EXPECT_TRUE(page.folderMessage->text().contains(m_start));
   EXPECT_TRUE(page.folderMessage->text().contains(QStringLiteral("holds no firmware")));
@@ -68,11 +68,11 @@ TEST_F(FolderChoice, WithoutFirmwareTheReadmePageSaysSoAndTheDialogStartsOverInT
   EXPECT_EQ(readmeText(), QStringLiteral("No instructions were found - cannot find readme.txt"));
   EXPECT_EQ(window.windowTitle(), kCaption);
   EXPECT_EQ(driver.initialisations, 2);
-  window.SelectAllBtnClick();
+  ui.devices.page->SelectAllBtnClick();
 
   // The click returns with the dialog open: no loop of its own holds the window up.
   page.chooseFolderButton->click();
-  QFileDialog* dialog = page.folderDialog();
+  QFileDialog* dialog = page.page->folderDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
@@ -87,9 +87,9 @@ TEST_F(FolderChoice, WithoutFirmwareTheReadmePageSaysSoAndTheDialogStartsOverInT
   // As at start: the list rebuilt without a selection, the driver initialised once more.
   EXPECT_EQ(driver.unloads, 2);
   EXPECT_EQ(driver.initialisations, 4);
-  EXPECT_EQ(window.devicePage->deviceList->devices().selectedCount(), 0);
-  EXPECT_EQ(window.pages->currentIndex(), 0);
-  EXPECT_EQ(window.focusWidget(), window.pages);
+  EXPECT_EQ(ui.devices.deviceList->devices().selectedCount(), 0);
+  EXPECT_EQ(ui.pages->currentIndex(), 0);
+  EXPECT_EQ(window.focusWidget(), ui.pages);
   EXPECT_EQ(remembered(), QStringList{chosen});
 }
 
@@ -102,7 +102,7 @@ TEST_F(FolderChoice, OffersTheFoldersChosenBeforeThatHoldFirmwareUnderTheirOwnNa
   const QString start = folderWith(QStringLiteral("<i>start"));
   QDir::setCurrent(start);
   WizardWindow& window = show();
-  ReadmePage& page = *window.readmePage;
+  const WizardControls::Readme& page = ui.readme;
   EXPECT_TRUE(page.folderMessage->text().contains(start));
   EXPECT_EQ(page.folderMessage->textFormat(), Qt::PlainText);
 
@@ -133,11 +133,11 @@ TEST_F(FolderChoice, AFolderThatCannotBeEnteredIsNamedOnThePageAndNothingElseCha
     cases.push_back({locked, EACCES});
   }
   WizardWindow& window = show();
-  ReadmePage& page = *window.readmePage;
+  const WizardControls::Readme& page = ui.readme;
   const QString readme = readmeText();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder.toStdString());
-    emit page.folderChosen(c.folder);
+    emit page.page->folderChosen(c.folder);
     ASSERT_TRUE(page.folderProblem->isVisible());
     EXPECT_EQ(page.folderProblem->text(),
               QStringLiteral("Cannot open the folder %1: %2")
@@ -152,7 +152,7 @@ TEST_F(FolderChoice, AFolderThatCannotBeEnteredIsNamedOnThePageAndNothingElseCha
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
   // The next good choice clears the complaint.
-  emit page.folderChosen(folderWith(QStringLiteral("good")));
+  emit page.page->folderChosen(folderWith(QStringLiteral("good")));
   EXPECT_TRUE(page.folderProblem->isHidden());
   EXPECT_TRUE(page.folderMessage->text().contains(QStringLiteral("good")));
 }
@@ -163,7 +163,7 @@ TEST_F(FolderChoice, AGivenFirmwareFolderIsNamedInTheTitleAndOffersNoOther) {
   firmwareFolder->adoptGivenFolder();
   WizardWindow& window = show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("fw \u2014 ") + kCaption);
-  EXPECT_TRUE(window.readmePage->folderChoice->isHidden());
+  EXPECT_TRUE(ui.readme.folderChoice->isHidden());
   EXPECT_EQ(readmeText(), QStringLiteral("Steps"));
-  EXPECT_EQ(QApplication::focusWidget(), window.pages);
+  EXPECT_EQ(QApplication::focusWidget(), ui.pages);
 }

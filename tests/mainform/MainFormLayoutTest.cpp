@@ -33,8 +33,9 @@ const char* const kSans = "DejaVu Sans";
 const char* const kMono = "Liberation Mono";
 
 void goToPage(WizardWindow& window, int page) {
-  while (window.pages->currentIndex() < page) window.NextBtnClick();
-  while (window.pages->currentIndex() > page) window.BackBtnClick();
+  const QStackedWidget* pages = named<QStackedWidget>(&window, "pages");
+  while (pages->currentIndex() < page) window.NextBtnClick();
+  while (pages->currentIndex() > page) window.BackBtnClick();
 }
 
 }  // namespace
@@ -44,70 +45,40 @@ TEST_F(MainFormFixture, EveryControlKeepsItsPlaceAndFontAtNinetySixDpi) {
   ASSERT_EQ(window.logicalDpiY(), 96);
   EXPECT_EQ(window.size(), QSize(800, 433));
   const Placement placements[] = {
-      {"pages", window.pages, 0, {0, 0, 800, 377}, kSans, 11, false},
-      {"readmePage->header", window.readmePage->header, 0, {4, 4, 792, 41}, kSans, 11, false},
-      {"readmePage->titleLabel",
-       window.readmePage->titleLabel,
-       0,
-       {12, 12, 220, 16},
-       kSans,
-       13,
-       true},
-      {"readmeView", window.readmePage->readmeView, 0, {4, 45, 792, 328}, kMono, 12, false},
-      {"devicePage->header", window.devicePage->header, 1, {4, 4, 792, 41}, kSans, 11, false},
-      {"devicePage->titleLabel",
-       window.devicePage->titleLabel,
-       1,
-       {12, 12, 329, 16},
-       kSans,
-       13,
-       true},
-      {"deviceList", window.devicePage->deviceList, 1, {4, 45, 792, 233}, kSans, 11, false},
-      {"refreshButton", window.devicePage->refreshButton, 1, {16, 292, 75, 25}, kSans, 11, false},
-      {"selectAllButton",
-       window.devicePage->selectAllButton,
-       1,
-       {110, 292, 75, 25},
-       kSans,
-       11,
-       false},
-      {"selectNoneButton",
-       window.devicePage->selectNoneButton,
-       1,
-       {204, 292, 75, 25},
-       kSans,
-       11,
-       false},
-      {"devicePage->hintLabel",
-       window.devicePage->hintLabel,
-       1,
-       {301, 297, 370, 13},
-       kSans,
-       11,
-       false},
+      {"pages", ui.pages, 0, {0, 0, 800, 377}, kSans, 11, false},
+      {"readmePage->header", ui.readme.header, 0, {4, 4, 792, 41}, kSans, 11, false},
+      {"readmePage->titleLabel", ui.readme.titleLabel, 0, {12, 12, 220, 16}, kSans, 13, true},
+      {"readmeView", ui.readme.readmeView, 0, {4, 45, 792, 328}, kMono, 12, false},
+      {"devicePage->header", ui.devices.header, 1, {4, 4, 792, 41}, kSans, 11, false},
+      {"devicePage->titleLabel", ui.devices.titleLabel, 1, {12, 12, 329, 16}, kSans, 13, true},
+      {"deviceList", ui.devices.deviceList, 1, {4, 45, 792, 233}, kSans, 11, false},
+      {"refreshButton", ui.devices.refreshButton, 1, {16, 292, 75, 25}, kSans, 11, false},
+      {"selectAllButton", ui.devices.selectAllButton, 1, {110, 292, 75, 25}, kSans, 11, false},
+      {"selectNoneButton", ui.devices.selectNoneButton, 1, {204, 292, 75, 25}, kSans, 11, false},
+      {"devicePage->hintLabel", ui.devices.hintLabel, 1, {301, 297, 370, 13}, kSans, 11, false},
       {"releaseNotesPage->titleLabel",
-       window.releaseNotesPage->titleLabel,
+       ui.releaseNotes.titleLabel,
        2,
        {12, 12, 105, 16},
        kSans,
        13,
        true},
       {"releaseNotesPage->hintLabel",
-       window.releaseNotesPage->hintLabel,
+       ui.releaseNotes.hintLabel,
        2,
        {12, 36, 299, 16},
        kSans,
        13,
        false},
-      {"programButton", window.updatePage->programButton, 3, {24, 32, 80, 30}, kSans, 11, false},
-      {"statusCaption", window.updatePage->statusCaption, 3, {128, 40, 39, 13}, kSans, 11, false},
-      {"statusLabel", window.updatePage->statusLabel, 3, {172, 38, 350, 20}, kSans, 13, true},
-      {"progressBar", window.updatePage->progressBar, 3, {24, 89, 498, 20}, kSans, 11, false},
-      {"logView", window.updatePage->logView, 3, {4, 136, 792, 237}, kMono, 11, false},
-      {"buttonBar", window.buttonBar, -1, {0, 377, 800, 56}, kSans, 11, false},
-      {"backButton", window.backButton, -1, {488, 393, 80, 25}, kSans, 11, false},
-      {"nextButton", window.nextButton, -1, {584, 393, 80, 25}, kSans, 11, false},
-      {"closeButton", window.closeButton, -1, {704, 393, 80, 25}, kSans, 11, false},
+      {"programButton", ui.update.programButton, 3, {24, 32, 80, 30}, kSans, 11, false},
+      {"statusCaption", ui.update.statusCaption, 3, {128, 40, 39, 13}, kSans, 11, false},
+      {"statusLabel", ui.update.statusLabel, 3, {172, 38, 350, 20}, kSans, 13, true},
+      {"progressBar", ui.update.progressBar, 3, {24, 89, 498, 20}, kSans, 11, false},
+      {"logView", ui.update.logView, 3, {4, 136, 792, 237}, kMono, 11, false},
+      {"buttonBar", ui.buttonBar, -1, {0, 377, 800, 56}, kSans, 11, false},
+      {"backButton", ui.backButton, -1, {488, 393, 80, 25}, kSans, 11, false},
+      {"nextButton", ui.nextButton, -1, {584, 393, 80, 25}, kSans, 11, false},
+      {"closeButton", ui.closeButton, -1, {704, 393, 80, 25}, kSans, 11, false},
   };
 
   for (const Placement& placement : placements) {
@@ -123,25 +94,25 @@ TEST_F(MainFormFixture, EveryControlKeepsItsPlaceAndFontAtNinetySixDpi) {
 }
 
 TEST_F(MainFormFixture, StartsWithThePagesFocusedAndTabsThroughTheControlsInOrder) {
-  WizardWindow& window = show();
-  EXPECT_EQ(QApplication::focusWidget(), window.pages);
-  const QList<QWidget*> expected = {window.pages,
-                                    window.readmePage->readmeView,
-                                    window.devicePage->deviceList,
-                                    window.devicePage->refreshButton,
-                                    window.devicePage->selectAllButton,
-                                    window.devicePage->selectNoneButton,
-                                    window.updatePage->logView,
-                                    window.updatePage->programButton,
-                                    window.nextButton,
-                                    window.closeButton,
-                                    window.backButton};
+  show();
+  EXPECT_EQ(QApplication::focusWidget(), ui.pages);
+  const QList<QWidget*> expected = {ui.pages,
+                                    ui.readme.readmeView,
+                                    ui.devices.deviceList,
+                                    ui.devices.refreshButton,
+                                    ui.devices.selectAllButton,
+                                    ui.devices.selectNoneButton,
+                                    ui.update.logView,
+                                    ui.update.programButton,
+                                    ui.nextButton,
+                                    ui.closeButton,
+                                    ui.backButton};
   QList<QWidget*> chain;
-  QWidget* widget = window.pages;
+  QWidget* widget = ui.pages;
   do {
     if (widget->focusPolicy() & Qt::TabFocus) chain << widget;
     widget = widget->nextInFocusChain();
-  } while (widget != window.pages && chain.size() < 50);
+  } while (widget != ui.pages && chain.size() < 50);
   EXPECT_EQ(chain, expected);
 }
 
@@ -168,24 +139,24 @@ TEST_F(MainFormFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage
     int page;
   };
   const Caption captions[] = {
-      {window.devicePage->refreshButton, "&Refresh", Qt::Key_R, 1},
-      {window.devicePage->selectAllButton, "Select &All", Qt::Key_A, 1},
-      {window.devicePage->selectNoneButton, "Select N&one", Qt::Key_O, 1},
-      {window.updatePage->programButton, "&Start Upgrade", Qt::Key_S, 3},
-      {window.backButton, "<< &Back", Qt::Key_B, 1},
-      {window.nextButton, "&Next >>", Qt::Key_N, 1},
+      {ui.devices.refreshButton, "&Refresh", Qt::Key_R, 1},
+      {ui.devices.selectAllButton, "Select &All", Qt::Key_A, 1},
+      {ui.devices.selectNoneButton, "Select N&one", Qt::Key_O, 1},
+      {ui.update.programButton, "&Start Upgrade", Qt::Key_S, 3},
+      {ui.backButton, "<< &Back", Qt::Key_B, 1},
+      {ui.nextButton, "&Next >>", Qt::Key_N, 1},
   };
-  EXPECT_EQ(window.closeButton->text(), QStringLiteral("Close"));
-  EXPECT_EQ(window.devicePage->flashLedsAction->text(), QStringLiteral("Flash LEDs"));
+  EXPECT_EQ(ui.closeButton->text(), QStringLiteral("Close"));
+  EXPECT_EQ(ui.devices.flashLedsAction->text(), QStringLiteral("Flash LEDs"));
   for (const Caption& caption : captions) {
     SCOPED_TRACE(caption.text);
-    window.SelectAllBtnClick();  // Start Upgrade is enabled only with a selection
+    ui.devices.page->SelectAllBtnClick();  // Start Upgrade is enabled only with a selection
     QPushButton* button = caption.button;
     EXPECT_EQ(button->text(), QString::fromLatin1(caption.text));
     goToPage(window, caption.page);
     QSignalSpy clicks(button, &QPushButton::clicked);
     // Not from another page: page 0 shows neither the list's buttons nor Start Upgrade.
-    if (caption.page != 1 || button->parentWidget() != window.buttonBar) {
+    if (caption.page != 1 || button->parentWidget() != ui.buttonBar) {
       goToPage(window, 0);
       QTest::keyClick(&window, caption.mnemonic, Qt::AltModifier);
       QTest::qWait(200);
@@ -193,8 +164,8 @@ TEST_F(MainFormFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage
       goToPage(window, caption.page);
     }
     // Start Upgrade is only watched: a run would leave the page.
-    if (caption.button == window.updatePage->programButton)
-      QObject::disconnect(button, nullptr, &window, nullptr);
+    if (caption.button == ui.update.programButton)
+      QObject::disconnect(button, nullptr, ui.update.page, nullptr);
     QTest::keyClick(&window, caption.mnemonic, Qt::AltModifier);
     EXPECT_TRUE(clicks.count() == 1 || clicks.wait(1000));
   }
@@ -202,14 +173,14 @@ TEST_F(MainFormFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage
 
 TEST_F(MainFormFixture, AfterASuccessfulRunBackAndNextAreHiddenAndCloseIsTheFocusedDefault) {
   WizardWindow& window = show();
-  window.SelectAllBtnClick();
+  ui.devices.page->SelectAllBtnClick();
   goToPage(window, 3);
-  window.ProgramBtnClick();
-  ASSERT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("Success!"));
-  EXPECT_TRUE(window.backButton->isHidden());
-  EXPECT_TRUE(window.nextButton->isHidden());
-  EXPECT_TRUE(window.closeButton->isDefault());
-  EXPECT_EQ(QApplication::focusWidget(), window.closeButton);
+  ui.update.page->ProgramBtnClick();
+  ASSERT_EQ(ui.update.statusLabel->text(), QStringLiteral("Success!"));
+  EXPECT_TRUE(ui.backButton->isHidden());
+  EXPECT_TRUE(ui.nextButton->isHidden());
+  EXPECT_TRUE(ui.closeButton->isDefault());
+  EXPECT_EQ(QApplication::focusWidget(), ui.closeButton);
   QTest::keyClick(&window, Qt::Key_Return);
   EXPECT_FALSE(window.isVisible());
 }
@@ -220,16 +191,16 @@ TEST_F(MainFormFixture, ACloseRequestDuringARunTakesEffectWhenTheRunHasEnded) {
     return 0;
   });
   WizardWindow& window = show();
-  window.SelectAllBtnClick();
+  ui.devices.page->SelectAllBtnClick();
   goToPage(window, 3);
   bool visibleAfterTheRequest = false;
   QTimer::singleShot(50, &window, [&] {
     window.close();
     visibleAfterTheRequest = window.isVisible();
   });
-  window.ProgramBtnClick();
+  ui.update.page->ProgramBtnClick();
   EXPECT_TRUE(visibleAfterTheRequest);
-  EXPECT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("Success!"));
+  EXPECT_EQ(ui.update.statusLabel->text(), QStringLiteral("Success!"));
   EXPECT_FALSE(window.isVisible());
 }
 
@@ -249,15 +220,15 @@ void expectCaptionFits(QPushButton* button) {
 TEST_F(MainFormFixture, ALongerCaptionGrowsItsButtonAndMovesItsNeighbours) {
   WizardWindow& window = show();
   goToPage(window, 3);
-  const int statusLeft = window.updatePage->statusLabel->x();
-  window.updatePage->programButton->setText(QStringLiteral("Aktualisierung &starten"));
+  const int statusLeft = ui.update.statusLabel->x();
+  ui.update.programButton->setText(QStringLiteral("Aktualisierung &starten"));
   QApplication::processEvents();
-  expectCaptionFits(window.updatePage->programButton);
-  EXPECT_GT(window.updatePage->statusLabel->x(), statusLeft);
-  window.nextButton->setText(QStringLiteral("&Weiter zur n\u00e4chsten Seite >>"));
+  expectCaptionFits(ui.update.programButton);
+  EXPECT_GT(ui.update.statusLabel->x(), statusLeft);
+  ui.nextButton->setText(QStringLiteral("&Weiter zur n\u00e4chsten Seite >>"));
   QApplication::processEvents();
-  expectCaptionFits(window.nextButton);
-  EXPECT_GE(window.closeButton->x(), window.nextButton->geometry().right() + 1);
+  expectCaptionFits(ui.nextButton);
+  EXPECT_GE(ui.closeButton->x(), ui.nextButton->geometry().right() + 1);
 }
 
 // The window under larger fonts, in English and German: on every page each text shows in full
@@ -356,9 +327,9 @@ class FontSizes : public MainFormFixture, public testing::WithParamInterface<Siz
 
   void expectPageFits(WizardWindow& window) {
     const QRect inside = window.rect();
-    QWidget* page = window.pages->currentWidget();
+    QWidget* page = ui.pages->currentWidget();
     int checked = 0;
-    for (QWidget* area : {page, static_cast<QWidget*>(window.buttonBar)}) {
+    for (QWidget* area : {page, static_cast<QWidget*>(ui.buttonBar)}) {
       for (QWidget* control : area->findChildren<QWidget*>()) {
         if (!control->isVisibleTo(&window)) continue;
         SCOPED_TRACE(describe(control));
@@ -410,24 +381,23 @@ TEST_P(FontSizes, EveryPageShowsItsTextsInFullAndTheFramedWindowStaysOnTheScreen
       << available.height();
 
   EXPECT_GT(window.width(), 800);
-  EXPECT_GT(QFontInfo(window.devicePage->titleLabel->font()).pixelSize(), 13);
-  EXPECT_GT(QFontInfo(window.updatePage->logView->font()).pixelSize(), 11);
+  EXPECT_GT(QFontInfo(ui.devices.titleLabel->font()).pixelSize(), 13);
+  EXPECT_GT(QFontInfo(ui.update.logView->font()).pixelSize(), 11);
 
-  ASSERT_TRUE(window.readmePage->folderChoice->isVisibleTo(&window));
-  ASSERT_TRUE(window.readmePage->recentFoldersButton->isVisibleTo(&window));
+  ASSERT_TRUE(ui.readme.folderChoice->isVisibleTo(&window));
+  ASSERT_TRUE(ui.readme.recentFoldersButton->isVisibleTo(&window));
   for (int page = 0; page < 4; ++page) {
     SCOPED_TRACE(page);
-    if (page == 2) window.SelectAllBtnClick();
+    if (page == 2) ui.devices.page->SelectAllBtnClick();
     goToPage(window, page);
     if (page == 2) {
-      ASSERT_EQ(window.releaseNotesPage->findChildren<QPushButton*>().size(), 2);
+      ASSERT_EQ(ui.releaseNotes.page->findChildren<QPushButton*>().size(), 2);
     }
     expectPageFits(window);
   }
   // The results at the end of a run.
-  window.ProgramBtnClick();
-  ASSERT_EQ(window.updatePage->statusLabel->text(),
-            QCoreApplication::translate("UpdateEngine", "Success!"));
+  ui.update.page->ProgramBtnClick();
+  ASSERT_EQ(ui.update.statusLabel->text(), QCoreApplication::translate("UpdateEngine", "Success!"));
   expectPageFits(window);
 }
 

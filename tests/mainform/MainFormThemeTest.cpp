@@ -73,32 +73,32 @@ class DarkTheme : public MainFormFixture {
 // The theme changes while the window is open, as when the desktop switches to dark.
 TEST_F(DarkTheme, TheLogAndTheDeviceListKeepAContrastOfAtLeastFourAndAHalf) {
   WizardWindow& window = show();
-  EXPECT_EQ(window.updatePage->logView->palette().color(QPalette::Text), QColor(0, 0, 128));
+  EXPECT_EQ(ui.update.logView->palette().color(QPalette::Text), QColor(0, 0, 128));
   switchToDark();
   window.NextBtnClick();
-  window.devicePage->deviceList->devices().setSelected(1, true);
-  window.devicePage->refreshButton->setFocus();  // the selection shows while the list has no focus
+  ui.devices.deviceList->devices().setSelected(1, true);
+  ui.devices.refreshButton->setFocus();  // the selection shows while the list has no focus
   QApplication::processEvents();
-  const QImage list = window.devicePage->deviceList->viewport()->grab().toImage();
-  const qreal ratio = window.devicePage->deviceList->viewport()->devicePixelRatioF();
+  const QImage list = ui.devices.deviceList->viewport()->grab().toImage();
+  const qreal ratio = ui.devices.deviceList->viewport()->devicePixelRatioF();
   for (int row : {0, 1}) {
     SCOPED_TRACE(row);
-    QRect text = window.devicePage->deviceList->rowRect(row);
+    QRect text = ui.devices.deviceList->rowRect(row);
     text.setLeft(24);  // after the picture
-    text.setRight(window.devicePage->deviceList->columnWidth(0) - 1);
+    text.setRight(ui.devices.deviceList->columnWidth(0) - 1);
     const QRect pixels(text.topLeft() * ratio, text.size() * ratio);
     EXPECT_GE(textContrast(list, pixels), 4.5);
   }
 
   window.NextBtnClick();
   window.NextBtnClick();
-  window.updatePage->logView->appendPlainText(
+  ui.update.logView->appendPlainText(
       QStringLiteral("Programming device 0... block 17 of 64 written"));
   QApplication::processEvents();
-  const QImage log = window.updatePage->logView->viewport()->grab().toImage();
+  const QImage log = ui.update.logView->viewport()->grab().toImage();
   const QRect firstLine(0, 0, log.width() - 1, log.height() / 8);
   EXPECT_GE(textContrast(log, firstLine), 4.5);
-  EXPECT_NE(window.updatePage->logView->palette().color(QPalette::Text), QColor(0, 0, 128));
+  EXPECT_NE(ui.update.logView->palette().color(QPalette::Text), QColor(0, 0, 128));
 }
 
 // The pictures' lettering ("pro", the model name) and outlines against either background.

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "devices/DeviceListView.h"
+#include "devices/DeviceRows.h"
 
-class FakeDeviceListView : public DeviceListView {
+class FakeDeviceListView : public DeviceRows {
  public:
   struct Entry {
     DeviceRow row;

@@ -85,10 +85,15 @@ class JournalListUpdater : public DeviceListUpdater {
 class JournalWindow {
  public:
   JournalWindow(Journal& journal, UpdateEngine& engine) : m_journal(journal) {
-    QObject::connect(&engine, &UpdateEngine::runStarted, [this] {
-      log("Close disabled"), closeEnabled = false;
-      log("hourglass");
-      partialLine = false;
+    QObject::connect(&engine, &UpdateEngine::runningChanged, [this](bool running) {
+      if (running) {
+        log("Close disabled"), closeEnabled = false;
+        log("hourglass");
+        partialLine = false;
+      } else {
+        log("default cursor");
+        log("Close enabled"), closeEnabled = true;
+      }
     });
     QObject::connect(&engine, &UpdateEngine::statusChanged, [this](const QString& text) {
       m_journal.add(u"status: " + text);
@@ -117,10 +122,6 @@ class JournalWindow {
       log("Back and Next hidden"), back = next = "hidden";
       log("Close made the default"), closeEnabled = closeDefault = true;
       log("Finished");
-    });
-    QObject::connect(&engine, &UpdateEngine::runEnding, [this] {
-      log("default cursor");
-      log("Close enabled"), closeEnabled = true;
     });
   }
   bool throwOnDisableStartUpgrade = false;

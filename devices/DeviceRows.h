@@ -4,9 +4,9 @@
 
 #include "devices/DeviceRow.h"
 
-class DeviceListView {
+class DeviceRows {
  public:
-  virtual ~DeviceListView() = default;
+  virtual ~DeviceRows() = default;
   virtual int rowCount() const = 0;
   virtual DeviceRow row(int i) const = 0;
   virtual bool isSelected(int i) const = 0;

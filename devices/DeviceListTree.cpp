@@ -1,5 +1,5 @@
 // Report-view device list on a QTreeView without tree decoration.
-#include "devices/DeviceListWidget.h"
+#include "devices/DeviceListTree.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -12,7 +12,7 @@
 
 // Draws each row's picture from its image index: the model holds no pictures, since it is also
 // used where there is no display.
-class DeviceListWidget::Pictures : public QStyledItemDelegate {
+class DeviceListTree::Pictures : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QList<QIcon> images;  // by image index; rows whose index has no picture show none
@@ -28,7 +28,7 @@ class DeviceListWidget::Pictures : public QStyledItemDelegate {
   }
 };
 
-DeviceListWidget::DeviceListWidget(DeviceModel& devices, QWidget* parent)
+DeviceListTree::DeviceListTree(DeviceModel& devices, QWidget* parent)
     : QTreeView(parent), m_devices(devices), m_pictures(new Pictures(this)) {
   setItemDelegate(m_pictures);
   setModel(&devices);
@@ -62,14 +62,14 @@ DeviceListWidget::DeviceListWidget(DeviceModel& devices, QWidget* parent)
   followPalette();
 }
 
-QRect DeviceListWidget::rowRect(int row) const {
+QRect DeviceListTree::rowRect(int row) const {
   return visualRect(m_devices.index(row, DeviceModel::DeviceColumn))
       .united(visualRect(m_devices.index(row, DeviceModel::FirmwareColumn)));
 }
 
 // The selection stays as visible as with the focus when the focus moves elsewhere, and the
 // pictures are drawn for the list's background: both follow a change of palette (a dark theme).
-void DeviceListWidget::followPalette() {
+void DeviceListTree::followPalette() {
   QPalette pal = palette();
   const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
   const QColor highlightedText = pal.color(QPalette::Active, QPalette::HighlightedText);
@@ -83,12 +83,12 @@ void DeviceListWidget::followPalette() {
   viewport()->update();
 }
 
-void DeviceListWidget::changeEvent(QEvent* event) {
+void DeviceListTree::changeEvent(QEvent* event) {
   QTreeView::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) followPalette();
 }
 
-void DeviceListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+void DeviceListTree::mouseDoubleClickEvent(QMouseEvent* event) {
   QTreeView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) emit listDoubleClicked();
 }

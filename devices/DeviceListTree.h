@@ -7,11 +7,11 @@
 
 class DeviceModel;
 
-class DeviceListWidget : public QTreeView {
+class DeviceListTree : public QTreeView {
   Q_OBJECT
 
  public:
-  explicit DeviceListWidget(DeviceModel& devices, QWidget* parent = nullptr);
+  explicit DeviceListTree(DeviceModel& devices, QWidget* parent = nullptr);
 
   DeviceModel& devices() const { return m_devices; }
   // The rectangle of a row, in viewport coordinates.
