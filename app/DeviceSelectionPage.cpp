@@ -17,12 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The texts this page took over from the window keep their translations there.
-QString windowText(const char* text) { return QCoreApplication::translate("WizardWindow", text); }
-
-}  // namespace
+namespace {}  // namespace
 
 DeviceSelectionPage::DeviceSelectionPage(UpdateCore& core, DriverLibrary& driver,
                                          ScreenCursor& cursor, const QStringList& libraries,
@@ -63,12 +58,14 @@ DeviceSelectionPage::DeviceSelectionPage(UpdateCore& core, DriverLibrary& driver
   page->addWidget(m_deviceList, 1);
   page->addLayout(buttons);
 
-  addWindowAction(windowText("&Refresh"), QKeySequence(Qt::Key_F5), m_refreshButton,
-                  &DeviceSelectionPage::RefreshBtnClick);
-  addWindowAction(windowText("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A), m_selectAllButton,
+  // The texts this page took over from the window keep their translations under its context.
+  addWindowAction(QCoreApplication::translate("WizardWindow", "&Refresh"), QKeySequence(Qt::Key_F5),
+                  m_refreshButton, &DeviceSelectionPage::RefreshBtnClick);
+  addWindowAction(QCoreApplication::translate("WizardWindow", "Select &All"),
+                  QKeySequence(Qt::CTRL | Qt::Key_A), m_selectAllButton,
                   &DeviceSelectionPage::SelectAllBtnClick);
-  addWindowAction(windowText("Select N&one"), QKeySequence(), m_selectNoneButton,
-                  &DeviceSelectionPage::SelectNoneBtnClick);
+  addWindowAction(QCoreApplication::translate("WizardWindow", "Select N&one"), QKeySequence(),
+                  m_selectNoneButton, &DeviceSelectionPage::SelectNoneBtnClick);
   connect(m_deviceList, &DeviceListTree::listDoubleClicked, this,
           &DeviceSelectionPage::nextRequested);
 
@@ -135,15 +132,19 @@ QAction* DeviceSelectionPage::addWindowAction(const QString& caption, const QKey
 QList<QAction*> DeviceSelectionPage::windowActions() const { return m_windowActions; }
 
 void DeviceSelectionPage::describeForAssistiveTools() {
-  setAccessibleName(windowText("Select Devices"));
-  m_deviceList->setAccessibleName(windowText("Available Vandrel hardware"));
-  m_deviceList->setAccessibleDescription(
-      windowText("Select the devices to update; the context menu flashes the LEDs of "
-                 "the selected devices"));
-  m_refreshButton->setAccessibleDescription(windowText("Reads the attached devices again (F5)"));
+  setAccessibleName(QCoreApplication::translate("WizardWindow", "Select Devices"));
+  m_deviceList->setAccessibleName(
+      QCoreApplication::translate("WizardWindow", "Available Vandrel hardware"));
+  m_deviceList->setAccessibleDescription(QCoreApplication::translate(
+      "WizardWindow",
+      "Select the devices to update; the context menu flashes the LEDs of "
+      "the selected devices"));
+  m_refreshButton->setAccessibleDescription(
+      QCoreApplication::translate("WizardWindow", "Reads the attached devices again (F5)"));
   m_selectAllButton->setAccessibleDescription(
-      windowText("Selects every device in the list (Ctrl+A)"));
-  m_selectNoneButton->setAccessibleDescription(windowText("Clears the selection of devices"));
+      QCoreApplication::translate("WizardWindow", "Selects every device in the list (Ctrl+A)"));
+  m_selectNoneButton->setAccessibleDescription(
+      QCoreApplication::translate("WizardWindow", "Clears the selection of devices"));
 }
 
 void DeviceSelectionPage::RefreshBtnClick() { m_core.deviceList.UpdateDeviceList(); }

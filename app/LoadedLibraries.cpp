@@ -1,6 +1,7 @@
 // The libraries' files, asked of the loader through a function of each (dladdr).
 #include "app/LoadedLibraries.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <dlfcn.h>
@@ -14,7 +15,7 @@ namespace {
 QString loadedFrom(void* symbol, const char* name) {
   Dl_info info{};
   if (dladdr(symbol, &info) != 0 && info.dli_fname != nullptr && info.dli_fname[0] != '\0')
-    return QFile::decodeName(info.dli_fname);
+    return QDir::cleanPath(QFile::decodeName(info.dli_fname));  // "bin/../lib" as "lib"
   return QString::fromLatin1(name);
 }
 

@@ -96,19 +96,17 @@ void UpdatePage::follow(UpdateEngine& engine) {
 // Names where a control has no caption of its own, and descriptions where the caption does not
 // say what the control does. They keep their translations under the window's context.
 void UpdatePage::describeForAssistiveTools() {
-  const auto text = [](const char* source) {
-    return QCoreApplication::translate("WizardWindow", source);
-  };
-  setAccessibleName(text("Update Firmware"));
-  m_programButton->setAccessibleDescription(
-      text("Programs every selected device with its firmware package"));
-  m_statusLabel->setAccessibleDescription(text("Status of the firmware update"));
-  m_progressBar->setAccessibleName(text("Devices finished"));
-  m_progressBar->setAccessibleDescription(
-      text("How many of the selected devices have been programmed"));
-  m_logView->setAccessibleName(text("Programming log"));
-  m_logView->setAccessibleDescription(
-      text("What the flashing libraries report while they program"));
+  setAccessibleName(QCoreApplication::translate("WizardWindow", "Update Firmware"));
+  m_programButton->setAccessibleDescription(QCoreApplication::translate(
+      "WizardWindow", "Programs every selected device with its firmware package"));
+  m_statusLabel->setAccessibleDescription(
+      QCoreApplication::translate("WizardWindow", "Status of the firmware update"));
+  m_progressBar->setAccessibleName(QCoreApplication::translate("WizardWindow", "Devices finished"));
+  m_progressBar->setAccessibleDescription(QCoreApplication::translate(
+      "WizardWindow", "How many of the selected devices have been programmed"));
+  m_logView->setAccessibleName(QCoreApplication::translate("WizardWindow", "Programming log"));
+  m_logView->setAccessibleDescription(QCoreApplication::translate(
+      "WizardWindow", "What the flashing libraries report while they program"));
   m_statusCaption->setBuddy(m_statusLabel);
 }
 

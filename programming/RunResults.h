@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "devices/DeviceRows.h"
 #include "devices/DeviceRow.h"
+#include "devices/DeviceRows.h"
 #include "programming/DeviceResult.h"
 
 class RunResults {
