@@ -95,7 +95,9 @@ instructions, lists the attached devices, opens the release notes of their
 firmware, programs each selected device through the maker's flashing libraries
 while their output scrolls into a log, restarts every device and reports the
 result of each one. Every run is kept in an update history.")
-set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, ${ZORVAFLASH_MAKER_LIBRARIES}")
+# ALSA and udev are loaded when first used, so dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libqt6sql6-sqlite, libasound2, libudev1, ${ZORVAFLASH_MAKER_LIBRARIES}")
 # xdg-open opens the release notes; Qt's own translations go with the program's.
 set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 
@@ -105,7 +107,7 @@ zorvaflash-update lists the attached Vandrel CAN bus interfaces and updates
 their firmware with the same update as the wizard, for scripts and production
 lines: exit codes for each outcome, JSON output, and a loop that updates every
 device as it is plugged in. It needs no display.")
-set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libqt6sql6-sqlite, ${ZORVAFLASH_MAKER_LIBRARIES}")
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libqt6sql6-sqlite, libudev1, ${ZORVAFLASH_MAKER_LIBRARIES}")
 
 set(CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME ${package_of_simulator})
 set(CPACK_COMPONENT_SIMULATOR_DESCRIPTION "simulated Vandrel interface and flashing libraries
