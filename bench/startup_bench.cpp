@@ -1,5 +1,8 @@
 // Start-up of the wizard against a bare Qt window of the same size: time from exec to the first
-// frame on screen and peak memory, both programs started the same way, runs interleaved.
+// frame on screen and peak memory, both programs started the same way, runs interleaved. With
+// `list`, `zorvaflash-update list` against a bare QCoreApplication program making the same
+// library calls, each from exec to its end.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,7 +40,13 @@ bool startOnce(const std::vector<std::string>& command, Sample& sample) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  setenv("LD_PRELOAD", ZORVAFLASH_STARTUP_PROBE, 1);
+  // ZORVAFLASH_PRELOAD_OURS (colon-separated libraries) is loaded into our programs alone, to
+  // compare with a start that loaded those libraries itself.
+  std::string preload = ZORVAFLASH_STARTUP_PROBE;
+  const char* ours = getenv("ZORVAFLASH_PRELOAD_OURS");
+  if (ours != nullptr && (command[0] == ZORVAFLASH_GUI || command[0] == ZORVAFLASH_UPDATE))
+    preload = preload + ":" + ours;
+  setenv("LD_PRELOAD", preload.c_str(), 1);
   const long long start = monotonicNs();
   setenv("ZORVAFLASH_START_NS", std::to_string(start).c_str(), 1);
   std::vector<char*> argv;
@@ -71,6 +80,36 @@ bool startOnce(const std::vector<std::string>& command, Sample& sample) {
   return true;
 }
 
+// Starts `command` with its output discarded and waits for its end; false when it failed.
+bool runToEnd(const std::vector<std::string>& command, Sample& sample) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const char* ours = getenv("ZORVAFLASH_PRELOAD_OURS");
+  const bool preloaded = ours != nullptr && command[0] == ZORVAFLASH_UPDATE;
+  if (preloaded) setenv("LD_PRELOAD", ours, 1);
+  const long long start = monotonicNs();
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, command[0].c_str(), &actions, nullptr, argv.data(), environ);
+  if (preloaded) unsetenv("LD_PRELOAD");
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  sample.seconds = static_cast<double>(monotonicNs() - start) / 1e9;
+  const auto secondsOf = [](const timeval& t) {
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+  };
+  sample.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+  sample.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -79,8 +118,10 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool list = argc > 1 && std::string(argv[1]) == "list";
+  if (list) --argc, ++argv;
   const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
-  if (getenv("DISPLAY") == nullptr) {
+  if (!list && getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "needs a display: run it under xvfb-run\n");
     return 1;
   }
@@ -92,20 +133,28 @@ int main(int argc, char** argv) {
   if (chdir(folder.c_str()) != 0) return 1;
   setenv("ZORVAFLASH_BENCH", (folder + "/bench.ini").c_str(), 1);
 
-  const std::vector<std::vector<std::string>> programs = {
-      {ZORVAFLASH_GUI}, {ZORVAFLASH_BARE_WINDOW}, {ZORVAFLASH_BARE_WINDOW, "--label"}};
-  const char* names[] = {"wizard (demo bench)", "bare window, same size",
-                         "bare window with one label"};
+  const std::vector<std::vector<std::string>> programs =
+      list ? std::vector<std::vector<std::string>>{{ZORVAFLASH_UPDATE, "list"},
+                                                   {ZORVAFLASH_BARE_LIST}}
+           : std::vector<std::vector<std::string>>{
+                 {ZORVAFLASH_GUI}, {ZORVAFLASH_BARE_WINDOW}, {ZORVAFLASH_BARE_WINDOW, "--label"}};
+  const std::vector<const char*> names =
+      list ? std::vector<const char*>{"zorvaflash-update list", "bare list, same calls"}
+           : std::vector<const char*>{"wizard (demo bench)", "bare window, same size",
+                                      "bare window with one label"};
+  const auto start = [list](const std::vector<std::string>& program, Sample& sample) {
+    return list ? runToEnd(program, sample) : startOnce(program, sample);
+  };
   const size_t count = programs.size();
   std::vector<std::vector<double>> seconds(count), cpu(count), peaks(count);
   Sample warm;
-  for (const auto& program : programs) startOnce(program, warm);  // caches warm
+  for (const auto& program : programs) start(program, warm);  // caches warm
   for (int run = 0; run < runs; ++run) {
     for (size_t p = 0; p < count; ++p) {
       const size_t which = (p + static_cast<size_t>(run)) % count;  // rotate which starts first
       Sample sample;
-      if (!startOnce(programs[which], sample)) {
-        std::fprintf(stderr, "%s showed no frame\n", names[which]);
+      if (!start(programs[which], sample)) {
+        std::fprintf(stderr, "%s failed or showed no frame\n", names[which]);
         return 1;
       }
       seconds[which].push_back(sample.seconds);
@@ -116,16 +165,23 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder);
 
   std::printf("medians of %d interleaved runs\n", runs);
-  std::printf("%-28s %10s %12s %9s\n", "", "first frame", "peak memory", "CPU");
+  std::printf("%-28s %10s %12s %9s\n", "", list ? "to its end" : "first frame", "peak memory",
+              "CPU");
   for (size_t p = 0; p < count; ++p)
     std::printf("%-28s %9.3fs %9.1f MiB %8.3fs\n", names[p], median(seconds[p]), median(peaks[p]),
                 median(cpu[p]));
+  if (list) {
+    std::printf("%-28s %9.2fx %+9.1f MiB %8.2fx   (goal: at most 1.5x)\n", "list against bare",
+                median(seconds[0]) / median(seconds[1]), median(peaks[0]) - median(peaks[1]),
+                median(cpu[0]) / median(cpu[1]));
+    return 0;
+  }
   for (size_t reference : {size_t{1}, size_t{2}})
     std::printf("%-28s %9.2fx %+9.1f MiB %8.2fx%s\n",
                 reference == 1 ? "wizard against bare" : "wizard against one label",
                 median(seconds[0]) / median(seconds[reference]),
                 median(peaks[0]) - median(peaks[reference]),
                 median(cpu[0]) / median(cpu[reference]),
-                reference == 1 ? "   (goals: at most 1.15x, at most +5 MiB)" : "");
+                reference == 2 ? "   (goals: at most 1.10x, at most +5 MiB)" : "");
   return 0;
 }

@@ -1,4 +1,5 @@
-// udev monitor on a socket notifier, plus a file watch on the bench.
+// udev monitor on a socket notifier, plus a file watch on the bench. libudev is loaded when the
+// first source starts: a command that watches nothing does not pay for it.
 #include "platform/DeviceChangeSource.h"
 
 #include <libudev.h>
@@ -6,45 +7,100 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 #include <QSocketNotifier>
 
-// Owns the udev monitor; absent when udev cannot be reached (containers, no udevd).
+// The udev functions the monitor needs; all null when the library cannot be loaded.
+struct UdevLibrary {
+  decltype(&udev_new) create = nullptr;
+  decltype(&udev_unref) unref = nullptr;
+  decltype(&udev_monitor_new_from_netlink) monitorFromNetlink = nullptr;
+  decltype(&udev_monitor_filter_add_match_subsystem_devtype) matchSubsystem = nullptr;
+  decltype(&udev_monitor_enable_receiving) enableReceiving = nullptr;
+  decltype(&udev_monitor_get_fd) monitorFd = nullptr;
+  decltype(&udev_monitor_receive_device) receiveDevice = nullptr;
+  decltype(&udev_monitor_unref) monitorUnref = nullptr;
+  decltype(&udev_device_get_action) deviceAction = nullptr;
+  decltype(&udev_device_get_subsystem) deviceSubsystem = nullptr;
+  decltype(&udev_device_unref) deviceUnref = nullptr;
+
+  bool loaded() const {
+    return create && unref && monitorFromNetlink && matchSubsystem && enableReceiving &&
+           monitorFd && receiveDevice && monitorUnref && deviceAction && deviceSubsystem &&
+           deviceUnref;
+  }
+};
+
+namespace {
+
+template <typename Function>
+void resolve(QLibrary& library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(library.resolve(name));
+}
+
+// Loaded once, on the first call, and kept for the life of the process.
+const UdevLibrary* udevLibrary() {
+  static const UdevLibrary functions = [] {
+    UdevLibrary found;
+    QLibrary library(QStringLiteral("udev"), 1);
+    if (!library.load()) return found;
+    resolve(library, "udev_new", found.create);
+    resolve(library, "udev_unref", found.unref);
+    resolve(library, "udev_monitor_new_from_netlink", found.monitorFromNetlink);
+    resolve(library, "udev_monitor_filter_add_match_subsystem_devtype", found.matchSubsystem);
+    resolve(library, "udev_monitor_enable_receiving", found.enableReceiving);
+    resolve(library, "udev_monitor_get_fd", found.monitorFd);
+    resolve(library, "udev_monitor_receive_device", found.receiveDevice);
+    resolve(library, "udev_monitor_unref", found.monitorUnref);
+    resolve(library, "udev_device_get_action", found.deviceAction);
+    resolve(library, "udev_device_get_subsystem", found.deviceSubsystem);
+    resolve(library, "udev_device_unref", found.deviceUnref);
+    return found;
+  }();
+  return functions.loaded() ? &functions : nullptr;
+}
+
+}  // namespace
+
+// Owns the udev monitor; absent when udev cannot be reached (no libudev, containers, no udevd).
 class UdevMonitor {
  public:
   explicit UdevMonitor(std::function<void(DeviceChangeEvent, const QString&)> onChange)
-      : m_onChange(std::move(onChange)) {
-    m_udev = udev_new();
+      : m_lib(udevLibrary()), m_onChange(std::move(onChange)) {
+    if (m_lib == nullptr) return;
+    m_udev = m_lib->create();
     if (m_udev == nullptr) return;
-    m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+    m_monitor = m_lib->monitorFromNetlink(m_udev, "udev");
     if (m_monitor == nullptr) return;
-    udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "usb", nullptr);
-    udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "pci", nullptr);
-    if (udev_monitor_enable_receiving(m_monitor) < 0) return;
+    m_lib->matchSubsystem(m_monitor, "usb", nullptr);
+    m_lib->matchSubsystem(m_monitor, "pci", nullptr);
+    if (m_lib->enableReceiving(m_monitor) < 0) return;
     m_notifier =
-        std::make_unique<QSocketNotifier>(udev_monitor_get_fd(m_monitor), QSocketNotifier::Read);
+        std::make_unique<QSocketNotifier>(m_lib->monitorFd(m_monitor), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { receive(); });
   }
   ~UdevMonitor() {
     m_notifier.reset();
-    if (m_monitor != nullptr) udev_monitor_unref(m_monitor);
-    if (m_udev != nullptr) udev_unref(m_udev);
+    if (m_monitor != nullptr) m_lib->monitorUnref(m_monitor);
+    if (m_udev != nullptr) m_lib->unref(m_udev);
   }
   UdevMonitor(const UdevMonitor&) = delete;
   UdevMonitor& operator=(const UdevMonitor&) = delete;
 
  private:
   void receive() {
-    udev_device* device = udev_monitor_receive_device(m_monitor);
+    udev_device* device = m_lib->receiveDevice(m_monitor);
     if (device == nullptr) return;
-    const QByteArray action = udev_device_get_action(device);
-    const QString subsystem = QString::fromLatin1(udev_device_get_subsystem(device));
-    udev_device_unref(device);
+    const QByteArray action = m_lib->deviceAction(device);
+    const QString subsystem = QString::fromLatin1(m_lib->deviceSubsystem(device));
+    m_lib->deviceUnref(device);
     DeviceChangeEvent event = DeviceChangeEvent::NodesChanged;
     if (action == "add") event = DeviceChangeEvent::Arrival;
     if (action == "remove") event = DeviceChangeEvent::RemoveComplete;
     m_onChange(event, subsystem);
   }
 
+  const UdevLibrary* m_lib;
   std::function<void(DeviceChangeEvent, const QString&)> m_onChange;
   udev* m_udev = nullptr;
   udev_monitor* m_monitor = nullptr;

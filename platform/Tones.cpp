@@ -1,7 +1,10 @@
-// Sine tones through ALSA, with a silent wait as fallback.
+// Sine tones through ALSA, with a silent wait as fallback. libasound is loaded at the first tone:
+// most starts of the program play none, and its loading and relocations cost every start.
 #include "platform/Tones.h"
 
 #include <alsa/asoundlib.h>
+
+#include <QLibrary>
 
 #include <chrono>
 #include <cmath>
@@ -16,13 +19,53 @@ constexpr unsigned kSampleRate = 44100;
 // ALSA reports a missing card on stderr; a missing sound device is normal here.
 void silentAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
+// The ALSA functions a tone needs; all null when the library cannot be loaded.
+struct Alsa {
+  decltype(&snd_lib_error_set_handler) setErrorHandler = nullptr;
+  decltype(&snd_pcm_open) open = nullptr;
+  decltype(&snd_pcm_set_params) setParams = nullptr;
+  decltype(&snd_pcm_writei) writei = nullptr;
+  decltype(&snd_pcm_recover) recover = nullptr;
+  decltype(&snd_pcm_drain) drain = nullptr;
+  decltype(&snd_pcm_close) close = nullptr;
+
+  bool loaded() const {
+    return setErrorHandler && open && setParams && writei && recover && drain && close;
+  }
+};
+
+template <typename Function>
+void resolve(QLibrary& library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(library.resolve(name));
+}
+
+// Loaded once, on the first call, and kept for the life of the process.
+const Alsa* alsa() {
+  static const Alsa functions = [] {
+    Alsa found;
+    QLibrary library(QStringLiteral("asound"), 2);
+    if (!library.load()) return found;
+    resolve(library, "snd_lib_error_set_handler", found.setErrorHandler);
+    resolve(library, "snd_pcm_open", found.open);
+    resolve(library, "snd_pcm_set_params", found.setParams);
+    resolve(library, "snd_pcm_writei", found.writei);
+    resolve(library, "snd_pcm_recover", found.recover);
+    resolve(library, "snd_pcm_drain", found.drain);
+    resolve(library, "snd_pcm_close", found.close);
+    return found;
+  }();
+  return functions.loaded() ? &functions : nullptr;
+}
+
 bool playSine(int frequencyHz, int durationMs) {
-  snd_lib_error_set_handler(silentAlsaErrors);
+  const Alsa* snd = alsa();
+  if (snd == nullptr) return false;
+  snd->setErrorHandler(silentAlsaErrors);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
+  if (snd->open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
   bool played = false;
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
-                         1, 50000) >= 0) {
+  if (snd->setParams(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
+                     50000) >= 0) {
     const auto frames = static_cast<size_t>(kSampleRate) * static_cast<size_t>(durationMs) / 1000;
     std::vector<int16_t> samples(frames);
     const double step = 2.0 * std::numbers::pi * frequencyHz / kSampleRate;
@@ -31,16 +74,16 @@ bool playSine(int frequencyHz, int durationMs) {
     size_t written = 0;
     played = true;
     while (written < frames) {
-      const snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples.data() + written, frames - written);
-      if (n < 0 && snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) {
+      const snd_pcm_sframes_t n = snd->writei(pcm, samples.data() + written, frames - written);
+      if (n < 0 && snd->recover(pcm, static_cast<int>(n), 1) < 0) {
         played = false;
         break;
       }
       if (n > 0) written += static_cast<size_t>(n);
     }
-    if (played) snd_pcm_drain(pcm);
+    if (played) snd->drain(pcm);
   }
-  snd_pcm_close(pcm);
+  snd->close(pcm);
   return played;
 }
 

@@ -33,11 +33,12 @@ done
 lintian --fail-on error,warning --display-info "$out"/zorvaflash_"$version"_*.changes ||
   fail "lintian found errors or warnings"
 
-# Depends: computed by dpkg-shlibdeps (versioned), plus the plugins it cannot see and the
-# maker's libraries as a virtual package that any package of them provides.
+# Depends: computed by dpkg-shlibdeps (versioned), plus the plugins and the libraries loaded on
+# first use that it cannot see, and the maker's libraries as a virtual package that any package
+# of them provides.
 gui_depends="$(dpkg-deb -f "${deb[gui]}" Depends)"
 for package in 'libc6 (>=' 'libstdc++6 (>=' 'libgcc-s1 (>=' 'libqt6widgets6 (>=' libqt6sql6-sqlite \
-  qt6-qpa-plugins zorvaflash-maker-libraries; do
+  qt6-qpa-plugins libasound2 libudev1 zorvaflash-maker-libraries; do
   grep -qF "$package" <<<"$gui_depends" || fail "zorvaflash-gui does not depend on $package: $gui_depends"
 done
 grep -q zorvaflash-simulator <<<"$gui_depends" && fail "zorvaflash-gui depends on the simulator: $gui_depends"
@@ -48,6 +49,7 @@ done
   fail "zorvaflash-simulator does not provide zorvaflash-maker-libraries"
 cli_depends="$(dpkg-deb -f "${deb[cli]}" Depends)"
 grep -q zorvaflash-maker-libraries <<<"$cli_depends" || fail "zorvaflash-cli lacks the maker's libraries: $cli_depends"
+grep -q libudev1 <<<"$cli_depends" || fail "zorvaflash-cli lacks udev for watch: $cli_depends"
 grep -qE 'libqt6(widgets|gui)6|qt6-qpa-plugins' <<<"$cli_depends" && fail "zorvaflash-cli needs display libraries: $cli_depends"
 grep -q libqt6sql6-psql <<<"$(dpkg-deb -f "${deb[cli]}" Recommends)" || fail "zorvaflash-cli does not recommend libqt6sql6-psql"
 for package in gui cli; do
