@@ -3,6 +3,7 @@
 #include "app/FirmwareFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "programming/DeviceFamilies.h"
@@ -35,7 +36,13 @@ bool FirmwareFolder::holdsFirmware(const QString& folder) {
   return isFile(QStringLiteral("readme.txt"));
 }
 
-bool FirmwareFolder::currentHoldsFirmware() const { return holdsFirmware(m_current.get()); }
+bool FirmwareFolder::currentHoldsFirmware() const {
+  // A name that is not valid text cannot be spelled as a path, but the current folder can still
+  // be looked into from inside.
+  const QString current = m_current.get();
+  const bool spellable = QFile::encodeName(current) == m_current.native();
+  return holdsFirmware(spellable ? current : QStringLiteral("."));
+}
 
 QStringList FirmwareFolder::recentFolders() const {
   QStringList result;

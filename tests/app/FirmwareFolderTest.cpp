@@ -7,7 +7,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/FirmwareFolder.h"
 #include "mocks/FakePlatform.h"
@@ -150,6 +154,33 @@ TEST_F(FirmwareFolderTest, ToleratesDamagedSettings) {
   const QString fw = folderWith(u"fw"_s);
   m_settings.setValue(u"recentFolders"_s, QStringList{QString(), fw, fw, u"relative"_s});
   EXPECT_EQ(m_folder.recentFolders(), QStringList{fw});
+}
+
+}  // namespace
+
+namespace {
+
+// Started inside a folder whose name is not valid text, the wizard still sees the firmware there.
+TEST(FirmwareFolderBytes, TheCurrentFolderIsLookedIntoWhateverItsName) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QByteArray folder = QFile::encodeName(root.path()) + "/caf\xe9";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const QByteArray readme = folder + "/readme.txt";
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(readme.constData(), "w"), std::fclose);
+  ASSERT_NE(file, nullptr);
+  file.reset();
+  ProcessCurrentFolder current;
+  const QByteArray before = current.native();
+  current.setNative(folder);
+  QSettings settings(root.filePath(u"settings.ini"_s), QSettings::IniFormat);
+
+  const bool holds = FirmwareFolder(current, settings).currentHoldsFirmware();
+  current.setNative(before);
+  ::unlink(readme.constData());
+  ::rmdir(folder.constData());
+
+  EXPECT_TRUE(holds);
 }
 
 }  // namespace

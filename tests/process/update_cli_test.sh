@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # zorvaflash-update as a real process over the simulated bench: list, update with its exit codes
 # and JSON, the refusal without --yes, Ctrl+C during programming, a run killed part-way, the
-# production loop with a device plugged in by zorvaflash-bench; its manners (results on stdout,
-# the rest on stderr, a terminal's live line, hostile names, quiet and verbose, German), and a
-# reader that goes away or never reads.
+# production loop with a device plugged in by zorvaflash-bench and plugged again, a device swapped
+# during a run and during the question, a lock that cannot be used, a folder named in Latin-1;
+# its manners (results on stdout, the rest on stderr, a terminal's live line, hostile names,
+# quiet and verbose, German), and a reader that goes away or never reads.
 set -u
 program="$1"
 bench_tool="$2"
@@ -25,6 +26,11 @@ update() { timeout 120 "$program" --folder "$scratch/fw" "$@"; }
 wait_for() {
   for _ in $(seq 600); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
   fail "never saw '$2' in $1:"; cat "$1"; return 1
+}
+# Waits until the file holds the pattern on at least this many lines.
+wait_for_count() {
+  for _ in $(seq 600); do [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ] && return 0; sleep 0.1; done
+  fail "never saw '$2' $3 times in $1:"; cat "$1"; return 1
 }
 for device in compact pcie_dual marvo marvo2 marvo_pci light spare_marvo; do
   bench set "$device" program_ms 200
@@ -288,6 +294,110 @@ status=$?
   fail "watch programmed other than the plugged device: $(cat "$scratch/watch")"
 grep -q '"outcome":"updated","package":"marvo","serial":"310977".*"event":"summary"' "$scratch/watch" ||
   fail "watch summary: $(cat "$scratch/watch")"
+
+# watch: a device whose run failed is programmed again when plugged again at once; one back from
+# its successful run's restart is left, and a second device with the driver and serial of an
+# attached one is reported and not programmed. Each ignored plug says why.
+bench unplug spare_marvo
+bench set spare_marvo result 3
+"$program" --folder "$scratch/fw" watch --json >"$scratch/watch2" 2>&1 &
+pid=$!
+wait_for "$scratch/watch2" '"event":"waiting"'
+bench plug spare_marvo
+wait_for "$scratch/watch2" '"outcome":"programming-failed".*"event":"summary"'
+bench set spare_marvo result 0
+bench unplug spare_marvo
+wait_for "$scratch/watch2" '"event":"unplugged"'
+bench plug spare_marvo
+wait_for_count "$scratch/watch2" '"event":"summary"' 2
+bench unplug spare_marvo
+wait_for_count "$scratch/watch2" '"event":"unplugged"' 2
+bench plug spare_marvo
+wait_for "$scratch/watch2" 'back from the restart after its update'
+bench unplug spare_marvo
+bench set spare_marvo serial 310552
+bench plug spare_marvo
+wait_for "$scratch/watch2" 'another attached device has the same driver and serial'
+kill -INT $pid
+wait $pid
+[ "$(grep -c '"event":"device-started"' "$scratch/watch2")" -eq 2 ] ||
+  fail "watch did not program the failed device exactly once more: $(cat "$scratch/watch2")"
+grep '"event":"summary"' "$scratch/watch2" | tail -1 | grep -q '"library_code":0,.*"exit_code":0' ||
+  fail "the device plugged again after its failure was not programmed: $(cat "$scratch/watch2")"
+[ "$(grep -c '"event":"ignored"' "$scratch/watch2")" -eq 2 ] ||
+  fail "watch did not report each ignored plug: $(cat "$scratch/watch2")"
+bench unplug spare_marvo
+bench set spare_marvo serial 310977
+
+# A device swapped in at a chosen one's index while another is written: the newcomer is not
+# written, the chosen one is reported as no longer attached, every chosen device is restarted.
+bench set spare_marvo index 0
+bench set compact program_ms 3000
+"$program" --folder "$scratch/fw" update 104217 310552 --yes >"$scratch/swap" 2>&1 &
+pid=$!
+wait_for "$scratch/swap" "Writing block 1 "
+bench unplug marvo
+bench plug spare_marvo
+wait $pid
+status=$?
+[ $status -eq 1 ] || fail "a run with a swapped device exited with $status, not 1"
+grep -q 'serial 310977' "$scratch/swap" && fail "the device swapped in was written: $(cat "$scratch/swap")"
+grep -q '310552.*not programmed: it is no longer attached at index 0' "$scratch/swap" ||
+  fail "the swapped device's result: $(cat "$scratch/swap")"
+grep -Eq '104217 .* (updated|programmed; reports)' "$scratch/swap" ||
+  fail "the device being written was not finished: $(cat "$scratch/swap")"
+
+# The same swap while the question waits, on a terminal: the answer comes after the swap.
+bench unplug spare_marvo
+bench plug marvo
+python3 - "$program" "$scratch/fw" "$bench_tool" "$ZORVAFLASH_BENCH" >"$scratch/asked" <<'PY'
+import os, pty, subprocess, sys, time
+program, folder, tool, bench = sys.argv[1:5]
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(program, [program, "--folder", folder, "update", "310552"])
+out = b""
+deadline = time.time() + 60
+while b"[y/N]" not in out and time.time() < deadline:
+    out += os.read(fd, 4096)
+for args in (["unplug", "marvo"], ["plug", "spare_marvo"]):
+    subprocess.run([tool, "--bench", bench] + args, check=True, stdout=subprocess.DEVNULL)
+os.write(fd, b"y\n")
+while True:
+    try:
+        chunk = os.read(fd, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    out += chunk
+_, status = os.waitpid(pid, 0)
+sys.stdout.write(out.decode("utf-8", "replace"))
+print("exit", os.waitstatus_to_exitcode(status))
+PY
+grep -q 'exit 1' "$scratch/asked" || fail "a swap during the question did not exit 1: $(cat "$scratch/asked")"
+grep -q 'serial 310977' "$scratch/asked" && fail "the device swapped in during the question was written"
+grep -q '310552.*not programmed: it is no longer attached at index 0' "$scratch/asked" ||
+  fail "the result after a swap during the question: $(cat "$scratch/asked")"
+bench unplug spare_marvo
+bench set spare_marvo index 3
+bench plug marvo
+
+# A lock that cannot be used refuses the run: exit 3, the path and the way out on stderr,
+# nothing programmed.
+mkfifo "$scratch/planted.lock"
+ZORVAFLASH_RUN_LOCK="$scratch/planted.lock" update update 104217 --yes >"$scratch/out" 2>"$scratch/err"
+[ $? -eq 3 ] || fail "a FIFO as the run lock did not exit 3"
+grep -q "$scratch/planted.lock.*ZORVAFLASH_RUN_LOCK" "$scratch/err" ||
+  fail "the refusal does not name the lock and the way out: $(cat "$scratch/err")"
+grep -q 'Writing block' "$scratch/out" && fail "a run without its lock programmed a device"
+
+# A firmware folder whose name is not valid UTF-8, with packages in two subfolders: the run
+# goes back to it after each.
+odd="$scratch/$(printf 'caf\351')"
+cp -R "$scratch/fw" "$odd"
+timeout 120 "$program" --folder "$odd" update 310552 312907 --yes >"$scratch/odd" 2>&1
+[ $? -eq 0 ] || fail "a run in a folder named in Latin-1 failed: $(cat "$scratch/odd")"
 
 # Every run is in the history the wizard shows.
 [ -s "$XDG_STATE_HOME/zorvaflash/history.sqlite" ] || fail "no history was written"
