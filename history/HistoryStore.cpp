@@ -275,35 +275,43 @@ HistoryStore::Result HistoryStore::applyRecord(QSqlQuery& query, qint64 run,
   return {};
 }
 
-HistoryStore::Result HistoryStore::apply(const QString& runId, const QList<QJsonObject>& records) {
+HistoryStore::Result HistoryStore::apply(const QList<RunRecords>& runs) {
   if (Result opened = open(); opened.kind != Result::Done) return opened;
+  // One transaction for them all: a start that replays many runs waits for one commit.
   return inTransaction([&](QSqlQuery& query) -> Result {
-    for (const QJsonObject& record : records) {
-      if (record.value(QStringLiteral("kind")).toString() != u"begin") continue;
-      query.prepare(QStringLiteral(
-          "INSERT INTO runs (uuid, started, folder, bench, state) VALUES (?, ?, ?, ?, 'started')"
-          " ON CONFLICT (uuid) DO NOTHING"));
-      query.addBindValue(runId);
-      query.addBindValue(record.value(QStringLiteral("started")).toString(QStringLiteral("")));
-      query.addBindValue(record.value(QStringLiteral("folder")).toString(QStringLiteral("")));
-      query.addBindValue(record.value(QStringLiteral("bench")).toString());
-      if (!query.exec()) return failure(query.lastError());
-    }
-    query.prepare(QStringLiteral("SELECT id FROM runs WHERE uuid = ?"));
-    query.addBindValue(runId);
-    if (!query.exec()) return failure(query.lastError());
-    if (!query.next())
-      return {Result::Failed,
-              QCoreApplication::translate("HistoryStore", "the journal of run %1 has no start")
-                  .arg(runId),
-              {}};
-    const qint64 run = query.value(0).toLongLong();
-    query.finish();
-    for (const QJsonObject& record : records)
-      if (Result applied = applyRecord(query, run, record); applied.kind != Result::Done)
-        return applied;
+    for (const RunRecords& run : runs)
+      if (Result applied = applyRun(query, run); applied.kind != Result::Done) return applied;
     return {};
   });
+}
+
+HistoryStore::Result HistoryStore::applyRun(QSqlQuery& query, const RunRecords& run) {
+  const QString& runId = run.runId;
+  for (const QJsonObject& record : run.records) {
+    if (record.value(QStringLiteral("kind")).toString() != u"begin") continue;
+    query.prepare(QStringLiteral(
+        "INSERT INTO runs (uuid, started, folder, bench, state) VALUES (?, ?, ?, ?, 'started')"
+        " ON CONFLICT (uuid) DO NOTHING"));
+    query.addBindValue(runId);
+    query.addBindValue(record.value(QStringLiteral("started")).toString(QStringLiteral("")));
+    query.addBindValue(record.value(QStringLiteral("folder")).toString(QStringLiteral("")));
+    query.addBindValue(record.value(QStringLiteral("bench")).toString());
+    if (!query.exec()) return failure(query.lastError());
+  }
+  query.prepare(QStringLiteral("SELECT id FROM runs WHERE uuid = ?"));
+  query.addBindValue(runId);
+  if (!query.exec()) return failure(query.lastError());
+  if (!query.next())
+    return {Result::Failed,
+            QCoreApplication::translate("HistoryStore", "the journal of run %1 has no start")
+                .arg(runId),
+            {}};
+  const qint64 id = query.value(0).toLongLong();
+  query.finish();
+  for (const QJsonObject& record : run.records)
+    if (Result applied = applyRecord(query, id, record); applied.kind != Result::Done)
+      return applied;
+  return {};
 }
 
 HistoryStore::Result HistoryStore::settleUnfinished(const QString& bench, const QString& before,

@@ -40,9 +40,17 @@ class HistoryStore {
   HistoryStore(const HistoryStore&) = delete;
   HistoryStore& operator=(const HistoryStore&) = delete;
 
-  // Applies the records of the run `runId`, in order, in one transaction; `records` may start
-  // part-way through the run's journal when the earlier ones are applied already.
-  Result apply(const QString& runId, const QList<QJsonObject>& records);
+  // The records of one run, in order; they may start part-way through the run's journal when
+  // the earlier ones are applied already.
+  struct RunRecords {
+    QString runId;
+    QList<QJsonObject> records;
+  };
+  // Applies the records of every run in `runs`, in order, in one transaction.
+  Result apply(const QList<RunRecords>& runs);
+  Result apply(const QString& runId, const QList<QJsonObject>& records) {
+    return apply(QList<RunRecords>{{runId, records}});
+  }
   // Marks the runs of `bench` begun before `before` (ISO time) that never ended, except `live`:
   // the device being programmed becomes "interrupted", those not reached "not-reached".
   // `marked` hears how many runs that were.
@@ -81,6 +89,7 @@ class HistoryStore {
   Result open();
   Result migrate();
   Result inTransaction(const std::function<Result(QSqlQuery&)>& body);
+  Result applyRun(QSqlQuery& query, const RunRecords& run);
   Result applyRecord(QSqlQuery& query, qint64 run, const QJsonObject& record);
   Result upsertDevice(QSqlQuery& query, qint64 run, const QString& started, const QString& folder,
                       int position, int seq, const QJsonObject& device);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "history/HistoryStore.h"
 #include "platform/LogCategories.h"
@@ -304,28 +305,27 @@ class JournalledHistory::Writer {
     return settled;
   }
 
-  // Applies every run's unapplied records in order; stops at the first the store refuses.
+  // Applies every run's unapplied records, in order and in one transaction.
   HistoryStore::Result applyRuns() {
-    for (;;) {
-      std::shared_ptr<Run> run;
-      QList<QJsonObject> pending;
-      {
-        std::lock_guard lock(m_mutex);
-        for (const auto& candidate : m_runs)
-          if (candidate->applied < candidate->records.size() ||
-              (candidate->claim && candidate->applied == candidate->records.size())) {
-            run = candidate;
-            pending = candidate->records.mid(candidate->applied);
-            break;
-          }
-      }
-      if (!run) return {};
-      if (!pending.isEmpty())
-        if (HistoryStore::Result applied = store().apply(run->id, pending);
-            applied.kind != HistoryStore::Result::Done)
-          return applied;
+    std::vector<std::pair<std::shared_ptr<Run>, qsizetype>> batch;
+    QList<HistoryStore::RunRecords> pending;
+    {
       std::lock_guard lock(m_mutex);
-      run->applied += pending.size();
+      for (const auto& run : m_runs) {
+        const qsizetype count = run->records.size() - run->applied;
+        // A claimed file is let go (or removed) even when it holds nothing new.
+        if (count == 0 && !run->claim) continue;
+        batch.emplace_back(run, count);
+        if (count > 0) pending.append({run->id, run->records.mid(run->applied)});
+      }
+    }
+    if (!pending.isEmpty())
+      if (HistoryStore::Result applied = store().apply(pending);
+          applied.kind != HistoryStore::Result::Done)
+        return applied;
+    std::lock_guard lock(m_mutex);
+    for (const auto& [run, count] : batch) {
+      run->applied += count;
       // A run that has ended and is all in the store leaves the journal; an unfinished run of
       // an ended process stays in it, for the start that settles it.
       const bool finished = run->ended && run->applied == run->records.size();
@@ -340,6 +340,7 @@ class JournalledHistory::Writer {
         std::erase(m_runs, run);
       }
     }
+    return {};
   }
 
   // Lives on the owner's thread; calls queued to it are dropped when the history goes.
