@@ -396,8 +396,8 @@ grep -q 'Writing block' "$scratch/out" && fail "a run without its lock programme
 # goes back to it after each.
 odd="$scratch/$(printf 'caf\351')"
 cp -R "$scratch/fw" "$odd"
-timeout 120 "$program" --folder "$odd" update 310552 312907 --yes >"$scratch/odd" 2>&1
-[ $? -eq 0 ] || fail "a run in a folder named in Latin-1 failed: $(cat "$scratch/odd")"
+timeout 120 "$program" --folder "$odd" update 310552 312907 --yes >"$scratch/odd" 2>&1 ||
+  fail "a run in a folder named in Latin-1 failed: $(cat "$scratch/odd")"
 
 # Every run is in the history the wizard shows.
 [ -s "$XDG_STATE_HOME/zorvaflash/history.sqlite" ] || fail "no history was written"
