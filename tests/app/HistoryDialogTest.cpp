@@ -146,7 +146,7 @@ TEST_F(HistoryDialogTest, ShowsEveryColumnInFullAtALargeFont) {
     DeviceResult d = device("Vandrel Marvo", "310552");
     d.outcome = DeviceOutcome::NoPackage;
     d.afterRestart = AfterRestart::NotChecked;
-    SqliteUpdateHistory history(path());
+    JournalledHistory history(StoreAddress::parse(path()), journal());
     history.beginRun(kTime, QStringLiteral("/bench"), {});
     history.endRun({d});
     ASSERT_TRUE(history.waitUntilWritten(10s));
@@ -159,6 +159,7 @@ TEST_F(HistoryDialogTest, ShowsEveryColumnInFullAtALargeFont) {
     HistoryDialog dialog(path());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(read(dialog));
     const QTableView* table = dialog.table();
     ASSERT_EQ(table->model()->rowCount(), 1);
     const QHeaderView* header = table->horizontalHeader();

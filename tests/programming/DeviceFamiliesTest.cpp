@@ -84,6 +84,8 @@ class KeptList : public DeviceListUpdater {
  public:
   void UpdateDeviceList() override {}
   void setDoNotUpdateList(bool) override {}
+  bool devicesChangedSinceRead() const override { return false; }
+  QList<DeviceRow> readAttachedDevices() override { return {}; }
 };
 
 TEST(DeviceFamilies, AFamilyAddedToTheRegistryIsResolvedProgrammedAndRestartedByTheRun) {

@@ -40,8 +40,9 @@ class FixedResolver : public PackageResolver {
     whileResolving(row.deviceIndex());
     return QStringLiteral("currentdir");
   }
-  void apply(const QString&, DeviceFamily) override {
+  bool apply(const DeviceRow&, const QString&) override {
     if (!subfolder.isEmpty()) m_folder.set(subfolder);
+    return true;
   }
   QString subfolder;
   std::function<void(int)> whileResolving = [](int) {};
@@ -102,7 +103,7 @@ class WritePathRun {
   FakeDriverLibrary driver;
   FakeDeviceListView list;
   FakeScreenCursor cursor;
-  DeviceListRebuild rebuild{driver, list, cursor};
+  DeviceListRebuild rebuild{driver, list, cursor, DeviceFamilies::builtIn()};
   testing::NiceMock<MockDunroFlashLibrary> dunro;
   testing::NiceMock<MockZorvaFlashLibrary> zorva;
   FakeCurrentFolder fakeFolder;
