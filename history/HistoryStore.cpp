@@ -211,13 +211,12 @@ HistoryStore::Result HistoryStore::migrate() {
   }
 }
 
-HistoryStore::Result HistoryStore::upsertDevice(QSqlQuery& query, qint64 run,
-                                                const QString& started, const QString& folder,
+// `run` is the run's id, start and folder.
+HistoryStore::Result HistoryStore::upsertDevice(QSqlQuery& query, const QVariantList& run,
                                                 int position, int seq, const QJsonObject& device) {
-  if (!query.prepare(QString::fromLatin1(kUpsertDevice))) return failure(query.lastError());
   for (const QVariant& v :
-       {QVariant(run), QVariant(position), QVariant(started), QVariant(folder),
-        notNullText(device, "device"), notNullText(device, "serial"),
+       {run.value(0), QVariant(position), run.value(1), run.value(2), notNullText(device, "device"),
+        notNullText(device, "serial"),
         QVariant(device.value(QStringLiteral("device_index")).toInt()),
         notNullText(device, "driver"), value(device, "firmware_before"), value(device, "package"),
         notNullText(device, "outcome"), value(device, "library_code"),
@@ -226,28 +225,22 @@ HistoryStore::Result HistoryStore::upsertDevice(QSqlQuery& query, qint64 run,
   return query.exec() ? Result{} : failure(query.lastError());
 }
 
-HistoryStore::Result HistoryStore::applyRecord(QSqlQuery& query, qint64 run,
+HistoryStore::Result HistoryStore::applyRecord(QSqlQuery& query, QSqlQuery& upsert,
+                                               const QVariantList& runRow,
                                                const QJsonObject& record) {
   const QString kind = record.value(QStringLiteral("kind")).toString();
   const int seq = record.value(QStringLiteral("seq")).toInt();
-  query.prepare(QStringLiteral("SELECT started, folder FROM runs WHERE id = ?"));
-  query.addBindValue(run);
-  if (!query.exec() || !query.next()) return failure(query.lastError());
-  const QString started = query.value(0).toString();
-  const QString folder = query.value(1).toString();
-  query.finish();
+  const qint64 run = runRow.value(0).toLongLong();
   auto upsertAll = [&](const QJsonArray& devices) -> Result {
     for (qsizetype i = 0; i < devices.size(); ++i)
-      if (Result r = upsertDevice(query, run, started, folder, static_cast<int>(i), seq,
-                                  devices[i].toObject());
+      if (Result r = upsertDevice(upsert, runRow, static_cast<int>(i), seq, devices[i].toObject());
           r.kind != Result::Done)
         return r;
     return {};
   };
   if (kind == u"begin") return upsertAll(record.value(QStringLiteral("devices")).toArray());
   if (kind == u"device")
-    return upsertDevice(query, run, started, folder,
-                        record.value(QStringLiteral("position")).toInt(), seq,
+    return upsertDevice(upsert, runRow, record.value(QStringLiteral("position")).toInt(), seq,
                         record.value(QStringLiteral("device")).toObject());
   if (kind == u"end") {
     if (Result r = upsertAll(record.value(QStringLiteral("devices")).toArray());
@@ -279,13 +272,17 @@ HistoryStore::Result HistoryStore::apply(const QList<RunRecords>& runs) {
   if (Result opened = open(); opened.kind != Result::Done) return opened;
   // One transaction for them all: a start that replays many runs waits for one commit.
   return inTransaction([&](QSqlQuery& query) -> Result {
+    QSqlQuery upsert(QSqlDatabase::database(m_connection, false));
+    if (!upsert.prepare(QString::fromLatin1(kUpsertDevice))) return failure(upsert.lastError());
     for (const RunRecords& run : runs)
-      if (Result applied = applyRun(query, run); applied.kind != Result::Done) return applied;
+      if (Result applied = applyRun(query, upsert, run); applied.kind != Result::Done)
+        return applied;
     return {};
   });
 }
 
-HistoryStore::Result HistoryStore::applyRun(QSqlQuery& query, const RunRecords& run) {
+HistoryStore::Result HistoryStore::applyRun(QSqlQuery& query, QSqlQuery& upsert,
+                                            const RunRecords& run) {
   const QString& runId = run.runId;
   for (const QJsonObject& record : run.records) {
     if (record.value(QStringLiteral("kind")).toString() != u"begin") continue;
@@ -298,7 +295,7 @@ HistoryStore::Result HistoryStore::applyRun(QSqlQuery& query, const RunRecords& 
     query.addBindValue(record.value(QStringLiteral("bench")).toString());
     if (!query.exec()) return failure(query.lastError());
   }
-  query.prepare(QStringLiteral("SELECT id FROM runs WHERE uuid = ?"));
+  query.prepare(QStringLiteral("SELECT id, started, folder FROM runs WHERE uuid = ?"));
   query.addBindValue(runId);
   if (!query.exec()) return failure(query.lastError());
   if (!query.next())
@@ -306,10 +303,11 @@ HistoryStore::Result HistoryStore::applyRun(QSqlQuery& query, const RunRecords& 
             QCoreApplication::translate("HistoryStore", "the journal of run %1 has no start")
                 .arg(runId),
             {}};
-  const qint64 id = query.value(0).toLongLong();
+  const QVariantList runRow{query.value(0).toLongLong(), query.value(1).toString(),
+                            query.value(2).toString()};
   query.finish();
   for (const QJsonObject& record : run.records)
-    if (Result applied = applyRecord(query, id, record); applied.kind != Result::Done)
+    if (Result applied = applyRecord(query, upsert, runRow, record); applied.kind != Result::Done)
       return applied;
   return {};
 }

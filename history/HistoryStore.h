@@ -89,10 +89,12 @@ class HistoryStore {
   Result open();
   Result migrate();
   Result inTransaction(const std::function<Result(QSqlQuery&)>& body);
-  Result applyRun(QSqlQuery& query, const RunRecords& run);
-  Result applyRecord(QSqlQuery& query, qint64 run, const QJsonObject& record);
-  Result upsertDevice(QSqlQuery& query, qint64 run, const QString& started, const QString& folder,
-                      int position, int seq, const QJsonObject& device);
+  // `upsert` is kUpsertDevice, prepared once per transaction.
+  Result applyRun(QSqlQuery& query, QSqlQuery& upsert, const RunRecords& run);
+  Result applyRecord(QSqlQuery& query, QSqlQuery& upsert, const QVariantList& run,
+                     const QJsonObject& record);
+  Result upsertDevice(QSqlQuery& upsert, const QVariantList& run, int position, int seq,
+                      const QJsonObject& device);
 
   StoreAddress m_address;
   QString m_connection;

@@ -527,6 +527,28 @@ class ExclusiveHolder {
   std::thread m_thread;
 };
 
+// The warnings the history logs while it lives.
+class CapturedWarnings {
+ public:
+  CapturedWarnings() {
+    s_lines = &lines;
+    m_previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+          if (type == QtWarningMsg && QLatin1StringView(context.category) == u"zorvaflash.history")
+            *s_lines << text;
+        });
+  }
+  ~CapturedWarnings() {
+    qInstallMessageHandler(m_previous);
+    s_lines = nullptr;
+  }
+  QStringList lines;
+
+ private:
+  static inline QStringList* s_lines = nullptr;
+  QtMessageHandler m_previous = nullptr;
+};
+
 // Another program holding the database keeps no caller waiting: the writes wait in their order
 // and are written once it lets go, also while the history is being destroyed, as at an orderly
 // exit; one that never lets go costs the exit a bounded wait, and its writes wait in the journal
@@ -565,9 +587,16 @@ TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
   }
   {
     ExclusiveHolder other(path());
-    JournalledHistory history(StoreAddress::parse(path()), journal());
-    history.beginRun(kTime, QStringLiteral("/f"), {device("C", "3", DeviceOutcome::Pending)});
-  }  // left after JournalledHistory::kDrainTime
+    CapturedWarnings warnings;
+    {
+      JournalledHistory history(StoreAddress::parse(path()), journal());
+      history.beginRun(kTime, QStringLiteral("/f"), {device("C", "3", DeviceOutcome::Pending)});
+    }  // left after JournalledHistory::kDrainTime
+    // Said once, naming where the rows wait and who sends them.
+    ASSERT_EQ(warnings.lines.size(), 1) << warnings.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.lines.first().contains(journal()));
+    EXPECT_TRUE(warnings.lines.first().contains(u"the next start"));
+  }
   EXPECT_EQ(column(path(), QStringLiteral("device || ' ' || outcome")),
             (QStringList{QStringLiteral("A updated"), QStringLiteral("B pending")}));
   // The first run and B's never ended; C's never reached the store.
