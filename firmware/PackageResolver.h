@@ -19,4 +19,7 @@ class PackageResolver {
   // entered, the FolderError propagates and nothing is selected. Returns whether a package was
   // selected: not for FirmwareTag::unknown, any other text, or a driver no library serves.
   virtual bool apply(const DeviceRow& row, const QString& tag) = 0;
+  // The caption of the release-notes button of a tag: "Release Notes" for the working folder,
+  // the devices a package subfolder is for, "unknown" for any other text (exact comparison).
+  virtual QString releaseNotesCaption(const QString& tag) const = 0;
 };

@@ -1,27 +1,9 @@
-// Release-notes captions, the sorted folder list and the notes file's path.
+// The sorted folder list and the notes file's path.
 #include "firmware/ReleaseNotes.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 
 #include "firmware/FirmwarePackages.h"
-
-QString GetReleaseNotesCaption(const QString& tag) {
-  struct Caption {
-    QString tag;
-    QString caption;
-  };
-  static const Caption captions[] = {
-      {FirmwareTag::currentDir, QCoreApplication::translate("ReleaseNotes", "Release Notes")},
-      {QStringLiteral("marvo"), QStringLiteral("Vandrel Marvo/Rastel/Gorvin/Plexo")},
-      {QStringLiteral("marvov2"), QStringLiteral("Vandrel Marvo v2/Plexo Light/Mini Tarn")},
-      {QStringLiteral("mzorva"), QStringLiteral("Vandrel Faldor/Gorvin v2/Nimbet")},
-  };
-  for (const Caption& c : captions)
-    if (c.tag == tag) return c.caption;
-  return QCoreApplication::translate("ReleaseNotes", "unknown");
-}
 
 void addSortedIgnoringCase(QStringList& list, const QString& entry) {
   const auto position =

@@ -1,12 +1,9 @@
-// The release notes of a firmware folder: the button caption for its tag, the list of folders
-// the page offers, and where the notes file lies.
+// The release notes of a firmware folder: the list of folders the page offers, and where the
+// notes file lies. A folder's button caption comes from the package resolver.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-
-// Caption of the button for a firmware folder tag; exact, case-sensitive match, else "unknown".
-QString GetReleaseNotesCaption(const QString& tag);
 
 // Adds `entry` to `list`, which is kept sorted ascending with letter case ignored; an entry that
 // the list already holds (letter case ignored) is not added again.

@@ -21,6 +21,6 @@ void rebuildReleaseNotesButtons(const DeviceRows& devices, PackageResolver& pack
   }
   for (qsizetype i = 0; i < releaseNotesList.size(); ++i) {
     const QString& tag = releaseNotesList.at(i);
-    buttons.addButton(tag, GetReleaseNotesCaption(tag), releaseNotesButtonGeometry(i));
+    buttons.addButton(tag, packages.releaseNotesCaption(tag), releaseNotesButtonGeometry(i));
   }
 }

@@ -35,3 +35,11 @@ bool DeviceFamilies::isPackageFolder(const QString& tag) const {
       if (package.tag == tag) return true;
   return false;
 }
+
+QString DeviceFamilies::folderCaption(const QString& tag) const {
+  if (tag == FirmwareTag::currentDir) return {};
+  for (const DeviceFamily* family : m_families)
+    for (const PackageLocation& package : family->packages())
+      if (package.tag == tag) return package.caption;
+  return {};
+}

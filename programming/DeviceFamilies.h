@@ -26,6 +26,8 @@ class DeviceFamilies : public DriverNames {
   QString canonicalDriverName(QByteArrayView reported) const override;
   // Whether `tag` names a package subfolder of any family (exact comparison).
   bool isPackageFolder(const QString& tag) const;
+  // The release-notes caption of a package subfolder; empty for any other tag.
+  QString folderCaption(const QString& tag) const;
 
  private:
   QList<const DeviceFamily*> m_families;

@@ -16,7 +16,8 @@ bool DeviceFamily::startsWithIgnoringAsciiCase(QByteArrayView reported, QByteArr
   return true;
 }
 
-PackageLocation DeviceFamily::inSubfolder(const QString& tag, const QString& iniName) {
+PackageLocation DeviceFamily::inSubfolder(const QString& tag, const QString& iniName,
+                                          const QString& caption) {
   // The libraries take the backslash as the folder separator.
-  return {tag + u'\\' + iniName, tag};
+  return {tag + u'\\' + iniName, tag, caption};
 }

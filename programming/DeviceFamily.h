@@ -17,6 +17,7 @@
 struct PackageLocation {
   QString iniPath;  // relative to the current folder, backslash-separated as the libraries take it
   QString tag;      // the result when this INI file fits the device
+  QString caption;  // a subfolder's release-notes button: the devices its firmware is for
 };
 
 // A family holds no state: every library call goes to the family's library among the
@@ -56,5 +57,6 @@ class DeviceFamily {
   // Whether it does when the case of ASCII letters is ignored.
   static bool startsWithIgnoringAsciiCase(QByteArrayView reported, QByteArrayView prefix);
   // A package in a subfolder of the working folder.
-  static PackageLocation inSubfolder(const QString& tag, const QString& iniName);
+  static PackageLocation inSubfolder(const QString& tag, const QString& iniName,
+                                     const QString& caption);
 };

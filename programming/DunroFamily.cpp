@@ -18,9 +18,11 @@ class DunroFamily : public DeviceFamily {
   const QList<PackageLocation>& packages() const override {
     // "marvo" is tried before "marvov2".
     static const QList<PackageLocation> packages = {
-        {kIniName, FirmwareTag::currentDir},
-        inSubfolder(QStringLiteral("marvo"), kIniName),
-        inSubfolder(QStringLiteral("marvov2"), kIniName),
+        {kIniName, FirmwareTag::currentDir, QString()},
+        inSubfolder(QStringLiteral("marvo"), kIniName,
+                    QStringLiteral("Vandrel Marvo/Rastel/Gorvin/Plexo")),
+        inSubfolder(QStringLiteral("marvov2"), kIniName,
+                    QStringLiteral("Vandrel Marvo v2/Plexo Light/Mini Tarn")),
     };
     return packages;
   }

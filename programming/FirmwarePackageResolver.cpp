@@ -1,6 +1,8 @@
 // Resolution and selection through the family that serves the row's driver.
 #include "programming/FirmwarePackageResolver.h"
 
+#include <QCoreApplication>
+
 #include "firmware/FirmwarePackages.h"
 
 QString FirmwarePackageResolver::resolve(const DeviceRow& row) {
@@ -17,4 +19,11 @@ bool FirmwarePackageResolver::apply(const DeviceRow& row, const QString& tag) {
     return false;
   family->selectPackage(m_libraries);
   return true;
+}
+
+QString FirmwarePackageResolver::releaseNotesCaption(const QString& tag) const {
+  if (tag == FirmwareTag::currentDir)
+    return QCoreApplication::translate("ReleaseNotes", "Release Notes");
+  const QString caption = m_families.folderCaption(tag);
+  return caption.isEmpty() ? QCoreApplication::translate("ReleaseNotes", "unknown") : caption;
 }

@@ -15,6 +15,7 @@ class FirmwarePackageResolver : public PackageResolver {
 
   QString resolve(const DeviceRow& row) override;
   bool apply(const DeviceRow& row, const QString& tag) override;
+  QString releaseNotesCaption(const QString& tag) const override;
 
  private:
   FlashLibraries m_libraries;

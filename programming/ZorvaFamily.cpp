@@ -21,8 +21,9 @@ class ZorvaFamily : public DeviceFamily {
   QStringList driverNames() const override { return {kTolmi, kTolmir}; }
   const QList<PackageLocation>& packages() const override {
     static const QList<PackageLocation> packages = {
-        {kIniName, FirmwareTag::currentDir},
-        inSubfolder(QStringLiteral("mzorva"), kIniName),
+        {kIniName, FirmwareTag::currentDir, QString()},
+        inSubfolder(QStringLiteral("mzorva"), kIniName,
+                    QStringLiteral("Vandrel Faldor/Gorvin v2/Nimbet")),
     };
     return packages;
   }

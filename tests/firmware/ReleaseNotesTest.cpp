@@ -23,6 +23,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 TEST(ReleaseNotesCaption, ExactTagsOnly) {
+  NiceMock<MockDunroFlashLibrary> dunro;
+  NiceMock<MockZorvaFlashLibrary> zorva;
+  FakeCurrentFolder folder;
+  const FirmwarePackageResolver packages({dunro, zorva}, folder);
   const std::vector<std::pair<QString, QString>> cases = {
       {u"currentdir"_s, u"Release Notes"_s},
       {u"marvo"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s},
@@ -34,7 +38,7 @@ TEST(ReleaseNotesCaption, ExactTagsOnly) {
       {QString(), u"unknown"_s},
   };
   for (const auto& [tag, caption] : cases)
-    EXPECT_EQ(GetReleaseNotesCaption(tag), caption) << tag.toStdString();
+    EXPECT_EQ(packages.releaseNotesCaption(tag), caption) << tag.toStdString();
 }
 
 TEST(ReleaseNotesList, StaysSortedIgnoringCaseAndIgnoresDuplicates) {

@@ -35,8 +35,9 @@ class RecordingFamily : public DeviceFamily {
   }
   QStringList driverNames() const override { return {u"vdcan"_s}; }
   const QList<PackageLocation>& packages() const override {
-    static const QList<PackageLocation> packages = {{u"vdcanflash.ini"_s, u"currentdir"_s},
-                                                    inSubfolder(u"mvdcan"_s, u"vdcanflash.ini"_s)};
+    static const QList<PackageLocation> packages = {
+        {u"vdcanflash.ini"_s, u"currentdir"_s, QString()},
+        inSubfolder(u"mvdcan"_s, u"vdcanflash.ini"_s, u"Vandrel VD-CAN"_s)};
     return packages;
   }
   QString iniName() const override { return u"vdcanflash.ini"_s; }
@@ -166,6 +167,10 @@ TEST(DeviceFamilies, EachDriverIsAnsweredByTheFamilyThatServesIt) {
   for (const QString& notAFolder : {u"currentdir"_s, u"unknown"_s, u"MARVO"_s, QString()})
     EXPECT_FALSE(families.isPackageFolder(notAFolder)) << notAFolder.toStdString();
   EXPECT_FALSE(DeviceFamilies::builtIn().isPackageFolder(u"mvdcan"_s));
+  // A new family's package folder brings its release-notes caption.
+  EXPECT_EQ(families.folderCaption(u"mvdcan"_s), u"Vandrel VD-CAN");
+  EXPECT_EQ(families.folderCaption(u"currentdir"_s), QString());
+  EXPECT_EQ(DeviceFamilies::builtIn().folderCaption(u"mvdcan"_s), QString());
 }
 
 }  // namespace

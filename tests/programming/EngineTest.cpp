@@ -211,6 +211,9 @@ class JournalResolver : public PackageResolver {
     return m_real.resolve(row);
   }
   bool apply(const DeviceRow& row, const QString& tag) override { return m_real.apply(row, tag); }
+  QString releaseNotesCaption(const QString& tag) const override {
+    return m_real.releaseNotesCaption(tag);
+  }
 
   // What the matching calls answer for the device the identity calls named.
   int32_t match(const QString& iniPath, int32_t index) const {
