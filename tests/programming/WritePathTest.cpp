@@ -44,6 +44,7 @@ class FixedResolver : public PackageResolver {
     if (!subfolder.isEmpty()) m_folder.set(subfolder);
     return true;
   }
+  QString releaseNotesCaption(const QString& tag) const override { return tag; }
   QString subfolder;
   std::function<void(int)> whileResolving = [](int) {};
 
