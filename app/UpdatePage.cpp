@@ -78,14 +78,13 @@ void UpdatePage::setProgressText(const QString& text) {
   progressBar->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text);
 }
 
-void UpdatePage::appendOutput(const QString& text) { appendToLog(*log, text, m_partialLine); }
+void UpdatePage::appendOutput(const QString& text) { log->appendOutput(text); }
+
+void UpdatePage::startRun() { log->closeOutputLine(); }
 
 void UpdatePage::showOutputSoFar() { log->writeSome(QDeadlineTimer(PlainTextLog::kWriteMs)); }
 
-void UpdatePage::appendOwnLine(const QString& line) {
-  log->appendLine(line);
-  m_partialLine = false;
-}
+void UpdatePage::appendOwnLine(const QString& line) { log->appendOwnLine(line); }
 
 // The log's text follows the theme: it is drawn for the log's background.
 void UpdatePage::colourLog() {

@@ -30,7 +30,7 @@ class UpdatePage : public QWidget {
   // allows; a long backlog follows frame by frame.
   void showOutputSoFar();
   // The first output of a run starts a new line, whatever the previous run left open.
-  void startRun() { m_partialLine = false; }
+  void startRun();
 
   QPushButton* programButton = nullptr;
   QLabel* statusCaption = nullptr;
@@ -46,6 +46,4 @@ class UpdatePage : public QWidget {
 
  private:
   void colourLog();
-
-  bool m_partialLine = false;
 };
