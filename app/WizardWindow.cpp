@@ -454,7 +454,6 @@ bool WizardWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WizardWindow::FormShow() {
-  m_releaseNotesList.clear();
   UpdateDeviceList();
   m_services.driver.qelInitializeLibrary();
   m_navigation.ShowFirstPage();
@@ -528,8 +527,7 @@ void WizardWindow::ProgramBtnClick() {
 }
 
 void WizardWindow::UpdateReleaseNotesButtons() {
-  rebuildReleaseNotesButtons(m_core.devices, m_services.flash, m_releaseNotesList,
-                             *m_releaseNotesButtons);
+  rebuildReleaseNotesButtons(m_core.devices, m_services.flash, *m_releaseNotesButtons);
 }
 
 void WizardWindow::WMDeviceChange(DeviceChangeMessage& message) {

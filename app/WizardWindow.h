@@ -104,7 +104,6 @@ class WizardWindow : public QWidget, private WizardView {
 
   UpdateCore& m_core;
   WizardServices m_services;
-  QStringList m_releaseNotesList;
   std::unique_ptr<LedIdentification> m_leds;
   std::unique_ptr<WidgetReleaseNotesButtons> m_releaseNotesButtons;
   WizardNavigation m_navigation;

@@ -72,7 +72,7 @@ void RunPrinter::printDeviceHeading() {
 void RunPrinter::printDevice(const DeviceRow& row, const QString& package) {
   if (m_json) {
     write({{QStringLiteral("event"), QStringLiteral("device")},
-           {QStringLiteral("index"), row.deviceIndex()},
+           {QStringLiteral("index"), row.index},
            {QStringLiteral("name"), row.caption},
            {QStringLiteral("serial"), row.serial},
            {QStringLiteral("firmware"), row.firmware},
@@ -80,7 +80,7 @@ void RunPrinter::printDevice(const DeviceRow& row, const QString& package) {
            {QStringLiteral("package"), package.isEmpty() ? QJsonValue() : QJsonValue(package)}});
     return;
   }
-  writeText(deviceLine(row.index, row.serial, row.firmware, row.driverName,
+  writeText(deviceLine(QString::number(row.index), row.serial, row.firmware, row.driverName,
                        package.isEmpty() ? QStringLiteral("(none)") : package, row.caption));
 }
 

@@ -8,7 +8,7 @@
 
 QString GetFirmwareDir(const DeviceRow& row, FlashLibraries& libraries) {
   const DeviceFamily family = familyOf(row.driverName);
-  const int32_t index = row.deviceIndex();
+  const int32_t index = row.index;
   // The identity call's result is not examined: should it write nothing, the matching calls see
   // the zeros set here.
   switch (family) {

@@ -9,10 +9,10 @@ QRect releaseNotesButtonGeometry(qsizetype i) {
   return QRect(8, 80 + 32 * static_cast<int>(i), 250, 25);
 }
 
-void rebuildReleaseNotesButtons(const DeviceListView& devices, FlashLibraries& libraries,
-                                QStringList& releaseNotesList, ReleaseNotesButtonsView& buttons) {
+QStringList rebuildReleaseNotesButtons(const DeviceListView& devices, FlashLibraries& libraries,
+                                       ReleaseNotesButtonsView& buttons) {
   buttons.removeAllButtons();
-  releaseNotesList.clear();
+  QStringList releaseNotesList;
   const int rows = devices.rowCount();
   for (int r = 0; r < rows; ++r) {
     // Resolved before the selection test: every listed device is queried.
@@ -24,4 +24,5 @@ void rebuildReleaseNotesButtons(const DeviceListView& devices, FlashLibraries& l
     const QString& tag = releaseNotesList.at(i);
     buttons.addButton(tag, GetReleaseNotesCaption(tag), releaseNotesButtonGeometry(i));
   }
+  return releaseNotesList;
 }

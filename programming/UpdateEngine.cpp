@@ -166,7 +166,7 @@ void UpdateEngine::programChosenDevices() {
       break;
     }
     DeviceResult& result = m_results.device(i);
-    emit statusChanged(tr("Programming device %1...").arg(row.deviceIndex()));
+    emit statusChanged(tr("Programming device %1...").arg(row.index));
     emit progressTextChanged(deviceName(row));
     emit deviceStarted(result, i, count);
     const DeviceFamily family = familyOf(row.driverName);
@@ -199,7 +199,7 @@ void UpdateEngine::programDevice(const DeviceRow& row, DeviceFamily family, Devi
   // programmed.
   if (m_allOk) {
     say(QStringLiteral("== %1 ==").arg(deviceName(row)));
-    const int32_t index = row.deviceIndex();
+    const int32_t index = row.index;
     if (family == DeviceFamily::Newer)
       m_worker = std::make_unique<TZorvaThread>(m_libraries.zorva, row.driverName, index);
     else
@@ -251,7 +251,7 @@ std::optional<QString> UpdateEngine::restartChosenDevices() {
   // Each device is restarted even when restarting another one failed.
   for (const DeviceRow& row : std::as_const(m_chosen)) {
     std::optional<QString> error = guarded([&] {
-      const int32_t index = row.deviceIndex();
+      const int32_t index = row.index;
       emit statusChanged(tr("Restarting device %1...").arg(index));
       if (row.driverName == u"tolmu")
         m_libraries.dunro.cleanup_and_reset(index);
