@@ -1,4 +1,4 @@
-// The window at start, under the keyboard (Enter, Escape, Ctrl+A, F5, the memos) and on a
+// The window at start, under the keyboard (Enter, Escape, Ctrl+A, F5, the text views) and on a
 // device change.
 #include <QTest>
 
@@ -9,7 +9,7 @@
 
 #include "platform/DeviceChangeSource.h"
 
-#include "tests/mainform/MainFormFixture.h"
+#include "tests/wizard/WizardFixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 
 }  // namespace
 
-TEST_F(MainFormFixture, AppearsOnTheReadmePageWithTheReadmeAndTheListBuilt) {
+TEST_F(WizardFixture, AppearsOnTheReadmePageWithTheReadmeAndTheListBuilt) {
   writeReadme("Update instructions\r\nStep one\n");
   WizardWindow& window = show();
   EXPECT_EQ(window.pages->currentIndex(), 0);
@@ -35,7 +35,7 @@ TEST_F(MainFormFixture, AppearsOnTheReadmePageWithTheReadmeAndTheListBuilt) {
   EXPECT_EQ(window.size(), QSize(800, 433));
 }
 
-TEST_F(MainFormFixture, EnterGoesToTheNextPageUnlessAMemoHasTheFocus) {
+TEST_F(WizardFixture, EnterGoesToTheNextPageUnlessATextViewHasTheFocus) {
   WizardWindow& window = show();
   window.pages->setFocus();
   key(&window, Qt::Key_Return);
@@ -49,7 +49,7 @@ TEST_F(MainFormFixture, EnterGoesToTheNextPageUnlessAMemoHasTheFocus) {
             QStringLiteral("No instructions were found - cannot find readme.txt\n"));
 }
 
-TEST_F(MainFormFixture, EscapeInTheReadmeMemoDoesNotCloseButElsewhereItDoes) {
+TEST_F(WizardFixture, EscapeInTheReadmeViewDoesNotCloseButElsewhereItDoes) {
   WizardWindow& window = show();
   window.readmePage->readmeView->setFocus();
   key(window.readmePage->readmeView, Qt::Key_Escape);
@@ -59,7 +59,7 @@ TEST_F(MainFormFixture, EscapeInTheReadmeMemoDoesNotCloseButElsewhereItDoes) {
   EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(MainFormFixture, CtrlAInTheReadmeMemoSelectsEveryDeviceRowNotTheText) {
+TEST_F(WizardFixture, CtrlAInTheReadmeViewSelectsEveryDeviceRowNotTheText) {
   writeReadme("Some text\n");
   WizardWindow& window = show();
   window.readmePage->readmeView->setFocus();
@@ -68,7 +68,7 @@ TEST_F(MainFormFixture, CtrlAInTheReadmeMemoSelectsEveryDeviceRowNotTheText) {
   EXPECT_FALSE(window.readmePage->readmeView->textCursor().hasSelection());
 }
 
-TEST_F(MainFormFixture, EnterOnTheUpdatePageWithNextDisabledDoesNothing) {
+TEST_F(WizardFixture, EnterOnTheUpdatePageWithNextDisabledDoesNothing) {
   WizardWindow& window = show();
   for (int i = 0; i < 3; ++i) window.NextBtnClick();
   ASSERT_EQ(window.pages->currentIndex(), 3);
@@ -80,7 +80,7 @@ TEST_F(MainFormFixture, EnterOnTheUpdatePageWithNextDisabledDoesNothing) {
   EXPECT_EQ(window.updatePage->statusLabel->text(), QStringLiteral("No devices are selected."));
 }
 
-TEST_F(MainFormFixture, F5RebuildsTheListOnEveryPageAndDropsTheSelection) {
+TEST_F(WizardFixture, F5RebuildsTheListOnEveryPageAndDropsTheSelection) {
   WizardWindow& window = show();
   window.SelectAllBtnClick();
   for (int page = 0; page < 4; ++page) {
@@ -93,7 +93,7 @@ TEST_F(MainFormFixture, F5RebuildsTheListOnEveryPageAndDropsTheSelection) {
   }
 }
 
-TEST_F(MainFormFixture, ADeviceChangeMessageRebuildsTheListAndIsAnsweredWithOne) {
+TEST_F(WizardFixture, ADeviceChangeMessageRebuildsTheListAndIsAnsweredWithOne) {
   WizardWindow& window = show();
   window.SelectAllBtnClick();
   driver.devices.pop_back();
@@ -106,7 +106,7 @@ TEST_F(MainFormFixture, ADeviceChangeMessageRebuildsTheListAndIsAnsweredWithOne)
 
 // The devices a run programs are fixed at Start: Ctrl+A pressed on the update page while a
 // device is written (to copy log text, say) selects nothing and programs nothing more.
-TEST_F(MainFormFixture, CtrlADuringARunChangesNeitherTheSelectionNorTheRun) {
+TEST_F(WizardFixture, CtrlADuringARunChangesNeitherTheSelectionNorTheRun) {
   WizardWindow& window = show();
   DeviceModel& devices = window.devicePage->deviceList->devices();
   devices.setSelected(0, true);
@@ -130,7 +130,7 @@ TEST_F(MainFormFixture, CtrlADuringARunChangesNeitherTheSelectionNorTheRun) {
 
 // "Update History..." is in the log's context menu, within reach after any run, and opening it
 // while a device is written does not hold the run.
-TEST_F(MainFormFixture, TheLogOffersTheHistoryWhichOpensWithoutHoldingARun) {
+TEST_F(WizardFixture, TheLogOffersTheHistoryWhichOpensWithoutHoldingARun) {
   WizardWindow& window = show();
   window.devicePage->deviceList->devices().setSelected(0, true);
   for (int i = 0; i < 3; ++i) window.NextBtnClick();

@@ -33,7 +33,7 @@
 #include "mocks/MockFlashLibraries.h"
 #include "programming/UpdateCore.h"
 
-class MainFormFixture : public testing::Test {
+class WizardFixture : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_workdir.isValid());
