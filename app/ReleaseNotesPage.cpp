@@ -36,5 +36,5 @@ ReleaseNotesPage::ReleaseNotesPage(const DeviceRows& devices, PackageResolver& p
 ReleaseNotesPage::~ReleaseNotesPage() = default;
 
 void ReleaseNotesPage::enter() {
-  rebuildReleaseNotesButtons(m_devices, m_packages, m_releaseNotesList, *m_buttons);
+  rebuildReleaseNotesButtons(m_devices, m_packages, *m_buttons);
 }

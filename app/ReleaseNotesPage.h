@@ -32,5 +32,4 @@ class ReleaseNotesPage : public WizardPage {
   QLabel* m_title = nullptr;
   QLabel* m_hint = nullptr;
   std::unique_ptr<WidgetReleaseNotesButtons> m_buttons;
-  QStringList m_releaseNotesList;
 };

@@ -134,7 +134,8 @@ void UpdatePage::showResult(bool takeFocus) {
 
 // The first output of a run starts a new line, whatever the previous run left open.
 void UpdatePage::setRunning(bool running) {
-  if (running) m_partialLine = false;
+  // The first output of a run starts a new line, whatever the previous run left open.
+  if (running) m_log->closeOutputLine();
 }
 
 WizardPage::Yielding UpdatePage::yielding() const {
@@ -158,14 +159,11 @@ void UpdatePage::setProgressText(const QString& text) {
   m_progressBar->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text);
 }
 
-void UpdatePage::appendOutput(const QString& text) { appendToLog(*m_log, text, m_partialLine); }
+void UpdatePage::appendOutput(const QString& text) { m_log->appendOutput(text); }
 
 void UpdatePage::showOutputSoFar() { m_log->writeSome(QDeadlineTimer(PlainTextLog::kWriteMs)); }
 
-void UpdatePage::appendOwnLine(const QString& line) {
-  m_log->appendLine(line);
-  m_partialLine = false;
-}
+void UpdatePage::appendOwnLine(const QString& line) { m_log->appendOwnLine(line); }
 
 // The log's text follows the theme: it is drawn for the log's background.
 void UpdatePage::colourLog() {

@@ -62,5 +62,4 @@ class UpdatePage : public WizardPage {
   QProgressBar* m_progressBar = nullptr;
   QPlainTextEdit* m_logView = nullptr;
   PlainTextLog* m_log = nullptr;
-  bool m_partialLine = false;
 };

@@ -222,7 +222,7 @@ void ReleaseNotesPage(benchmark::State& state, Libraries libraries) {
   WidgetReleaseNotesButtons buttons(g_page->notes, g_page->folder, g_page->opener);
   QStringList releaseNotesList;
   for (auto _ : state) {
-    rebuildReleaseNotesButtons(g_page->devices, packages, releaseNotesList, buttons);
+    releaseNotesList = rebuildReleaseNotesButtons(g_page->devices, packages, buttons);
     QCoreApplication::processEvents();
   }
   if (releaseNotesList.isEmpty()) state.SkipWithError("no release-notes button");

@@ -89,9 +89,8 @@ int main(int argc, char** argv) {
     PlainTextLog log(&edit);
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
-    bool open = false;
-    const Figures ours = feed(application, edit, c.pieces,
-                              [&](const QString& piece) { appendToLog(log, piece, open); });
+    const Figures ours =
+        feed(application, edit, c.pieces, [&](const QString& piece) { log.appendOutput(piece); });
 
     QWidget plainWindow;
     plainWindow.resize(640, 400);

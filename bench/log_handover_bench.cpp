@@ -314,11 +314,9 @@ Burst programIntoPlainList(const Work& work, bool& complete) {
   UpdateEngine& engine = g_window->core->engine;
   UpdatePage* page = g_window->updatePage();
   VectorLog list;
-  bool partialLine = false;
   QObject::disconnect(&engine, &UpdateEngine::output, page, &UpdatePage::appendOutput);
-  const QMetaObject::Connection intoList =
-      QObject::connect(&engine, &UpdateEngine::output,
-                       [&](const QString& text) { appendToLog(list, text, partialLine); });
+  const QMetaObject::Connection intoList = QObject::connect(
+      &engine, &UpdateEngine::output, [&](const QString& text) { list.appendOutput(text); });
   const Burst burst = g_window->program(work);
   QObject::disconnect(intoList);
   QObject::connect(&engine, &UpdateEngine::output, page, &UpdatePage::appendOutput);

@@ -159,7 +159,7 @@ void RunPrinter::printDeviceHeading(Stream stream) {
 void RunPrinter::printDevice(const DeviceRow& row, const QString& package, Stream stream) {
   if (m_json && stream == Stream::Results) {
     write({{QStringLiteral("event"), QStringLiteral("device")},
-           {QStringLiteral("index"), row.deviceIndex()},
+           {QStringLiteral("index"), row.index},
            {QStringLiteral("name"), row.caption},
            {QStringLiteral("serial"), row.serial},
            {QStringLiteral("firmware"), row.firmware},
@@ -168,7 +168,7 @@ void RunPrinter::printDevice(const DeviceRow& row, const QString& package, Strea
     return;
   }
   const QString line =
-      deviceLine(forTerminal(row.index), forTerminal(row.serial), forTerminal(row.firmware),
+      deviceLine(QString::number(row.index), forTerminal(row.serial), forTerminal(row.firmware),
                  forTerminal(row.driverName),
                  package.isEmpty() ? UpdateCommand::tr("(none)") : forTerminal(package),
                  forTerminal(row.caption));

@@ -131,7 +131,7 @@ bool DeviceListRebuild::readDeviceOfChannel(int32_t channel, DeviceRow& row) {
 
   row.caption = nameText(readName(kItemDeviceName));
   row.imageIndex = GetDeviceImageIndex(typeCode);
-  row.index = QString::number(readInt(kItemDeviceIndex));
+  row.index = readInt(kItemDeviceIndex);
   row.serial = QString::number(readInt(kItemSerial));
   VersionBuffer version{};
   m_library.qelGetChannelData(channel, kItemFirmware, version.data(),

@@ -26,7 +26,7 @@ QVariant DeviceModel::data(const QModelIndex& index, int role) const {
       case DeviceColumn:
         return device.caption;
       case IndexColumn:
-        return device.index;
+        return QString::number(device.index);
       case SerialColumn:
         return device.serial;
       case FirmwareColumn:

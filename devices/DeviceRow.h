@@ -8,12 +8,11 @@
 struct DeviceRow {
   QString caption;      // device name
   int imageIndex = 0;   // picture for the hardware type code
-  QString index;        // device index, decimal: names the device to the flashing libraries
+  int32_t index = 0;    // device index: names the device to the flashing libraries
   QString serial;       // serial number, decimal
   QString firmware;     // firmware version text
   QString driverName;   // canonical driver name (DriverNames); never shown
   int32_t channel = 0;  // interface channel number the row was read from
 
-  int32_t deviceIndex() const { return index.toInt(); }
   bool operator==(const DeviceRow&) const = default;
 };

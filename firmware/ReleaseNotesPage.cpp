@@ -8,10 +8,10 @@ QRect releaseNotesButtonGeometry(qsizetype i) {
   return QRect(8, 80 + 32 * static_cast<int>(i), 250, 25);
 }
 
-void rebuildReleaseNotesButtons(const DeviceRows& devices, PackageResolver& packages,
-                                QStringList& releaseNotesList, ReleaseNotesButtonsView& buttons) {
+QStringList rebuildReleaseNotesButtons(const DeviceRows& devices, PackageResolver& packages,
+                                       ReleaseNotesButtonsView& buttons) {
   buttons.removeAllButtons();
-  releaseNotesList.clear();
+  QStringList releaseNotesList;
   const int rows = devices.rowCount();
   for (int r = 0; r < rows; ++r) {
     // Resolved before the selection test: every listed device is queried.
@@ -23,4 +23,5 @@ void rebuildReleaseNotesButtons(const DeviceRows& devices, PackageResolver& pack
     const QString& tag = releaseNotesList.at(i);
     buttons.addButton(tag, packages.releaseNotesCaption(tag), releaseNotesButtonGeometry(i));
   }
+  return releaseNotesList;
 }

@@ -11,9 +11,8 @@
 // Where the i-th button (0-based, in list order) goes on the page.
 QRect releaseNotesButtonGeometry(qsizetype i);
 
-// Removes the previous buttons, refills `releaseNotesList` (the window's list: sorted, letter
-// case ignored, no duplicates) with the folder tags of the selected devices other than
-// FirmwareTag::unknown, and adds one button per entry. Every listed device is resolved, selected
-// or not, in list order.
-void rebuildReleaseNotesButtons(const DeviceRows& devices, PackageResolver& packages,
-                                QStringList& releaseNotesList, ReleaseNotesButtonsView& buttons);
+// Removes the previous buttons and adds one per folder tag of the selected devices other than
+// FirmwareTag::unknown, in the order of the list it returns (sorted, letter case ignored, no
+// duplicates). Every listed device is resolved, selected or not, in list order.
+QStringList rebuildReleaseNotesButtons(const DeviceRows& devices, PackageResolver& packages,
+                                       ReleaseNotesButtonsView& buttons);

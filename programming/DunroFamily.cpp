@@ -34,7 +34,7 @@ class DunroFamily : public DeviceFamily {
   }
   QString findPackage(FlashLibraries& libraries, const DeviceRow& row) const override {
     int32_t value1 = 0, value2 = 0, value3 = 0;
-    libraries.dunro.GetEan(row.deviceIndex(), &value1, &value2, &value3);
+    libraries.dunro.GetEan(row.index, &value1, &value2, &value3);
     for (const PackageLocation& package : packages())
       if (libraries.dunro.matchIni(package.iniPath, value1, value2, value3) == 0)
         return package.tag;
@@ -44,10 +44,10 @@ class DunroFamily : public DeviceFamily {
     libraries.dunro.SetFilename(kIniName);
   }
   int32_t program(FlashLibraries& libraries, const DeviceRow& row) const override {
-    return libraries.dunro.DoProgram(row.deviceIndex());
+    return libraries.dunro.DoProgram(row.index);
   }
   void restart(FlashLibraries& libraries, const DeviceRow& row) const override {
-    libraries.dunro.cleanup_and_reset(row.deviceIndex());
+    libraries.dunro.cleanup_and_reset(row.index);
   }
 };
 

@@ -11,25 +11,30 @@ namespace {
 
 std::atomic<OutputReceiver*> g_receiver{nullptr};
 
-void putLine(LogLines& log, QStringView text, bool ended, bool& partialLine) {
-  // An open line can only be continued while the log still has a line: the user may have
-  // emptied the log in the meantime.
-  if (partialLine && log.count() > 0)
-    log.extendLastLine(text);
-  else
-    log.appendLine(text.toString());
-  partialLine = !ended;
-}
-
 }  // namespace
 
-void appendToLog(LogLines& log, QStringView text, bool& partialLine) {
+void LogLines::putOutputLine(QStringView text, bool ended) {
+  // An open line can only be continued while the log still has a line: the user may have
+  // emptied the log in the meantime.
+  if (m_outputLineOpen && count() > 0)
+    extendLastLine(text);
+  else
+    appendLine(text.toString());
+  m_outputLineOpen = !ended;
+}
+
+void LogLines::appendOutput(QStringView text) {
   qsizetype start = 0;
   for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', start)) {
-    putLine(log, text.sliced(start, lf - start), true, partialLine);
+    putOutputLine(text.sliced(start, lf - start), true);
     start = lf + 1;
   }
-  if (start < text.size()) putLine(log, text.sliced(start), false, partialLine);
+  if (start < text.size()) putOutputLine(text.sliced(start), false);
+}
+
+void LogLines::appendOwnLine(const QString& line) {
+  appendLine(line);
+  m_outputLineOpen = false;
 }
 
 void setOutputReceiver(OutputReceiver* receiver) { g_receiver.store(receiver); }

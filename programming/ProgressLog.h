@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringView>
 
-// A log as a list of lines; the wizard's log and the tests' plain list implement it.
+// A log as a list of lines; the wizard's log and the tests' plain list implement it. It knows
+// whether library output left its last line open.
 class LogLines {
  public:
   virtual ~LogLines() = default;
@@ -15,12 +16,22 @@ class LogLines {
   // Adds text to the end of the last line, at a cost in proportion to the text.
   virtual void extendLastLine(QStringView text) = 0;
   virtual void appendLine(const QString& line) = 0;
-};
 
-// Appends one piece of output: it may close the line that an earlier piece left open, add whole
-// lines and leave a new open line at its end. Only a line feed ends a line; a carriage return is
-// an ordinary character. `partialLine` tells whether the log's last line is still open.
-void appendToLog(LogLines& log, QStringView text, bool& partialLine);
+  // Appends one piece of library output: it may close the line that an earlier piece left
+  // open, add whole lines and leave a new open line at its end. Only a line feed ends a line; a
+  // carriage return is an ordinary character.
+  void appendOutput(QStringView text);
+  // A line of the program's own: output after it starts a new line.
+  void appendOwnLine(const QString& line);
+  // Output after this starts a new line, whatever earlier output left open.
+  void closeOutputLine() { m_outputLineOpen = false; }
+  bool outputLineOpen() const { return m_outputLineOpen; }
+
+ private:
+  void putOutputLine(QStringView text, bool ended);
+
+  bool m_outputLineOpen = false;
+};
 
 // Takes the output of the programming call in progress, on the UI thread.
 class OutputReceiver {

@@ -27,7 +27,7 @@ DeviceResult& RunResults::add(const DeviceRow& row) {
   result.name = row.caption;
   result.serial = row.serial;
   result.driverName = row.driverName;
-  result.deviceIndex = row.deviceIndex();
+  result.deviceIndex = row.index;
   result.channel = row.channel;
   result.firmwareBefore = row.firmware;
   m_devices.append(result);

@@ -42,7 +42,7 @@ QString deviceName(const DeviceRow& row) {
 // The device at the row's index is the one chosen: the index alone would name whichever device
 // took that place after the chosen one was unplugged.
 bool sameDevice(const DeviceRow& attached, const DeviceRow& chosen) {
-  return attached.deviceIndex() == chosen.deviceIndex() &&
+  return attached.index == chosen.index &&
          attached.driverName == chosen.driverName && attached.serial == chosen.serial;
 }
 
@@ -173,7 +173,7 @@ void UpdateEngine::programChosenDevices() {
       break;
     }
     DeviceResult& result = m_results.device(i);
-    emit statusChanged(tr("Programming device %1...").arg(row.deviceIndex()));
+    emit statusChanged(tr("Programming device %1...").arg(row.index));
     emit progressTextChanged(deviceName(row));
     emit deviceStarted(result, i, count);
     if (const DeviceFamily* family = m_families.of(row.driverName))
@@ -244,7 +244,7 @@ bool UpdateEngine::mayProgram(const DeviceRow& row, DeviceResult& result) {
   if (std::any_of(attached.begin(), attached.end(),
                   [&row](const DeviceRow& device) { return sameDevice(device, row); }))
     return true;
-  qCWarning(lcRun) << deviceName(row) << "is no longer attached at index" << row.deviceIndex();
+  qCWarning(lcRun) << deviceName(row) << "is no longer attached at index" << row.index;
   result.outcome = DeviceOutcome::NotAttached;
   m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
   return false;
@@ -275,7 +275,7 @@ std::optional<QString> UpdateEngine::restartChosenDevices() {
   // Each device is restarted even when restarting another one failed.
   for (const DeviceRow& row : std::as_const(m_chosen)) {
     std::optional<QString> error = guarded([&] {
-      emit statusChanged(tr("Restarting device %1...").arg(row.deviceIndex()));
+      emit statusChanged(tr("Restarting device %1...").arg(row.index));
       // Every row of the device list has a family; a row that has none is no device to restart.
       if (const DeviceFamily* family = m_families.of(row.driverName))
         family->restart(m_libraries, row);

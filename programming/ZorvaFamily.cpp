@@ -35,7 +35,7 @@ class ZorvaFamily : public DeviceFamily {
   }
   QString findPackage(FlashLibraries& libraries, const DeviceRow& row) const override {
     int32_t value1 = 0, value2 = 0;
-    libraries.zorva.GetEanZorva(row.driverName, row.deviceIndex(), &value1, &value2);
+    libraries.zorva.GetEanZorva(row.driverName, row.index, &value1, &value2);
     for (const PackageLocation& package : packages())
       if (libraries.zorva.matchIniZorva(package.iniPath, value1, value2) == 0) return package.tag;
     return FirmwareTag::unknown;
@@ -44,10 +44,10 @@ class ZorvaFamily : public DeviceFamily {
     libraries.zorva.SetFilenameZorva(kIniName);
   }
   int32_t program(FlashLibraries& libraries, const DeviceRow& row) const override {
-    return libraries.zorva.DoProgramZorva(row.driverName, row.deviceIndex());
+    return libraries.zorva.DoProgramZorva(row.driverName, row.index);
   }
   void restart(FlashLibraries& libraries, const DeviceRow& row) const override {
-    libraries.zorva.cleanup_and_reset_zorva(row.driverName, row.deviceIndex());
+    libraries.zorva.cleanup_and_reset_zorva(row.driverName, row.index);
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -37,9 +38,8 @@ TEST(PlainTextLog, HoldsTheAssembledLinesAsReceivedAndShowsThemAsATerminalWould)
   PlainTextLog log(&edit);
   EXPECT_EQ(log.count(), 0);
 
-  bool open = false;
   for (const char* piece : {"Writing", " ok\n", "\n", "a\r", "\n", "bx\rc\n", "50%\r", "60%"})
-    appendToLog(log, QString::fromUtf8(piece), open);
+    log.appendOutput(QString::fromUtf8(piece));
 
   EXPECT_EQ(log.count(), 5);
   EXPECT_EQ(log.lastLine(), QStringLiteral("50%\r60%"));
@@ -95,15 +95,14 @@ TEST(PlainTextLog, CharactersThatWouldBreakALineAreNotTakenAsBreaks) {
 TEST(PlainTextLog, ARedrawnCounterIsOneUpdatingLine) {
   QPlainTextEdit edit;
   PlainTextLog log(&edit);
-  bool open = false;
   QString received;
   for (int i = 1; i <= 500; ++i) {
     const QString piece = QStringLiteral("Writing block %1 of 500\r").arg(i, 3);
     received += piece;
-    appendToLog(log, piece, open);
+    log.appendOutput(piece);
     if (i % 100 == 0) log.flush();
   }
-  appendToLog(log, u"\n", open);
+  log.appendOutput(u"\n");
   log.flush();
   EXPECT_EQ(edit.document()->blockCount(), 2);
   EXPECT_EQ(edit.document()->firstBlock().text(), QStringLiteral("Writing block 500 of 500"));
@@ -115,15 +114,14 @@ TEST(PlainTextLog, ARedrawnCounterIsOneUpdatingLine) {
 TEST(PlainTextLog, ALongLineIsHeldInBlocksOfBoundedLength) {
   QPlainTextEdit edit;
   PlainTextLog log(&edit);
-  bool open = false;
   QString line;
   for (int i = 0; i < 300; ++i) {
     const QString piece = QString(37, QChar(u'a' + i % 26));
     line += piece;
-    appendToLog(log, piece, open);
+    log.appendOutput(piece);
     if (i % 50 == 0) log.flush();
   }
-  appendToLog(log, u"\r\nnext\n", open);
+  log.appendOutput(u"\r\nnext\n");
   log.flush();
 
   EXPECT_EQ(log.count(), 2);
@@ -135,8 +133,8 @@ TEST(PlainTextLog, ALongLineIsHeldInBlocksOfBoundedLength) {
   EXPECT_EQ(edit.toPlainText().remove(u'\n').left(line.size()), line);
 
   // A carriage return goes back to the start of the whole line, not of its last block.
-  appendToLog(log, QString(line.size(), u'y'), open);
-  appendToLog(log, u"\rX\n", open);
+  log.appendOutput(QString(line.size(), u'y'));
+  log.appendOutput(u"\rX\n");
   log.flush();
   EXPECT_EQ(log.count(), 3);
   EXPECT_EQ(edit.toPlainText().remove(u'\n').right(line.size()),
@@ -255,18 +253,31 @@ TEST_F(ShownLog, UserInputReachesTheWholeLog) {
   EXPECT_EQ(edit.document()->lastBlock().previous().text(), QStringLiteral("newest"));
 }
 
-TEST(PlainTextLog, ContextMenuKeepsTheStandardEntriesAndOffersSaving) {
+// The log keeps no undo history, so Undo and Redo could never act; the other editing entries
+// show when they can act, Copy and Select All always, and "Save Log As..." last.
+TEST(PlainTextLog, ContextMenuOffersWhatCanActAndSaving) {
   QPlainTextEdit edit;
   PlainTextLog log(&edit);
   log.appendLine(QStringLiteral("text"));
-  const std::unique_ptr<QMenu> menu(log.createContextMenu({1, 1}));
+  const auto entries = [&] {
+    const std::unique_ptr<QMenu> menu(log.createContextMenu({1, 1}));
+    QStringList names;
+    for (const QAction* action : menu->actions())
+      if (!action->isSeparator())
+        names << (action->objectName().isEmpty() ? action->text() : action->objectName());
+    return names;
+  };
 
-  QStringList names;
-  for (const QAction* action : menu->actions()) names << action->objectName();
-  EXPECT_TRUE(names.contains(QStringLiteral("edit-copy")));
-  EXPECT_TRUE(names.contains(QStringLiteral("select-all")));
-  ASSERT_FALSE(menu->actions().isEmpty());
-  EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Save Log As..."));
+  QApplication::clipboard()->clear();
+  EXPECT_EQ(entries(), (QStringList{QStringLiteral("edit-copy"), QStringLiteral("select-all"),
+                                    QStringLiteral("Save Log As...")}));
+
+  edit.selectAll();
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  EXPECT_EQ(entries(),
+            (QStringList{QStringLiteral("edit-cut"), QStringLiteral("edit-copy"),
+                         QStringLiteral("edit-paste"), QStringLiteral("edit-delete"),
+                         QStringLiteral("select-all"), QStringLiteral("Save Log As...")}));
 }
 
 // Saving asks for a file without waiting for the answer, so a programming run waiting in the
@@ -277,8 +288,7 @@ TEST(PlainTextLog, SaveAsDoesNotWaitForTheDialogAndWritesTheLinesAsReceived) {
   QPlainTextEdit edit(&window);
   PlainTextLog log(&edit);
   window.show();
-  bool open = false;
-  appendToLog(log, u"a\r\nb\rc\n", open);
+  log.appendOutput(u"a\r\nb\rc\n");
   // Should saving wait in a dialog, this ends the wait so that the test fails instead of hanging.
   QTimer::singleShot(2000, [] {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
@@ -289,7 +299,7 @@ TEST(PlainTextLog, SaveAsDoesNotWaitForTheDialogAndWritesTheLinesAsReceived) {
   auto* dialog = window.findChild<QFileDialog*>();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->isVisible());
-  appendToLog(log, u"later\n", open);
+  log.appendOutput(u"later\n");
   const QString path = dir.filePath(QStringLiteral("log.txt"));
   dialog->selectFile(path);
   QMetaObject::invokeMethod(dialog, &QDialog::accept);

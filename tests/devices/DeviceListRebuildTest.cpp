@@ -190,7 +190,7 @@ TEST_F(Rebuild, ReadsAListedChannelInOrderAndFillsItsRow) {
   DeviceRow expected;
   expected.caption = QStringLiteral("Dual CAN box");
   expected.imageIndex = 5;
-  expected.index = QStringLiteral("7");
+  expected.index = 7;
   expected.serial = QStringLiteral("40017");
   expected.firmware = QStringLiteral("3.2.1");
   expected.driverName = QStringLiteral("tolmi");
@@ -326,8 +326,7 @@ TEST_F(Rebuild, FormatsTheRowTexts) {
   ASSERT_EQ(list.rowCount(), 3);
   EXPECT_EQ(list.row(0).firmware, u"5.2.7");
   EXPECT_EQ(list.row(0).serial, u"-1");
-  EXPECT_EQ(list.row(0).index, u"-12");
-  EXPECT_EQ(list.row(0).deviceIndex(), -12);
+  EXPECT_EQ(list.row(0).index, -12);
   EXPECT_EQ(list.row(1).firmware, u"65535.256.65535");
   EXPECT_EQ(list.row(1).caption, QString(65, u'N'));
   EXPECT_EQ(list.row(1).serial, u"2147483647");
@@ -394,7 +393,7 @@ TEST_F(Rebuild, AFailedItemReadCountsAsZero) {
   EXPECT_EQ(list.row(0).serial, u"77");
   const DeviceRow blank = list.row(1);
   EXPECT_EQ(blank.caption, u"");
-  EXPECT_EQ(blank.index, u"0");
+  EXPECT_EQ(blank.index, 0);
   EXPECT_EQ(blank.serial, u"0");
   EXPECT_EQ(blank.firmware, u"0.0.0");
   EXPECT_EQ(blank.channel, 1);

@@ -12,6 +12,7 @@
 #include "devices/DeviceListTree.h"
 #include "devices/DeviceModel.h"
 #include "mocks/QtPrinters.h"
+#include "mocks/WaitFor.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ DeviceRow makeRow(int n, const QString& driverName) {
   DeviceRow row;
   row.caption = QStringLiteral("Device %1").arg(n);
   row.imageIndex = n % 6;
-  row.index = QString::number(n);
+  row.index = n;
   row.serial = QString::number(1000 + n);
   row.firmware = QStringLiteral("1.%1.0").arg(n);
   row.driverName = driverName;
@@ -132,7 +133,7 @@ TEST_F(ListWidget, RebuildRepaintsTheListOnce) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
   PaintCounter counter;
   widget.viewport()->installEventFilter(&counter);
-  QTest::qWait(50);  // paints of the first show
+  ASSERT_TRUE(waitForEventsPostedSoFar());  // the paints of the first show
   counter.paints = 0;
 
   devices.removeAllRows();
@@ -141,7 +142,7 @@ TEST_F(ListWidget, RebuildRepaintsTheListOnce) {
   devices.endUpdate();
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
-  QTest::qWait(100);  // time for a second paint to show up
+  ASSERT_TRUE(waitForEventsPostedSoFar());  // a second paint would have been asked for by now
   EXPECT_EQ(counter.paints, 1);
 }
 

@@ -102,7 +102,7 @@ class ReleaseNotesRebuild : public testing::Test {
     if (!iniPath.isEmpty()) fits.insert(index, iniPath);
   }
 
-  void rebuild() { rebuildReleaseNotesButtons(devices, packages, releaseNotesList, buttons); }
+  void rebuild() { releaseNotesList = rebuildReleaseNotesButtons(devices, packages, buttons); }
 
   QMap<int32_t, QString> fits;
   NiceMock<MockDunroFlashLibrary> dunro;
@@ -154,7 +154,6 @@ TEST_F(ReleaseNotesRebuild, ResolvesUnselectedRowsButGivesThemNoButton) {
 }
 
 TEST_F(ReleaseNotesRebuild, ASecondArrivalReplacesButtonsAndList) {
-  releaseNotesList = QStringList{u"marvov2"_s};  // left from an earlier build
   addDevice(u"tolmi"_s, 1, u"mzorva\\zorvaflash.ini"_s, true);
   addDevice(u"tolmu"_s, 2, u"marvo\\dunroflash.ini"_s, false);
   rebuild();

@@ -69,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   edit.clear();
   PlainTextLog log(&edit);
   ListLog reference;
-  bool open = false, referenceOpen = false;
   // A bounded number of steps keeps each run short enough for thousands of runs.
   for (int step = 0; step < 48 && !input.empty(); ++step) {
     switch (input.below(8)) {
@@ -87,14 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           piece += QChar(kAlphabet[input.below(std::size(kAlphabet))]);
         if (!piece.isEmpty() && input.below(16) == 0)
           piece = piece.repeated(1 + kMaxBlockChars / piece.size());
-        appendToLog(log, piece, open);
-        appendToLog(reference, piece, referenceOpen);
+        log.appendOutput(piece);
+        reference.appendOutput(piece);
         FUZZ_CHECK(log.count() == reference.count());
         FUZZ_CHECK(reference.lines.isEmpty() || log.lastLine() == reference.lines.last());
       }
     }
   }
-  FUZZ_CHECK(open == referenceOpen);
+  FUZZ_CHECK(log.outputLineOpen() == reference.outputLineOpen());
   QString received, screen;
   for (const QString& line : reference.lines) {
     received += line + u'\n';

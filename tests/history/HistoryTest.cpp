@@ -131,7 +131,7 @@ TEST_P(Outcomes, ResultsBlockSummaryAndStoredRowAgree) {
   DeviceRow row;
   row.caption = QStringLiteral("Vandrel Marvo");
   row.serial = QStringLiteral("310552");
-  row.index = QStringLiteral("2");
+  row.index = 2;
   row.driverName = QStringLiteral("tolmu");
   row.firmware = QStringLiteral("1.8.40");
   RunResults results;

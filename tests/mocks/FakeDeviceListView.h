@@ -35,7 +35,7 @@ class FakeDeviceListView : public DeviceRows {
   void add(const QString& driverName, int deviceIndex, bool selected = false, int channel = -1) {
     DeviceRow r;
     r.caption = QStringLiteral("Device ") + QString::number(deviceIndex);
-    r.index = QString::number(deviceIndex);
+    r.index = deviceIndex;
     r.driverName = driverName;
     r.channel = channel < 0 ? rowCount() : channel;
     entries.push_back({r, selected});

@@ -8,16 +8,18 @@
 
 class LogReceiver : public OutputReceiver {
  public:
-  explicit LogReceiver(LogLines& log) : m_log(log) { setOutputReceiver(this); }
+  explicit LogReceiver(LogLines& log) : m_log(log) {
+    m_log.closeOutputLine();
+    setOutputReceiver(this);
+  }
   ~LogReceiver() override { setOutputReceiver(nullptr); }
   LogReceiver(const LogReceiver&) = delete;
   LogReceiver& operator=(const LogReceiver&) = delete;
 
   void thread_display_string(const QByteArray& piece) override {
-    appendToLog(m_log, QString::fromUtf8(piece), m_partialLine);
+    m_log.appendOutput(QString::fromUtf8(piece));
   }
 
  private:
   LogLines& m_log;
-  bool m_partialLine = false;
 };

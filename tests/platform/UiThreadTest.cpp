@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <atomic>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/UiThread.h"
 
@@ -18,12 +21,27 @@ TEST(UiThread, RunsAtOnceOnTheUiThread) {
   EXPECT_TRUE(isUiThread());
 }
 
+namespace {
+
+// True once the thread sleeps in the kernel, as a thread waiting for another does.
+bool threadSleeps(pid_t thread) {
+  QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const qsizetype nameEnd = line.lastIndexOf(')');
+  return nameEnd >= 0 && line.size() > nameEnd + 2 && line.at(nameEnd + 2) == 'S';
+}
+
+}  // namespace
+
 TEST(UiThread, CallFromAWorkerBlocksUntilTheUiThreadHasRunIt) {
   std::atomic<bool> callRan = false;
   std::atomic<bool> workerReturned = false;
   std::atomic<bool> ranOnUiThread = false;
   std::atomic<bool> returnedBeforeRun = false;
+  std::atomic<pid_t> workerThread = 0;
   std::thread worker([&] {
+    workerThread = gettid();
     runOnUiThread([&] {
       ranOnUiThread = isUiThread();
       callRan = true;
@@ -31,8 +49,10 @@ TEST(UiThread, CallFromAWorkerBlocksUntilTheUiThreadHasRunIt) {
     returnedBeforeRun = !callRan;
     workerReturned = true;
   });
-  // The worker is blocked as long as the UI thread does not process its events.
-  QThread::msleep(50);
+  // The worker is blocked as long as the UI thread does not process its events: without
+  // handling any, wait until the worker either sleeps in its call or has come back from it.
+  while (workerThread == 0 || !(threadSleeps(workerThread) || workerReturned))
+    std::this_thread::yield();
   EXPECT_FALSE(callRan);
   EXPECT_FALSE(workerReturned);
   QElapsedTimer timer;

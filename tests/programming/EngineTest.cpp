@@ -1,15 +1,11 @@
-// The update engine with recording libraries and platform, and a window that records what the
-// engine's signals ask of it: the order of everything a run does, the thread of each call, the
-// current folder at each library call, status texts, tones, button states, the log, the error
-// frame, stopping, and closing the window during a run.
+// The update engine with recording libraries and platform, and a journal of the engine's
+// signals: the order of everything a run does, the thread of each call, the current folder at
+// each library call, status texts, tones, the log, the error frame and stopping. What the
+// window makes of the signals is checked on the real window.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QTimer>
-#include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +18,7 @@
 #include <vector>
 
 #include "VectorLog.h"
-#include "app/CloseDeferral.h"
+#include "firmware/FirmwarePackages.h"
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
@@ -79,21 +75,20 @@ class JournalListUpdater : public DeviceListUpdater {
   bool m_doNotUpdateList = false;
 };
 
-// Does to its buttons and log what the wizard does on each of the engine's signals, and records
-// it. The events handled in the report show as "messages handled": a call queued when the
-// result is shown runs there, before the tones.
-class JournalWindow {
+// Records the engine's signals that the window reacts to, and keeps the log they write. The
+// events handled in the report show as "messages handled": a call queued when the result is
+// shown runs there, before the tones.
+class SignalJournal {
  public:
-  JournalWindow(Journal& journal, UpdateEngine& engine) : m_journal(journal) {
+  SignalJournal(Journal& journal, UpdateEngine& engine, VectorLog& lines)
+      : m_journal(journal), m_log(lines) {
     QObject::connect(&engine, &UpdateEngine::runningChanged, [this](bool running) {
-      if (running) {
-        log("Close disabled"), closeEnabled = false;
-        log("hourglass");
-        partialLine = false;
-      } else {
-        log("default cursor");
-        log("Close enabled"), closeEnabled = true;
+      if (!running) {
+        log("runEnding");
+        return;
       }
+      log("runStarted");
+      m_log.closeOutputLine();
     });
     QObject::connect(&engine, &UpdateEngine::statusChanged, [this](const QString& text) {
       m_journal.add(u"status: " + text);
@@ -103,9 +98,8 @@ class JournalWindow {
             Qt::QueuedConnection);
     });
     QObject::connect(&engine, &UpdateEngine::workerStarting, [this] {
-      log("Back disabled"), back = "disabled";
-      log("Start Upgrade disabled"), start = "disabled";
-      if (throwOnDisableStartUpgrade) throw std::runtime_error("widget error");
+      log("workerStarting");
+      if (throwOnWorkerStarting) throw std::runtime_error("widget error");
     });
     QObject::connect(&engine, &UpdateEngine::progressChanged, [this](int finished, int count) {
       m_journal.add(QStringLiteral("progress %1/%2").arg(finished).arg(count));
@@ -113,34 +107,18 @@ class JournalWindow {
     QObject::connect(&engine, &UpdateEngine::progressTextChanged,
                      [this](const QString& text) { m_journal.add(u"progress text: " + text); });
     QObject::connect(&engine, &UpdateEngine::output,
-                     [this](const QString& text) { appendToLog(lines, text, partialLine); });
-    QObject::connect(&engine, &UpdateEngine::ownLine, [this](const QString& line) {
-      lines.appendLine(line);
-      partialLine = false;
-    });
-    QObject::connect(&engine, &UpdateEngine::succeeded, [this] {
-      log("Back and Next hidden"), back = next = "hidden";
-      log("Close made the default"), closeEnabled = closeDefault = true;
-      log("Finished");
-    });
+                     [this](const QString& text) { m_log.appendOutput(text); });
+    QObject::connect(&engine, &UpdateEngine::ownLine,
+                     [this](const QString& line) { m_log.appendOwnLine(line); });
+    QObject::connect(&engine, &UpdateEngine::succeeded, [this] { log("succeeded"); });
   }
-  bool throwOnDisableStartUpgrade = false;
-
-  std::string buttons() const {
-    return "Back " + back + ", Next " + next + ", Start Upgrade " + start + ", Close " +
-           (closeEnabled ? "enabled" : "disabled") + (closeDefault ? " default focused" : "");
-  }
-
-  // The update page before a run with selected devices.
-  std::string back = "enabled", next = "disabled", start = "enabled";
-  bool closeEnabled = true, closeDefault = false;
-  VectorLog lines{{QStringLiteral("earlier run")}};
-  // An earlier run left its last line open: the run starts a new line.
-  bool partialLine = true;
+  // A widget's fault in the window's reaction to the engine.
+  bool throwOnWorkerStarting = false;
 
  private:
   void log(const char* entry) { m_journal.add(QString::fromUtf8(entry)); }
   Journal& m_journal;
+  VectorLog& m_log;
 };
 
 class JournalTones : public Tones {
@@ -207,7 +185,7 @@ class JournalResolver : public PackageResolver {
   std::map<int, QString> tags;
 
   QString resolve(const DeviceRow& row) override {
-    m_journal.add(u"resolve " + row.index + u" in " + m_folder.get());
+    m_journal.add(u"resolve " + QString::number(row.index) + u" in " + m_folder.get());
     return m_real.resolve(row);
   }
   bool apply(const DeviceRow& row, const QString& tag) override { return m_real.apply(row, tag); }
@@ -231,7 +209,7 @@ class JournalResolver : public PackageResolver {
   FirmwarePackageResolver m_real;
 };
 
-enum class Fault { None, EnterFolder, SelectPackage, DisableStartUpgrade, Restart };
+enum class Fault { None, EnterFolder, SelectPackage, WorkerStartingThrows, Restart };
 
 struct Device {
   const char* driver;
@@ -256,7 +234,9 @@ class RunHarness {
         lock(journal),
         inhibitor(journal),
         engine(updater, list, {dunro, zorva}, resolver, folder, tones, {lock, inhibitor, history}),
-        window(journal, engine) {
+        signalJournal(journal, engine, log) {
+    // An earlier run left its last line open: the run starts a new line.
+    log.appendOutput(u"earlier run");
     for (const Device& d : devices) {
       list.add(QString::fromUtf8(d.driver), d.index, d.selected);
       list.entries.back().row.serial = QString::number(1000 + d.index);
@@ -267,7 +247,7 @@ class RunHarness {
     updater.rebuild = [this] { rebuildList(); };
     folder.folder = QStringLiteral("/firmware");  // the working folder at the start
     if (fault == Fault::EnterFolder) folder.failOn = QStringLiteral("marvo");
-    window.throwOnDisableStartUpgrade = fault == Fault::DisableStartUpgrade;
+    signalJournal.throwOnWorkerStarting = fault == Fault::WorkerStartingThrows;
     const bool throwOnSelect = fault == Fault::SelectPackage;
     throwOnRestart = fault == Fault::Restart;
 
@@ -352,10 +332,7 @@ class RunHarness {
     QList<DeviceRow> chosen;
     for (const FakeDeviceListView::Entry& entry : list.entries)
       if (entry.selected) chosen.append(entry.row);
-    const UpdateEngine::Start result = engine.run(chosen);
-    if (result == UpdateEngine::Start::NothingChosen)
-      journal.add(QStringLiteral("Start Upgrade disabled")), window.start = "disabled";
-    return result;
+    return engine.run(chosen);
   }
 
   Journal journal;
@@ -370,7 +347,8 @@ class RunHarness {
   JournalInhibitor inhibitor;
   FakeUpdateHistory history;
   UpdateEngine engine;
-  JournalWindow window;
+  VectorLog log;
+  SignalJournal signalJournal;
   std::map<int, int32_t> results;
   std::set<int> programmedOk, unchangedAfterRestart, missingAfterRestart;
   std::function<void()> whileProgramming = [] {};
@@ -397,7 +375,7 @@ class RunHarness {
   void rebuildList() {
     std::vector<FakeDeviceListView::Entry> rebuilt;
     for (FakeDeviceListView::Entry entry : list.entries) {
-      const int index = entry.row.deviceIndex();
+      const int index = entry.row.index;
       if (missingAfterRestart.count(index) != 0) continue;
       if (programmedOk.count(index) != 0 && unchangedAfterRestart.count(index) == 0)
         entry.row.firmware = QStringLiteral("2.0.0");
@@ -418,8 +396,7 @@ Lines setup(int selected) {
   return {"locked",
           "sleep inhibited",
           "DoNotUpdateList on",
-          "Close disabled",
-          "hourglass",
+          "runStarted",
           "status: Programming...",
           "register_printf_callback_zorva(PrintfCallback)",
           "register_printf_callback(PrintfCallback)",
@@ -427,17 +404,16 @@ Lines setup(int selected) {
           "progress text: "};
 }
 
-const Lines kSuccessReport = {"status: Success!",     "messages handled",       "tone 523/200",
-                              "tone 659/200",         "tone 784/200",           "tone 1046/400",
-                              "Back and Next hidden", "Close made the default", "Finished"};
+const Lines kSuccessReport = {"status: Success!", "messages handled", "tone 523/200",
+                              "tone 659/200",     "tone 784/200",     "tone 1046/400",
+                              "succeeded"};
 const Lines kFailureReport = {"status: Failure!", "messages handled", "tone 262/400"};
 
 // The cleanup, then the bar shows how many devices were programmed (here each of them reports
 // a new version), and the lock and the inhibitor are given back.
 Lines cleanupAndEnd(int updated, int devices) {
   const std::string of = std::to_string(updated) + " of " + std::to_string(devices);
-  return {"default cursor",
-          "Close enabled",
+  return {"runEnding",
           "DoNotUpdateList off",
           "list rebuilt",
           "progress " + std::to_string(updated) + "/" + std::to_string(devices),
@@ -474,20 +450,13 @@ QString results(int updated, int devices) {
       .arg(devices);
 }
 
-const std::string kSucceeded =
-    "Back hidden, Next hidden, Start Upgrade disabled, Close enabled default focused";
-const std::string kFailedAfterProgramming =
-    "Back disabled, Next disabled, Start Upgrade disabled, Close enabled";
-const std::string kAsBefore = "Back enabled, Next disabled, Start Upgrade enabled, Close enabled";
-
 const Lines kTwoDevicesProgrammed = {
     device(3),
     deviceText(3),
     "resolve 3 in /firmware",
     "cd mzorva",
     "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva",
-    "Back disabled",
-    "Start Upgrade disabled",
+    "workerStarting",
     "DoProgramZorva(tolmi, 3) in /firmware/mzorva [worker]",
     "cd /firmware",
     "progress 1/2",
@@ -495,8 +464,7 @@ const Lines kTwoDevicesProgrammed = {
     deviceText(5),
     "resolve 5 in /firmware",
     "SetFilename(dunroflash.ini) in /firmware",
-    "Back disabled",
-    "Start Upgrade disabled",
+    "workerStarting",
     "DoProgram(5) in /firmware [worker]",
     "cd /firmware",
     "progress 2/2",
@@ -514,7 +482,6 @@ struct RunCase {
   std::vector<Device> devices;
   Fault fault;
   Lines journal;
-  std::string buttons;
   QStringList log;  // after the earlier run's line
 };
 
@@ -529,8 +496,7 @@ TEST_P(Run, DoesEverythingInOrder) {
   h.start();
 
   EXPECT_EQ(h.journal.entries(), c.journal);
-  EXPECT_EQ(h.window.buttons(), c.buttons);
-  EXPECT_EQ(h.window.lines.lines, QStringList{QStringLiteral("earlier run")} + c.log);
+  EXPECT_EQ(h.log.lines, QStringList{QStringLiteral("earlier run")} + c.log);
   EXPECT_EQ(h.folder.get(), QStringLiteral("/firmware"));
   EXPECT_FALSE(h.engine.isRunning());
   // Every run that started is recorded, in the working folder it started in.
@@ -546,7 +512,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RunCase{"TwoDevicesSucceed", kTwoDevices, Fault::None,
                 join({setup(2), kTwoDevicesProgrammed, kSuccessReport, cleanupAndEnd(2, 2)}),
-                kSucceeded,
                 kTwoDevicesLog + QStringList{results(2, 2), result(3, "2.0.0", "updated"),
                                              result(5, "2.0.0", "updated")}},
         RunCase{"FirstHasNoPackage",
@@ -561,7 +526,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "cleanup_and_reset(5)"},
                       kFailureReport,
                       cleanupAndEnd(0, 2)}),
-                kAsBefore,
                 {results(0, 2), result(3, "1.0.0", "no package for it in this folder"),
                  result(5, "1.0.0", "not programmed: an earlier device failed")}},
         RunCase{"SecondFailsToProgram",
@@ -573,8 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "resolve 5 in /firmware",
                        "cd marvo",
                        "SetFilename(dunroflash.ini) in /firmware/marvo",
-                       "Back disabled",
-                       "Start Upgrade disabled",
+                       "workerStarting",
                        "DoProgram(5) in /firmware/marvo [worker]",
                        "cd /firmware",
                        "progress 1/2",
@@ -582,8 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
                        deviceText(8),
                        "resolve 8 in /firmware",
                        "SetFilenameZorva(zorvaflash.ini) in /firmware",
-                       "Back disabled",
-                       "Start Upgrade disabled",
+                       "workerStarting",
                        "DoProgramZorva(tolmir, 8) in /firmware [worker]",
                        "tone 262/100",
                        "cd /firmware",
@@ -594,7 +556,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "cleanup_and_reset_zorva(tolmir, 8)"},
                       kFailureReport,
                       cleanupAndEnd(1, 2)}),
-                kFailedAfterProgramming,
                 {header(5), output(5), header(8), output(8), results(1, 2),
                  result(5, "2.0.0", "updated"), result(8, "1.0.0", "programming failed (code 3)")}},
         RunCase{"ThreeDevicesFirstFailing",
@@ -607,8 +568,7 @@ INSTANTIATE_TEST_SUITE_P(
                        deviceText(1),
                        "resolve 1 in /firmware",
                        "SetFilenameZorva(zorvaflash.ini) in /firmware",
-                       "Back disabled",
-                       "Start Upgrade disabled",
+                       "workerStarting",
                        "DoProgramZorva(tolmi, 1) in /firmware [worker]",
                        "tone 262/100",
                        "cd /firmware",
@@ -634,7 +594,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "cleanup_and_reset_zorva(tolmir, 4)"},
                       kFailureReport,
                       cleanupAndEnd(0, 3)}),
-                kFailedAfterProgramming,
                 {header(1), output(1), results(0, 3),
                  result(1, "1.0.0", "programming failed (code -1)"),
                  result(2, "1.0.0", "no package for it in this folder"),
@@ -644,34 +603,29 @@ INSTANTIATE_TEST_SUITE_P(
                 Fault::None,
                 join({setup(1),
                       {device(7), deviceText(7), "resolve 7 in /firmware", "cd marvov2",
-                       "SetFilename(dunroflash.ini) in /firmware/marvov2", "Back disabled",
-                       "Start Upgrade disabled", "DoProgram(7) in /firmware/marvov2 [worker]",
-                       "cd /firmware", "progress 1/1", "status: Restarting device 7...",
-                       "cleanup_and_reset(7)"},
+                       "SetFilename(dunroflash.ini) in /firmware/marvov2", "workerStarting",
+                       "DoProgram(7) in /firmware/marvov2 [worker]", "cd /firmware", "progress 1/1",
+                       "status: Restarting device 7...", "cleanup_and_reset(7)"},
                       kSuccessReport,
                       cleanupAndEnd(1, 1)}),
-                kSucceeded,
                 {header(7), output(7), results(1, 1), result(7, "2.0.0", "updated")}},
-        RunCase{
-            "SelectedRowBetweenUnselectedRows",
-            {{"tolmi", 1, false, "currentdir", 0},
-             {"tolmu", 2, true, "currentdir", 0},
-             {"tolmir", 4, false, "currentdir", 0}},
-            Fault::None,
-            join({setup(1),
-                  {device(2), deviceText(2), "resolve 2 in /firmware",
-                   "SetFilename(dunroflash.ini) in /firmware", "Back disabled",
-                   "Start Upgrade disabled", "DoProgram(2) in /firmware [worker]", "cd /firmware",
-                   "progress 1/1", "status: Restarting device 2...", "cleanup_and_reset(2)"},
-                  kSuccessReport,
-                  cleanupAndEnd(1, 1)}),
-            kSucceeded,
-            {header(2), output(2), results(1, 1), result(2, "2.0.0", "updated")}},
+        RunCase{"SelectedRowBetweenUnselectedRows",
+                {{"tolmi", 1, false, "currentdir", 0},
+                 {"tolmu", 2, true, "currentdir", 0},
+                 {"tolmir", 4, false, "currentdir", 0}},
+                Fault::None,
+                join({setup(1),
+                      {device(2), deviceText(2), "resolve 2 in /firmware",
+                       "SetFilename(dunroflash.ini) in /firmware", "workerStarting",
+                       "DoProgram(2) in /firmware [worker]", "cd /firmware", "progress 1/1",
+                       "status: Restarting device 2...", "cleanup_and_reset(2)"},
+                      kSuccessReport,
+                      cleanupAndEnd(1, 1)}),
+                {header(2), output(2), results(1, 1), result(2, "2.0.0", "updated")}},
         RunCase{"NoSelectedRowReportsNothingButTheEmptySelection",
                 {{"tolmi", 1, false, "currentdir", 0}, {"tolmu", 2, false, "currentdir", 0}},
                 Fault::None,
-                {"status: No devices are selected.", "Start Upgrade disabled"},
-                "Back enabled, Next disabled, Start Upgrade disabled, Close enabled",
+                {"status: No devices are selected."},
                 {}},
         // An error ends the programming, but every selected device is restarted, the run says
         // "Failure!" and the log names the error.
@@ -679,13 +633,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"tolmi", 3, true, "mzorva", 0}, {"tolmu", 5, true, "marvo", 0}},
                 Fault::EnterFolder,
                 join({setup(2),
-                      Lines(kTwoDevicesProgrammed.begin(), kTwoDevicesProgrammed.begin() + 10),
+                      Lines(kTwoDevicesProgrammed.begin(), kTwoDevicesProgrammed.begin() + 9),
                       {device(5), deviceText(5), "resolve 5 in /firmware", "cd marvo failed",
                        "cd /firmware"},
                       kRestartsAfterFolderError,
                       kFailureReport,
                       cleanupAndEnd(1, 2)}),
-                kFailedAfterProgramming,
                 {header(3), output(3),
                  QStringLiteral("The update was stopped by an error: cannot enter marvo"),
                  results(1, 2), result(3, "2.0.0", "updated"),
@@ -700,28 +653,25 @@ INSTANTIATE_TEST_SUITE_P(
                        "status: Restarting device 6...", "cleanup_and_reset_zorva(tolmi, 6)"},
                       kFailureReport,
                       cleanupAndEnd(0, 2)}),
-                kAsBefore,
                 {QStringLiteral("The update was stopped by an error: conversion error"),
                  results(0, 2), result(5, "1.0.0", "not programmed: the run was ended by an error"),
                  result(6, "1.0.0", "not programmed: the run was ended by an error")}},
         RunCase{
             "ErrorWhileWorkerIsCurrentFreesItUnprogrammed",
             {{"tolmi", 3, true, "mzorva", 0}},
-            Fault::DisableStartUpgrade,
+            Fault::WorkerStartingThrows,
             join({setup(1),
                   {device(3), deviceText(3), "resolve 3 in /firmware", "cd mzorva",
-                   "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva", "Back disabled",
-                   "Start Upgrade disabled", "cd /firmware", "status: Restarting device 3...",
+                   "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva", "workerStarting",
+                   "cd /firmware", "status: Restarting device 3...",
                    "cleanup_and_reset_zorva(tolmi, 3)"},
                   kFailureReport,
                   cleanupAndEnd(0, 1)}),
-            "Back disabled, Next disabled, Start Upgrade disabled, Close enabled",
             {header(3), QStringLiteral("The update was stopped by an error: widget error"),
              results(0, 1), result(3, "1.0.0", "not programmed: the run was ended by an error")}},
         // A restart that fails does not keep the next device from its restart.
         RunCase{"FailingRestartStillRestartsTheOthers", kTwoDevices, Fault::Restart,
                 join({setup(2), kTwoDevicesProgrammed, kFailureReport, cleanupAndEnd(2, 2)}),
-                kFailedAfterProgramming,
                 kTwoDevicesLog +
                     QStringList{QStringLiteral("A device could not be restarted: restart error"),
                                 results(2, 2), result(3, "2.0.0", "updated"),
@@ -739,7 +689,7 @@ TEST(RunResultsAfterRestart, UnchangedVersionAndMissingDeviceAreMarked) {
 
   h.start();
 
-  EXPECT_EQ(h.window.lines.lines.mid(7),
+  EXPECT_EQ(h.log.lines.mid(7),
             (QStringList{QStringLiteral("Results: 3 of 3 programmed; 1 changed version; 1 missing "
                                         "after the restart"),
                          result(3, "2.0.0", "updated"),
@@ -747,8 +697,6 @@ TEST(RunResultsAfterRestart, UnchangedVersionAndMissingDeviceAreMarked) {
                                 "programmed; reports 1.0.0 as before; it may already have had "
                                 "this firmware"),
                          result(8, "?", "programmed, but missing after the restart")}));
-  // The status stays what the libraries said.
-  EXPECT_EQ(h.window.buttons(), kSucceeded);
   ASSERT_EQ(h.history.runs.size(), 1);
   const QList<DeviceResult>& recorded = h.history.runs.first();
   ASSERT_EQ(recorded.size(), 3);
@@ -775,7 +723,6 @@ TEST(RunLockAndHistory, ASecondRunIsRefusedWithoutALibraryCall) {
 
   EXPECT_EQ(h.journal.entries(),
             (Lines{"lock refused", "status: Another update is running on this computer."}));
-  EXPECT_EQ(h.window.buttons(), kAsBefore);
   EXPECT_TRUE(h.history.runs.isEmpty());
 }
 
@@ -791,14 +738,14 @@ TEST(RunLockAndHistory, WhatTheHistoryReportsIsLoggedAndTheRunsGoOn) {
 
   EXPECT_EQ(h.history.runs.size(), 2);
   EXPECT_EQ(h.history.markCalls, 2);
-  EXPECT_EQ(h.window.lines.lines.filter(QStringLiteral("history")),
+  EXPECT_EQ(h.log.lines.filter(QStringLiteral("history")),
             (QStringList{QStringLiteral("2 earlier update(s) never finished: the program ended "
                                         "part-way. The update history marks them as interrupted."),
                          full,
                          QStringLiteral("2 earlier update(s) never finished: the program ended "
                                         "part-way. The update history marks them as "
                                         "interrupted.")}));
-  EXPECT_EQ(h.window.lines.lines.filter(QStringLiteral("Results:")).size(), 2);
+  EXPECT_EQ(h.log.lines.filter(QStringLiteral("Results:")).size(), 2);
 }
 
 // A lock that cannot be used for another reason than a second run: nothing would keep a second
@@ -818,58 +765,8 @@ TEST(RunLockAndHistory, AnUnusableLockRefusesTheRunWithoutALibraryCall) {
             (Lines{"locked", "status: Not started: the run lock cannot be used."}));
   EXPECT_EQ(refusals, QStringList{h.lock.problem});
   EXPECT_EQ(h.history.markCalls, 0);
-  EXPECT_EQ(h.window.buttons(), kAsBefore);
   EXPECT_TRUE(h.history.runs.isEmpty());
 }
-
-// A close request while a device is programmed: the window stays, the run goes on to its end,
-// and then the window closes and the application's loop ends with code 0. (A quit request
-// closes the windows first, so it is held back as well.)
-struct CloseCase {
-  const char* name;
-  bool closeBox;  // else a quit request
-};
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
-
-class CloseDuringRun : public testing::TestWithParam<CloseCase> {};
-
-TEST_P(CloseDuringRun, RunGoesOnToItsEndThenTheProgramEnds) {
-  QWidget window;
-  window.show();
-  RunHarness h(kTwoDevices);
-  bool requested = false;
-  h.whileProgramming = [&] {
-    if (std::exchange(requested, true)) return;
-    if (GetParam().closeBox)
-      QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
-    else
-      QCoreApplication::quit();
-  };
-  std::vector<bool> visibleWhileRestarting;
-  h.whileRestarting = [&] { visibleWhileRestarting.push_back(window.isVisible()); };
-  bool runEnded = false;
-  QTimer::singleShot(0, [&] {
-    // As Start Upgrade does: a close request is carried out when the run has ended.
-    CloseDeferral deferral(&window);
-    h.start();
-    runEnded = true;
-  });
-  QTimer::singleShot(20s, [] { QCoreApplication::exit(99); });  // only if the end was lost
-
-  const int exitCode = QCoreApplication::exec();
-
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_TRUE(runEnded);
-  EXPECT_EQ(h.journal.entries(),
-            join({setup(2), kTwoDevicesProgrammed, kSuccessReport, cleanupAndEnd(2, 2)}));
-  EXPECT_EQ(visibleWhileRestarting, (std::vector<bool>{true, true}));
-  EXPECT_FALSE(window.isVisible());
-}
-
-INSTANTIATE_TEST_SUITE_P(Requests, CloseDuringRun,
-                         testing::Values(CloseCase{"CloseBox", true}, CloseCase{"Quit", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // Which devices a run programs is fixed at Start: selecting more rows meanwhile (Ctrl+A on the
 // update page) programs and restarts nothing more.
@@ -888,7 +785,6 @@ TEST(RunSelection, RowsSelectedDuringTheRunAreNeitherProgrammedNorRestarted) {
   EXPECT_EQ(calls("DoProgramZorva(tolmi, 3)"), 1);
   EXPECT_EQ(calls("DoProgram(5)"), 0);
   EXPECT_EQ(calls("cleanup_and_reset(5)"), 0);
-  EXPECT_EQ(h.window.buttons(), kSucceeded);
   ASSERT_EQ(h.history.runs.size(), 1);
   EXPECT_EQ(h.history.runs.first().size(), 1);
 }
@@ -915,7 +811,7 @@ TEST(RunStop, FinishesTheDeviceInHandThenRestartsEveryDevice) {
                               "cleanup_and_reset_zorva(tolmir, 8)"})
     EXPECT_EQ(std::count(entries.begin(), entries.end(), restart), 1) << restart;
   EXPECT_NE(std::find(entries.begin(), entries.end(), "status: Failure!"), entries.end());
-  EXPECT_EQ(h.window.lines.lines.mid(3),
+  EXPECT_EQ(h.log.lines.mid(3),
             (QStringList{results(1, 3), result(3, "2.0.0", "updated"),
                          result(5, "1.0.0", "not programmed: the update was stopped"),
                          result(8, "1.0.0", "not programmed: the update was stopped")}));
@@ -923,7 +819,7 @@ TEST(RunStop, FinishesTheDeviceInHandThenRestartsEveryDevice) {
   // The next run is not stopped by the request of the one before.
   h.list.entries.front().selected = true;
   h.start();
-  EXPECT_EQ(h.window.lines.lines.filter(QStringLiteral("the update was stopped")).size(), 2);
+  EXPECT_EQ(h.log.lines.filter(QStringLiteral("the update was stopped")).size(), 2);
 }
 
 // The run's output is decoded as one stream: a character cut between two pieces stays one.
@@ -936,7 +832,7 @@ TEST(RunOutput, ACharacterSplitAcrossPiecesStaysOneCharacter) {
 
   h.start();
 
-  EXPECT_EQ(h.window.lines.lines.at(2), QStringLiteral("Ger\u00e4t ok"));
+  EXPECT_EQ(h.log.lines.at(2), QStringLiteral("Ger\u00e4t ok"));
 }
 
 }  // namespace

@@ -29,13 +29,16 @@ class LineAssembly : public testing::TestWithParam<AssemblyCase> {};
 
 TEST_P(LineAssembly, PiecesBecomeLogLines) {
   const AssemblyCase& c = GetParam();
-  VectorLog log(c.before);
-  bool partialLine = c.openBefore;
+  VectorLog log;
+  // Output that did not end its line leaves the log open, whatever the user then made of it.
+  if (c.openBefore) log.appendOutput(u"earlier");
+  log.lines = c.before;
+  ASSERT_EQ(log.outputLineOpen(), c.openBefore);
 
-  for (const char* piece : c.pieces) appendToLog(log, QString::fromUtf8(piece), partialLine);
+  for (const char* piece : c.pieces) log.appendOutput(QString::fromUtf8(piece));
 
   EXPECT_EQ(log.lines, c.after);
-  EXPECT_EQ(partialLine, c.openAfter);
+  EXPECT_EQ(log.outputLineOpen(), c.openAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,7 +27,7 @@ const QStringList olderPaths = {u"dunroflash.ini"_s, u"marvo\\dunroflash.ini"_s,
 DeviceRow deviceRow(const QString& driverName, int deviceIndex) {
   DeviceRow row;
   row.caption = u"Device"_s;
-  row.index = QString::number(deviceIndex);
+  row.index = deviceIndex;
   row.driverName = driverName;
   return row;
 }

@@ -37,7 +37,7 @@ class FixedResolver : public PackageResolver {
  public:
   explicit FixedResolver(CurrentFolder& folder) : m_folder(folder) {}
   QString resolve(const DeviceRow& row) override {
-    whileResolving(row.deviceIndex());
+    whileResolving(row.index);
     return QStringLiteral("currentdir");
   }
   bool apply(const DeviceRow&, const QString&) override {
@@ -229,7 +229,7 @@ TEST(DeviceListRead, ReadingAgainLeavesTheShownListAsItIs) {
 
   ASSERT_EQ(attached.size(), 2);
   EXPECT_EQ(attached[1].serial, QStringLiteral("310999"));
-  EXPECT_EQ(attached[1].deviceIndex(), 1);
+  EXPECT_EQ(attached[1].index, 1);
   EXPECT_FALSE(r.rebuild.devicesChangedSinceRead());
   ASSERT_EQ(r.list.entries.size(), shown.size());
   EXPECT_EQ(r.list.entries[1].row.serial, QStringLiteral("104217"));

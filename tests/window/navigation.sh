@@ -30,13 +30,13 @@ grep -q 'WM_CLASS(STRING) = "zorvaflash_gui"' <<<"$properties" ||
 press Return
 press Return
 identities='GetEan|GetEanZorva'
-wait_until 20 calls_reach "$identities" 1 || fail "Next, Next did not reach the release-notes page"
+wait_until 120 calls_reach "$identities" 1 || fail "Next, Next did not reach the release-notes page"
 first_arrival="$(calls "$identities")"
 
 # Back and Next again: a second arrival, a second round of resolutions.
 press alt+b
 press Return
-wait_until 20 calls_reach "$identities" $((first_arrival * 2)) ||
+wait_until 120 calls_reach "$identities" $((first_arrival * 2)) ||
   fail "Back then Next did not arrive at the release-notes page again"
 
 # Back to page 0 and forward again with the Next button's mnemonic.
@@ -44,33 +44,40 @@ press alt+b
 press alt+b
 press alt+n
 press alt+n
-wait_until 20 calls_reach "$identities" $((first_arrival * 3)) ||
+wait_until 120 calls_reach "$identities" $((first_arrival * 3)) ||
   fail "Back to the readme page and forward again did not reach the release-notes page"
 
 press F5
-wait_until 20 calls_reach qelUnloadLibrary 2 || fail "F5 did not rebuild the device list"
+wait_until 120 calls_reach qelUnloadLibrary 2 || fail "F5 did not rebuild the device list"
 
 # A device plugged in while the window is open rebuilds the list at once.
 bench unplug "$(bench list | awk 'NR > 1 && / yes / { print $1; exit }')" >/dev/null
-wait_until 20 calls_reach qelUnloadLibrary 3 || fail "unplugging a device did not rebuild the list"
+wait_until 120 calls_reach qelUnloadLibrary 3 || fail "unplugging a device did not rebuild the list"
 
-# With no row selected, the list's context menu offers Flash LEDs disabled: Return does not
-# choose it, so the menu stays open until Escape.
+# With no row selected, the list's context menu offers Flash LEDs disabled: a click on it does
+# not choose it, so the menu stays open until Escape.
 press alt+b
+press_pause
 xdotool mousemove --window "$window" 400 200 click 3
-wait_until 10 test "$(visible_windows)" -eq 2 || fail "the context menu did not open"
-xdotool key --delay 150 Down Return
-sleep 0.5
-[ "$(visible_windows)" -eq 2 ] || fail "Flash LEDs was enabled with no row selected"
-[ "$(calls 'qelOpenChannel|vdFlashLeds')" -eq 0 ] || fail "Flash LEDs acted with no row selected"
+wait_until 60 test "$(visible_windows)" -eq 2 || fail "the context menu did not open"
+# The menu opens at the pointer, Flash LEDs its first entry.
+xdotool mousemove --window "$window" 420 210 click 1
+press_pause
 xdotool key Escape
-wait_until 10 test "$(visible_windows)" -eq 1 || fail "Escape did not close the context menu"
+# Escape comes after the click: once it has closed the menu, the click has been handled, and
+# had it chosen Flash LEDs, the LEDs would have been called and Escape would have closed the
+# window.
+wait_until 60 test "$(visible_windows)" -eq 1 ||
+  fail "Escape did not close the context menu, or the click closed it and Escape the window"
+[ "$(calls 'qelOpenChannel|vdFlashLeds')" -eq 0 ] || fail "Flash LEDs was enabled with no row selected"
+process_ended && fail "a click chose a disabled Flash LEDs and Escape then closed the window"
 
 # The list's context menu on a selected row flashes that device's LEDs: one open, ten LED calls.
+press_pause
 xdotool mousemove --window "$window" 100 74 click 1
 xdotool mousemove --window "$window" 100 74 click 3
 press Down Return
-wait_until 20 calls_reach vdFlashLeds 10 || fail "Flash LEDs did not blink the selected device"
+wait_until 120 calls_reach vdFlashLeds 10 || fail "Flash LEDs did not blink the selected device"
 [ "$(calls qelOpenChannel)" -eq 1 ] || fail "Flash LEDs did not open exactly one channel"
 
 press Escape

@@ -19,9 +19,9 @@ for device in $devices_with_a_package; do before[$device]="$(firmware_of "$devic
 run_update() {
   local restarts=$1
   start_update
-  wait_until 120 calls_reach 'cleanup_and_reset|cleanup_and_reset_zorva' "$restarts" ||
+  wait_until 300 calls_reach 'cleanup_and_reset|cleanup_and_reset_zorva' "$restarts" ||
     fail "not every selected device was restarted"
-  wait_until 20 calls_reach qelUnloadLibrary $(($(calls qelUnloadLibrary) + 1)) ||
+  wait_until 120 calls_reach qelUnloadLibrary $(($(calls qelUnloadLibrary) + 1)) ||
     fail "the device list was not rebuilt after the run"
 }
 
@@ -34,7 +34,7 @@ press Return  # neither Next nor Close is the default button after a failure
 # F5 after it rebuilds the list: once it has, the window has taken the Enter and still runs.
 unloads=$(calls qelUnloadLibrary)
 press F5
-wait_until 20 calls_reach qelUnloadLibrary $((unloads + 1)) ||
+wait_until 120 calls_reach qelUnloadLibrary $((unloads + 1)) ||
   fail "the window did not take F5 after Enter on a failed run"
 process_ended && fail "Enter ended the program after a failed run"
 press Escape
@@ -60,18 +60,18 @@ fi
 if takes 3; then
 rm -f "$ZORVAFLASH_SIM_TRACE"
 bench unplug "$no_package" >/dev/null
-bench set compact program_ms 3000 >/dev/null
+bench set compact program_ms 6000 >/dev/null
 start_program
 start_update
-wait_until 20 calls_reach 'DoProgram|DoProgramZorva' 1 || fail "the run did not start"
+wait_until 120 calls_reach 'DoProgram|DoProgramZorva' 1 || fail "the run did not start"
 python3 "$(dirname "$0")/close_request.py" "$window" || fail "could not ask the window to close"
 [ "$(calls 'cleanup_and_reset|cleanup_and_reset_zorva')" -eq 0 ] ||
   fail "the devices were restarted before the close request was sent"
-# The next device's programming comes 3 s after the close request, long after the window took
+# The next device's programming comes 6 s after the close request, long after the window took
 # it: the program must still run then.
-wait_until 30 calls_reach 'DoProgram|DoProgramZorva' 2 || fail "the run did not go on to the next device"
+wait_until 120 calls_reach 'DoProgram|DoProgramZorva' 2 || fail "the run did not go on to the next device"
 process_ended && fail "the close request ended the program during the run"
-wait_until 120 process_ended || fail "the program did not end after the run"
+wait_until 300 process_ended || fail "the program did not end after the run"
 [ "$(calls 'cleanup_and_reset|cleanup_and_reset_zorva')" -eq 5 ] ||
   fail "the run did not restart every device before the program ended"
 expect_exit_code_zero

@@ -14,31 +14,41 @@ bench set marvo result 3 >/dev/null
 export QT_LOGGING_RULES="zorvaflash.library.debug=true"
 start_program 2>"$workdir/stderr.txt"
 start_update
-wait_until 120 calls_reach 'cleanup_and_reset|cleanup_and_reset_zorva' 6 ||
+wait_until 300 calls_reach 'cleanup_and_reset|cleanup_and_reset_zorva' 6 ||
   fail "not every selected device was restarted"
-wait_until 20 calls_reach qelUnloadLibrary 2 || fail "the device list was not rebuilt after the run"
+wait_until 120 calls_reach qelUnloadLibrary 2 || fail "the device list was not rebuilt after the run"
 [ "$(calls 'DoProgram|DoProgramZorva')" -eq 3 ] || fail "expected three programming calls"
 
 # The run's last step writes the history: after it the log holds the results block.
-wait_until 30 test -s "$XDG_STATE_HOME/zorvaflash/history.sqlite" || fail "the history was not written"
+wait_until 120 test -s "$XDG_STATE_HOME/zorvaflash/history.sqlite" || fail "the history was not written"
 
 # "Save Log As..." is the last entry of the log's context menu.
 saved="$workdir/saved-log.txt"
-open_save_dialog() {
-  xdotool mousemove --window "$window" 400 250 click 3
-  wait_until 10 test "$(visible_windows)" -eq 2 || return 1  # the menu is open
-  xdotool key Up Return
-  dialog="$(timeout 15 xdotool search --sync --onlyvisible --name '^Save Log As$' | head -n 1)"
+dialog=""
+save_dialog_shown() {
+  dialog="$(xdotool search --onlyvisible --name '^Save Log As$' 2>/dev/null | head -n 1)"
   [ -n "$dialog" ]
 }
-open_save_dialog || open_save_dialog || fail "Save Log As... did not open its dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool type --delay 20 "$saved"
-xdotool key Return
-wait_until 30 test -s "$saved" || fail "the log was not saved"
+# A right click that lands as the pointer arrives may be lost: a few tries, each waited for.
+open_log_menu() {
+  press_pause
+  xdotool mousemove --sync --window "$window" 400 250 click 3
+  wait_until 30 test "$(visible_windows)" -eq 2
+}
+if ! { open_log_menu || open_log_menu || open_log_menu; }; then
+  fail "the log's context menu did not open"
+elif ! { xdotool key --delay 250 Up Return && wait_until 120 save_dialog_shown; }; then
+  fail "Save Log As... did not open its dialog"
+else
+  timeout 30 xdotool windowfocus --sync "$dialog" 2>/dev/null
+  press_pause
+  xdotool type --delay 20 "$saved"
+  xdotool key Return
+  wait_until 120 test -s "$saved" || fail "the log was not saved"
+fi
 
 expect_line() {
-  grep -qxF "$1" "$saved" || fail "the saved log lacks the line: $1"
+  grep -qxF "$1" "$saved" 2>/dev/null || fail "the saved log lacks the line: $1"
 }
 new_compact="$(bench list | awk '$1 == "compact" { print $5 }')"
 new_dual="$(bench list | awk '$1 == "pcie_dual" { print $5 }')"
@@ -56,7 +66,7 @@ expect_line "$(device_line '!' 'Vandrel USB-CAN Light' 120388 1.2.5 1.2.5 \
   'no package for it in this folder')"
 expect_line "== Vandrel Marvo, serial 310552 =="
 # The results block comes after every device's output.
-[ "$(tail -n 7 "$saved" | head -n 1)" = "Results: 2 of 6 programmed; 2 changed version" ] ||
+[ "$(tail -n 7 "$saved" 2>/dev/null | head -n 1)" = "Results: 2 of 6 programmed; 2 changed version" ] ||
   fail "the results block is not at the end of the log"
 for traced in 'zorvaflash.library: DoProgram(0) = 3' 'zorvaflash.library: SetFilename("dunroflash.ini") = 0' \
   'zorvaflash.library: cleanup_and_reset_zorva("tolmi", 1) = 0'; do
@@ -65,7 +75,7 @@ done
 
 [ -n "${ZORVAFLASH_SCREENSHOT:-}" ] && import -window root "$ZORVAFLASH_SCREENSHOT"
 [ $failures -eq 0 ] || kill "$pid"  # a dialog may still be open
-press Tab  # out of the log, where Escape is the memo's
+press Tab  # out of the log, where Escape is the log's own
 press Escape
 expect_exit_code_zero
 

@@ -6,10 +6,10 @@ source "$(dirname "$0")/window_session.sh"
 
 for device in compact pcie_dual marvo marvo2 marvo_pci; do bench set "$device" program_ms 300 >/dev/null; done
 bench unplug light >/dev/null
-bench set compact program_ms 3000 >/dev/null
+bench set compact program_ms 6000 >/dev/null
 
 expect_ended_by() {
-  wait_until 60 process_ended || fail "the program did not end after $1"
+  wait_until 180 process_ended || fail "the program did not end after $1"
   wait "$pid"
   local status=$?
   [ $status -eq $2 ] || fail "the program ended with code $status after $1, not $2"
@@ -25,7 +25,7 @@ expect_ended_by "SIGTERM outside a run" 143
 rm -f "$ZORVAFLASH_SIM_TRACE"
 start_program
 start_update
-wait_until 20 calls_reach 'DoProgram|DoProgramZorva' 1 || fail "the run did not start"
+wait_until 120 calls_reach 'DoProgram|DoProgramZorva' 1 || fail "the run did not start"
 kill -TERM "$pid"
 expect_ended_by "SIGTERM during a run" 143
 [ "$(calls 'DoProgram|DoProgramZorva')" -eq 1 ] || fail "a device was programmed after SIGTERM"

@@ -1,18 +1,22 @@
 # Shared by the real-window tests: starts the program on a fresh copy of the demo bench under
 # the X server of xvfb-run, presses keys in its window, and watches the simulated libraries'
 # call trace. Sourced with the program, the bench tool and the demo folder as arguments.
+# Every step waits for a condition, with limits generous enough for a machine busy with other
+# work; a step that times out fails with its own message.
 set -u
 program="$1"
 benchtool="$2"
 demo="$3"
 failures=0
+pid=""
+window=""
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
 
 workdir="$(mktemp -d)"
-trap 'kill "$pid" 2>/dev/null; rm -rf "$workdir"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$workdir"' EXIT
 cp -R "$demo/." "$workdir/"
 export ZORVAFLASH_BENCH="$workdir/bench.ini"
 export ZORVAFLASH_SIM_TRACE="$workdir/trace.log"
@@ -41,22 +45,28 @@ visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -
 start_program() {
   (cd "$workdir" && exec "$program") &
   pid=$!
-  window="$(timeout 60 xdotool search --sync --name '^Vandrel Firmware update$' | head -n 1)"
+  window="$(timeout 180 xdotool search --sync --name '^Vandrel Firmware update$' | head -n 1)"
   [ -n "$window" ] || { fail "the window did not appear"; exit 1; }
-  xdotool windowfocus --sync "$window"
+  timeout 30 xdotool windowfocus --sync "$window"
 }
 
 # Keys at the pace of a quick typist: a button's mnemonic clicks after a 100 ms press
 # animation, and a second press during it would be merged into the first. So a key goes no
-# sooner than 150 ms after the one before it; a test that waited for something in between
+# sooner than 250 ms after the one before it; a test that waited for something in between
 # has paced its keys already.
 last_key_ms=0
 now_ms() { date +%s%3N; }
 press() {
-  local wait_ms=$((last_key_ms + 150 - $(now_ms)))
+  local wait_ms=$((last_key_ms + 250 - $(now_ms)))
   [ $wait_ms -gt 0 ] && sleep "0.$(printf '%03d' "$wait_ms")"
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool key --delay 150 "$@"
+  timeout 30 xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key --delay 250 "$@"
+  last_key_ms=$(now_ms)
+}
+# The same pause before a mouse click or typing that follows a key.
+press_pause() {
+  local wait_ms=$((last_key_ms + 250 - $(now_ms)))
+  [ $wait_ms -gt 0 ] && sleep "0.$(printf '%03d' "$wait_ms")"
   last_key_ms=$(now_ms)
 }
 
@@ -71,7 +81,7 @@ start_update() {
 
 # The program must end, and with code 0.
 expect_exit_code_zero() {
-  wait_until 30 process_ended || fail "the program did not end"
+  wait_until 120 process_ended || fail "the program did not end"
   wait "$pid"
   local status=$?
   [ $status -eq 0 ] || fail "the program ended with code $status"

@@ -18,9 +18,9 @@
 #include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
 #include "programming/UpdateCore.h"
-#include "tests/mainform/WizardControls.h"
+#include "tests/wizard/WizardControls.h"
 
-class MainFormFixture : public testing::Test {
+class WizardFixture : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_workdir.isValid());

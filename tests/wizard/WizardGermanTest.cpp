@@ -4,9 +4,9 @@
 
 #include "app/Translations.h"
 
-#include "tests/mainform/MainFormFixture.h"
+#include "tests/wizard/WizardFixture.h"
 
-TEST_F(MainFormFixture, StartsInGermanWhereTheLocaleIsGerman) {
+TEST_F(WizardFixture, StartsInGermanWhereTheLocaleIsGerman) {
   const auto translations = installTranslations(QLocale(QLocale::German, QLocale::Germany));
   ASSERT_FALSE(translations.empty());
   WizardWindow& window = show();

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/CurrentFolder.h"
-#include "tests/mainform/MainFormFixture.h"
+#include "tests/wizard/WizardFixture.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ const QString kCaption = QStringLiteral("Vandrel Firmware update");
 
 }  // namespace
 
-class FolderChoice : public MainFormFixture {
+class FolderChoice : public WizardFixture {
  protected:
   void SetUp() override {
-    MainFormFixture::SetUp();
+    WizardFixture::SetUp();
     ASSERT_TRUE(m_root.isValid());
     // Starts in a folder of its own that holds no firmware.
     m_start = folderWith(QStringLiteral("home"));

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "tests/mainform/AtSpiListener.h"
-#include "tests/mainform/MainFormFixture.h"
+#include "tests/wizard/AtSpiListener.h"
+#include "tests/wizard/WizardFixture.h"
 
 namespace {
 
@@ -55,10 +55,10 @@ void record(QAccessibleEvent* event) {
 
 }  // namespace
 
-class Accessibility : public MainFormFixture {
+class Accessibility : public WizardFixture {
  protected:
   void SetUp() override {
-    MainFormFixture::SetUp();
+    WizardFixture::SetUp();
     announcements.clear();
     QAccessible::installUpdateHandler(record);
     // The first query creates the platform's bridge, which turns itself on in the next turn of
@@ -67,7 +67,7 @@ class Accessibility : public MainFormFixture {
   }
   void TearDown() override {
     QAccessible::installUpdateHandler(nullptr);
-    MainFormFixture::TearDown();
+    WizardFixture::TearDown();
   }
   std::vector<QString> announced(QObject* object, QAccessible::Event type) {
     std::vector<QString> values;
@@ -211,10 +211,10 @@ TEST_F(Accessibility, AfterARunTheFocusIsOnCloseOrOnTheFailureThatTheStatusLineN
 }
 
 // As a screen reader hears it: over the accessibility bus, from the program's bridge.
-class AccessibilityOnTheBus : public MainFormFixture {
+class AccessibilityOnTheBus : public WizardFixture {
  protected:
   void SetUp() override {
-    MainFormFixture::SetUp();
+    WizardFixture::SetUp();
     if (!m_listener.listen(
             {QStringLiteral("focus:"), QStringLiteral("object:"), QStringLiteral("window:")})) {
       ASSERT_FALSE(qEnvironmentVariableIsSet("ZORVAFLASH_REQUIRE_ACCESSIBILITY"))

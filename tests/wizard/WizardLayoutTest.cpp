@@ -8,11 +8,12 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 
+#include <future>
 #include <thread>
 #include <tuple>
 
 #include "app/Translations.h"
-#include "tests/mainform/MainFormFixture.h"
+#include "tests/wizard/WizardFixture.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void goToPage(WizardWindow& window, int page) {
 
 }  // namespace
 
-TEST_F(MainFormFixture, EveryControlKeepsItsPlaceAndFontAtNinetySixDpi) {
+TEST_F(WizardFixture, EveryControlKeepsItsPlaceAndFontAtNinetySixDpi) {
   WizardWindow& window = show();
   ASSERT_EQ(window.logicalDpiY(), 96);
   EXPECT_EQ(window.size(), QSize(800, 433));
@@ -93,7 +94,7 @@ TEST_F(MainFormFixture, EveryControlKeepsItsPlaceAndFontAtNinetySixDpi) {
   }
 }
 
-TEST_F(MainFormFixture, StartsWithThePagesFocusedAndTabsThroughTheControlsInOrder) {
+TEST_F(WizardFixture, StartsWithThePagesFocusedAndTabsThroughTheControlsInOrder) {
   show();
   EXPECT_EQ(QApplication::focusWidget(), ui.pages);
   const QList<QWidget*> expected = {ui.pages,
@@ -117,7 +118,7 @@ TEST_F(MainFormFixture, StartsWithThePagesFocusedAndTabsThroughTheControlsInOrde
 }
 
 // The icon comes from the built-in resources at the sizes a window manager is handed.
-TEST_F(MainFormFixture, CarriesItsIconAtEverySizeTheWindowManagerIsHanded) {
+TEST_F(WizardFixture, CarriesItsIconAtEverySizeTheWindowManagerIsHanded) {
   const QIcon icon = show().windowIcon();
   const QList<QSize> expected = {{16, 16}, {32, 32}, {64, 64}, {128, 128}};
   EXPECT_EQ(icon.availableSizes(), expected);
@@ -130,7 +131,7 @@ TEST_F(MainFormFixture, CarriesItsIconAtEverySizeTheWindowManagerIsHanded) {
   }
 }
 
-TEST_F(MainFormFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage) {
+TEST_F(WizardFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage) {
   WizardWindow& window = show();
   struct Caption {
     QPushButton* button;
@@ -155,11 +156,14 @@ TEST_F(MainFormFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage
     EXPECT_EQ(button->text(), QString::fromLatin1(caption.text));
     goToPage(window, caption.page);
     QSignalSpy clicks(button, &QPushButton::clicked);
+    // A mnemonic presses its button at once and clicks it when the press animation ends.
+    QSignalSpy presses(button, &QPushButton::pressed);
     // Not from another page: page 0 shows neither the list's buttons nor Start Upgrade.
     if (caption.page != 1 || button->parentWidget() != ui.buttonBar) {
       goToPage(window, 0);
       QTest::keyClick(&window, caption.mnemonic, Qt::AltModifier);
-      QTest::qWait(200);
+      EXPECT_EQ(presses.count(), 0);
+      EXPECT_FALSE(button->isDown());
       EXPECT_EQ(clicks.count(), 0);
       goToPage(window, caption.page);
     }
@@ -171,7 +175,7 @@ TEST_F(MainFormFixture, CaptionsAndTheirMnemonicsClickTheButtonsOfTheShowingPage
   }
 }
 
-TEST_F(MainFormFixture, AfterASuccessfulRunBackAndNextAreHiddenAndCloseIsTheFocusedDefault) {
+TEST_F(WizardFixture, AfterASuccessfulRunBackAndNextAreHiddenAndCloseIsTheFocusedDefault) {
   WizardWindow& window = show();
   ui.devices.page->SelectAllBtnClick();
   goToPage(window, 3);
@@ -185,19 +189,22 @@ TEST_F(MainFormFixture, AfterASuccessfulRunBackAndNextAreHiddenAndCloseIsTheFocu
   EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(MainFormFixture, ACloseRequestDuringARunTakesEffectWhenTheRunHasEnded) {
-  ON_CALL(zorva, DoProgramZorva).WillByDefault([](const QString&, int32_t) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+TEST_F(WizardFixture, ACloseRequestDuringARunTakesEffectWhenTheRunHasEnded) {
+  WizardWindow& window = show();
+  bool visibleAfterTheRequest = false;
+  // The request comes while a device is written: its call returns once the window has taken it.
+  ON_CALL(zorva, DoProgramZorva).WillByDefault([&](const QString&, int32_t) {
+    std::promise<void> requested;
+    QMetaObject::invokeMethod(&window, [&] {
+      window.close();
+      visibleAfterTheRequest = window.isVisible();
+      requested.set_value();
+    });
+    requested.get_future().wait();
     return 0;
   });
-  WizardWindow& window = show();
   ui.devices.page->SelectAllBtnClick();
   goToPage(window, 3);
-  bool visibleAfterTheRequest = false;
-  QTimer::singleShot(50, &window, [&] {
-    window.close();
-    visibleAfterTheRequest = window.isVisible();
-  });
   ui.update.page->ProgramBtnClick();
   EXPECT_TRUE(visibleAfterTheRequest);
   EXPECT_EQ(ui.update.statusLabel->text(), QStringLiteral("Success!"));
@@ -217,7 +224,7 @@ void expectCaptionFits(QPushButton* button) {
 
 }  // namespace
 
-TEST_F(MainFormFixture, ALongerCaptionGrowsItsButtonAndMovesItsNeighbours) {
+TEST_F(WizardFixture, ALongerCaptionGrowsItsButtonAndMovesItsNeighbours) {
   WizardWindow& window = show();
   goToPage(window, 3);
   const int statusLeft = ui.update.statusLabel->x();
@@ -291,7 +298,7 @@ using Sizes = std::tuple<double, QLocale::Language>;
 
 }  // namespace
 
-class FontSizes : public MainFormFixture, public testing::WithParamInterface<Sizes> {
+class FontSizes : public WizardFixture, public testing::WithParamInterface<Sizes> {
  protected:
   void SetUp() override {
     m_font = QApplication::font();
@@ -299,7 +306,7 @@ class FontSizes : public MainFormFixture, public testing::WithParamInterface<Siz
     larger.setPointSizeF(std::get<0>(GetParam()));
     QApplication::setFont(larger);
     m_translations = installTranslations(QLocale(std::get<1>(GetParam())));
-    MainFormFixture::SetUp();
+    WizardFixture::SetUp();
     ASSERT_TRUE(m_root.isValid());
 
     // Every device has a package in a family subfolder, so that the release-notes page shows the
@@ -320,7 +327,7 @@ class FontSizes : public MainFormFixture, public testing::WithParamInterface<Siz
     firmwareFolder = &m_firmwareFolder;
   }
   void TearDown() override {
-    MainFormFixture::TearDown();
+    WizardFixture::TearDown();
     m_translations.clear();
     QApplication::setFont(m_font);
   }

@@ -9,7 +9,7 @@
 #include "app/ThemeColours.h"
 #include "devices/DeviceImages.h"
 
-#include "tests/mainform/MainFormFixture.h"
+#include "tests/wizard/WizardFixture.h"
 
 namespace {
 
@@ -48,15 +48,15 @@ double textContrast(const QImage& image, const QRect& area) {
 
 }  // namespace
 
-class DarkTheme : public MainFormFixture {
+class DarkTheme : public WizardFixture {
  protected:
   void SetUp() override {
-    MainFormFixture::SetUp();
+    WizardFixture::SetUp();
     m_style = QApplication::style()->name();
     m_palette = QApplication::palette();
   }
   void TearDown() override {
-    MainFormFixture::TearDown();
+    WizardFixture::TearDown();
     QApplication::setStyle(m_style);
     QApplication::setPalette(m_palette);
   }

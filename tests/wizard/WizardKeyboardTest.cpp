@@ -1,5 +1,5 @@
 // The window at start, under the keyboard (Enter, Escape, Ctrl+A, F5, Alt with a letter, the
-// memos) and on a device change.
+// text views) and on a device change.
 #include <QTest>
 
 #include <QDialog>
@@ -12,7 +12,7 @@
 
 #include "platform/DeviceChangeSource.h"
 
-#include "tests/mainform/MainFormFixture.h"
+#include "tests/wizard/WizardFixture.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 
 }  // namespace
 
-TEST_F(MainFormFixture, AppearsOnTheReadmePageWithTheReadmeAndTheListBuilt) {
+TEST_F(WizardFixture, AppearsOnTheReadmePageWithTheReadmeAndTheListBuilt) {
   writeReadme("Update instructions\r\nStep one\n");
   WizardWindow& window = show();
   EXPECT_EQ(ui.pages->currentIndex(), 0);
@@ -37,7 +37,7 @@ TEST_F(MainFormFixture, AppearsOnTheReadmePageWithTheReadmeAndTheListBuilt) {
   EXPECT_EQ(window.size(), QSize(800, 433));
 }
 
-TEST_F(MainFormFixture, EnterGoesToTheNextPageUnlessAMemoHasTheFocus) {
+TEST_F(WizardFixture, EnterGoesToTheNextPageUnlessATextViewHasTheFocus) {
   WizardWindow& window = show();
   ui.pages->setFocus();
   key(&window, Qt::Key_Return);
@@ -51,7 +51,7 @@ TEST_F(MainFormFixture, EnterGoesToTheNextPageUnlessAMemoHasTheFocus) {
             QStringLiteral("No instructions were found - cannot find readme.txt\n"));
 }
 
-TEST_F(MainFormFixture, EscapeInTheReadmeMemoDoesNotCloseButElsewhereItDoes) {
+TEST_F(WizardFixture, EscapeInTheReadmeViewDoesNotCloseButElsewhereItDoes) {
   WizardWindow& window = show();
   ui.readme.readmeView->setFocus();
   key(ui.readme.readmeView, Qt::Key_Escape);
@@ -61,7 +61,7 @@ TEST_F(MainFormFixture, EscapeInTheReadmeMemoDoesNotCloseButElsewhereItDoes) {
   EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(MainFormFixture, CtrlAInTheReadmeMemoSelectsEveryDeviceRowNotTheText) {
+TEST_F(WizardFixture, CtrlAInTheReadmeViewSelectsEveryDeviceRowNotTheText) {
   writeReadme("Some text\n");
   show();
   ui.readme.readmeView->setFocus();
@@ -70,7 +70,7 @@ TEST_F(MainFormFixture, CtrlAInTheReadmeMemoSelectsEveryDeviceRowNotTheText) {
   EXPECT_FALSE(ui.readme.readmeView->textCursor().hasSelection());
 }
 
-TEST_F(MainFormFixture, EnterOnTheUpdatePageWithNextDisabledDoesNothing) {
+TEST_F(WizardFixture, EnterOnTheUpdatePageWithNextDisabledDoesNothing) {
   WizardWindow& window = show();
   for (int i = 0; i < 3; ++i) window.NextBtnClick();
   ASSERT_EQ(ui.pages->currentIndex(), 3);
@@ -82,7 +82,7 @@ TEST_F(MainFormFixture, EnterOnTheUpdatePageWithNextDisabledDoesNothing) {
   EXPECT_EQ(ui.update.statusLabel->text(), QStringLiteral("No devices are selected."));
 }
 
-TEST_F(MainFormFixture, F5RebuildsTheListOnEveryPageAndDropsTheSelection) {
+TEST_F(WizardFixture, F5RebuildsTheListOnEveryPageAndDropsTheSelection) {
   WizardWindow& window = show();
   ui.devices.page->SelectAllBtnClick();
   for (int page = 0; page < 4; ++page) {
@@ -95,7 +95,7 @@ TEST_F(MainFormFixture, F5RebuildsTheListOnEveryPageAndDropsTheSelection) {
   }
 }
 
-TEST_F(MainFormFixture, ADeviceChangeMessageRebuildsTheListAndIsAnsweredWithOne) {
+TEST_F(WizardFixture, ADeviceChangeMessageRebuildsTheListAndIsAnsweredWithOne) {
   WizardWindow& window = show();
   ui.devices.page->SelectAllBtnClick();
   driver.devices.pop_back();
@@ -108,7 +108,7 @@ TEST_F(MainFormFixture, ADeviceChangeMessageRebuildsTheListAndIsAnsweredWithOne)
 
 // The devices a run programs are fixed at Start: Ctrl+A pressed on the update page while a
 // device is written (to copy log text, say) selects nothing and programs nothing more.
-TEST_F(MainFormFixture, CtrlADuringARunChangesNeitherTheSelectionNorTheRun) {
+TEST_F(WizardFixture, CtrlADuringARunChangesNeitherTheSelectionNorTheRun) {
   WizardWindow& window = show();
   DeviceModel& devices = ui.devices.deviceList->devices();
   devices.setSelected(0, true);
@@ -132,7 +132,7 @@ TEST_F(MainFormFixture, CtrlADuringARunChangesNeitherTheSelectionNorTheRun) {
 
 // "Update History..." is in the log's context menu, within reach after any run, and opening it
 // while a device is written does not hold the run.
-TEST_F(MainFormFixture, TheLogOffersTheHistoryWhichOpensWithoutHoldingARun) {
+TEST_F(WizardFixture, TheLogOffersTheHistoryWhichOpensWithoutHoldingARun) {
   WizardWindow& window = show();
   ui.devices.deviceList->devices().setSelected(0, true);
   for (int i = 0; i < 3; ++i) window.NextBtnClick();
@@ -172,7 +172,7 @@ bool pressedByKey(const QPushButton* button, const QSignalSpy& clicks) {
 // Alt with a caption's underlined letter clicks the enabled control of the showing page or the
 // bottom bar that carries it, and nothing else; the letter of a disabled or hidden control is
 // never typed into the readme or the log that has the focus.
-TEST_F(MainFormFixture, AltWithALetterActsOnlyOnEnabledControlsOfTheShowingPage) {
+TEST_F(WizardFixture, AltWithALetterActsOnlyOnEnabledControlsOfTheShowingPage) {
   writeReadme("Instructions\n");
   WizardWindow& window = show();
   const struct {
@@ -230,7 +230,7 @@ TEST_F(MainFormFixture, AltWithALetterActsOnlyOnEnabledControlsOfTheShowingPage)
 
 // During a run Back and Start Upgrade are disabled: their letters, pressed in the log while a
 // device is written, click nothing and never reach the library's open line.
-TEST_F(MainFormFixture, AltWithALetterDuringARunTypesNothingIntoTheLog) {
+TEST_F(WizardFixture, AltWithALetterDuringARunTypesNothingIntoTheLog) {
   WizardWindow& window = show();
   ui.devices.deviceList->devices().setSelected(0, true);
   for (int i = 0; i < 3; ++i) window.NextBtnClick();
@@ -265,7 +265,7 @@ TEST_F(MainFormFixture, AltWithALetterDuringARunTypesNothingIntoTheLog) {
 
 // An empty list says why, inside the list: no device was found, and which libraries were asked.
 // The line takes no click from the list, whose double click goes on as Next does.
-TEST_F(MainFormFixture, AnEmptyDeviceListSaysWhyUntilADeviceIsPlugged) {
+TEST_F(WizardFixture, AnEmptyDeviceListSaysWhyUntilADeviceIsPlugged) {
   driver.devices.clear();
   libraries = {QStringLiteral("/opt/v/libqeldrv32.so"), QStringLiteral("/opt/v/libdunro_flash.so"),
                QStringLiteral("/opt/v/libzorva_flash.so")};
