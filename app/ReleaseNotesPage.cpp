@@ -35,6 +35,4 @@ ReleaseNotesPage::ReleaseNotesPage(const DeviceRows& devices, PackageResolver& p
 
 ReleaseNotesPage::~ReleaseNotesPage() = default;
 
-void ReleaseNotesPage::enter() {
-  rebuildReleaseNotesButtons(m_devices, m_packages, *m_buttons);
-}
+void ReleaseNotesPage::enter() { rebuildReleaseNotesButtons(m_devices, m_packages, *m_buttons); }

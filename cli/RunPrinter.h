@@ -63,8 +63,8 @@ class RunPrinter : public QObject {
   Verbosity m_verbosity;
 
   // The run in progress, for telling the engine's own lines apart: the device's heading comes
-  // between deviceStarted and workerStarting, the results between runningChanged(false) and runFinished;
-  // anything else is a warning or an error.
+  // between deviceStarted and workerStarting, the results between runningChanged(false) and
+  // runFinished; anything else is a warning or an error.
   bool m_inRun = false;
   bool m_headingNext = false;
   bool m_resultsPhase = false;

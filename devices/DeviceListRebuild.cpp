@@ -69,8 +69,8 @@ int GetDeviceImageIndex(int32_t typeCode) {
   return type ? type->image : 0;
 }
 
-DeviceListRebuild::DeviceListRebuild(DriverLibrary& library, DeviceRows& list,
-                                     ScreenCursor& cursor, const DriverNames& names)
+DeviceListRebuild::DeviceListRebuild(DriverLibrary& library, DeviceRows& list, ScreenCursor& cursor,
+                                     const DriverNames& names)
     : m_library(library), m_list(list), m_cursor(cursor), m_names(names) {}
 
 void DeviceListRebuild::UpdateDeviceList() {

@@ -42,8 +42,8 @@ QString deviceName(const DeviceRow& row) {
 // The device at the row's index is the one chosen: the index alone would name whichever device
 // took that place after the chosen one was unplugged.
 bool sameDevice(const DeviceRow& attached, const DeviceRow& chosen) {
-  return attached.index == chosen.index &&
-         attached.driverName == chosen.driverName && attached.serial == chosen.serial;
+  return attached.index == chosen.index && attached.driverName == chosen.driverName &&
+         attached.serial == chosen.serial;
 }
 
 }  // namespace

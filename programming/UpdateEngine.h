@@ -39,9 +39,9 @@ class UpdateEngine : public QObject, private OutputReceiver {
                CurrentFolder& folder, Tones& tones, RunServices services,
                QObject* parent = nullptr);
   // Over the program's own families.
-  UpdateEngine(DeviceListUpdater& deviceList, const DeviceRows& devices,
-               FlashLibraries libraries, PackageResolver& resolver, CurrentFolder& folder,
-               Tones& tones, RunServices services, QObject* parent = nullptr)
+  UpdateEngine(DeviceListUpdater& deviceList, const DeviceRows& devices, FlashLibraries libraries,
+               PackageResolver& resolver, CurrentFolder& folder, Tones& tones, RunServices services,
+               QObject* parent = nullptr)
       : UpdateEngine(deviceList, devices, DeviceFamilies::builtIn(), libraries, resolver, folder,
                      tones, services, parent) {}
   ~UpdateEngine() override;
