@@ -85,6 +85,47 @@
         <source>Update &amp;History...</source>
         <translation>Aktualisierungs&amp;verlauf...</translation>
     </message>
+    <message>
+        <source>No device found.</source>
+        <translation>Kein Gerät gefunden.</translation>
+    </message>
+    <message>
+        <source>Libraries loaded: %1.</source>
+        <translation>Geladene Bibliotheken: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCommand</name>
+    <message>
+        <source>&apos;history&apos; takes no argument</source>
+        <translation>„history“ nimmt kein Argument</translation>
+    </message>
+    <message>
+        <source>--since takes a date (YYYY-MM-DD) or an ISO time, not &apos;%1&apos;</source>
+        <translation>--since erwartet ein Datum (JJJJ-MM-TT) oder eine ISO-Zeit, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>--limit takes a number of updates, not &apos;%1&apos;</source>
+        <translation>--limit erwartet eine Anzahl von Aktualisierungen, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>zorvaflash-update: the update history in %1 cannot be read: %2
+</source>
+        <translation>zorvaflash-update: der Aktualisierungsverlauf in %1 kann nicht gelesen werden: %2
+</translation>
+    </message>
+    <message>
+        <source>Update history in %1
+</source>
+        <translation>Aktualisierungsverlauf in %1
+</translation>
+    </message>
+    <message>
+        <source>No update has been recorded that matches.
+</source>
+        <translation>Es wurde keine passende Aktualisierung aufgezeichnet.
+</translation>
+    </message>
 </context>
 <context>
     <name>HistoryDialog</name>
@@ -117,16 +158,16 @@
         <translation>Es wird kein Verlauf geführt.</translation>
     </message>
     <message>
-        <source>No update has been recorded yet.</source>
-        <translation>Es wurde noch keine Aktualisierung aufgezeichnet.</translation>
-    </message>
-    <message>
         <source>The history cannot be shown: %1 (%2).</source>
         <translation>Der Verlauf kann nicht angezeigt werden: %1 (%2).</translation>
     </message>
     <message>
         <source>The history cannot be read: %1.</source>
         <translation>Der Verlauf kann nicht gelesen werden: %1.</translation>
+    </message>
+    <message>
+        <source>History in %1</source>
+        <translation>Verlauf in %1</translation>
     </message>
 </context>
 <context>
@@ -178,6 +219,114 @@
     <message>
         <source>(none)</source>
         <translation>(keines)</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryQuery</name>
+    <message>
+        <source>No update has been recorded yet.</source>
+        <translation>Es wurde noch keine Aktualisierung aufgezeichnet.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryStore</name>
+    <message>
+        <source>the server asks for a password that ~/.pgpass (or the file PGPASSFILE names) does not hold</source>
+        <translation>der Server verlangt ein Passwort, das ~/.pgpass (oder die in PGPASSFILE genannte Datei) nicht enthält</translation>
+    </message>
+    <message>
+        <source>the server does not let this user in</source>
+        <translation>der Server lässt diesen Benutzer nicht zu</translation>
+    </message>
+    <message>
+        <source>the database does not exist</source>
+        <translation>die Datenbank existiert nicht</translation>
+    </message>
+    <message>
+        <source>there is no permission to write it</source>
+        <translation>es fehlt die Berechtigung, ihn zu schreiben</translation>
+    </message>
+    <message>
+        <source>the server is out of space or memory</source>
+        <translation>dem Server fehlt Speicherplatz oder Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>the server cannot be reached</source>
+        <translation>der Server ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>the database reported an error</source>
+        <translation>die Datenbank hat einen Fehler gemeldet</translation>
+    </message>
+    <message>
+        <source>the database reported error %1</source>
+        <translation>die Datenbank hat den Fehler %1 gemeldet</translation>
+    </message>
+    <message>
+        <source>another program holds it</source>
+        <translation>ein anderes Programm hält ihn belegt</translation>
+    </message>
+    <message>
+        <source>the file cannot be opened</source>
+        <translation>die Datei kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the file is damaged or is not an update history</source>
+        <translation>die Datei ist beschädigt oder kein Aktualisierungsverlauf</translation>
+    </message>
+    <message>
+        <source>the disk reported an error</source>
+        <translation>der Datenträger hat einen Fehler gemeldet</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be created</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s PostgreSQL driver is not installed (install the package libqt6sql6-psql)</source>
+        <translation>Qts PostgreSQL-Treiber ist nicht installiert (installieren Sie das Paket libqt6sql6-psql)</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s SQLite driver is not installed (install the package libqt6sql6-sqlite)</source>
+        <translation>Qts SQLite-Treiber ist nicht installiert (installieren Sie das Paket libqt6sql6-sqlite)</translation>
+    </message>
+    <message>
+        <source>it was written by a newer version of this program</source>
+        <translation>er wurde von einer neueren Version dieses Programms geschrieben</translation>
+    </message>
+    <message>
+        <source>the journal of run %1 has no start</source>
+        <translation>im Journal des Laufs %1 fehlt dessen Beginn</translation>
+    </message>
+</context>
+<context>
+    <name>JournalledHistory</name>
+    <message>
+        <source>The update history could not all be written to %1; what is missing waits in %2, and the next start of zorvaflash_gui or zorvaflash-update writes it.</source>
+        <translation>Der Aktualisierungsverlauf konnte nicht vollständig in %1 geschrieben werden; der Rest wartet in %2 und wird beim nächsten Start von zorvaflash_gui oder zorvaflash-update geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update history %1 is in use by another program; the results wait in %2 and are written to it when it is free.</source>
+        <translation>Der Aktualisierungsverlauf %1 wird von einem anderen Programm benutzt; die Ergebnisse warten in %2 und werden geschrieben, sobald er frei ist.</translation>
+    </message>
+    <message>
+        <source>The update history cannot be written to %1 now: %2. The results wait in %3 and are written to it as soon as it can be.</source>
+        <translation>Der Aktualisierungsverlauf kann jetzt nicht in %1 geschrieben werden: %2. Die Ergebnisse warten in %3 und werden geschrieben, sobald es möglich ist.</translation>
+    </message>
+    <message>
+        <source>The update history&apos;s journal cannot be written: %1.</source>
+        <translation>Das Journal des Aktualisierungsverlaufs kann nicht geschrieben werden: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n earlier update(s) never finished: the program ended part-way. The update history marks them as interrupted.</source>
+        <translation>
+            <numerusform>%n frühere Aktualisierung wurde nie beendet: Das Programm endete mittendrin. Der Aktualisierungsverlauf kennzeichnet sie als unterbrochen.</numerusform>
+            <numerusform>%n frühere Aktualisierungen wurden nie beendet: Das Programm endete mittendrin. Der Aktualisierungsverlauf kennzeichnet sie als unterbrochen.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -263,6 +412,25 @@
     </message>
 </context>
 <context>
+    <name>RunJournal</name>
+    <message>
+        <source>the folder %1 cannot be created</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>%1 cannot be created: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>the journal is not open</source>
+        <translation>das Journal ist nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>RunLock</name>
     <message>
         <source>it is a symbolic link</source>
@@ -281,12 +449,12 @@
         <translation>das Dateisystem ist schreibgeschützt</translation>
     </message>
     <message>
-        <source>The lock that allows one update at a time on this computer cannot be used (%1: %2); this update goes on without it.</source>
-        <translation>Die Sperre, die auf diesem Computer nur eine Aktualisierung zur Zeit zulässt, kann nicht verwendet werden (%1: %2); diese Aktualisierung läuft ohne sie weiter.</translation>
-    </message>
-    <message>
         <source>it is not a regular file</source>
         <translation>dort liegt keine normale Datei</translation>
+    </message>
+    <message>
+        <source>No device was programmed: the lock that allows one update at a time on this computer cannot be used (%1: %2). Ask the administrator to restore it, or set ZORVAFLASH_RUN_LOCK to another file for every program that updates these devices.</source>
+        <translation>Es wurde kein Gerät programmiert: Die Sperre, die auf diesem Computer nur eine Aktualisierung zur Zeit zulässt, kann nicht verwendet werden (%1: %2). Bitten Sie den Administrator, sie wiederherzustellen, oder setzen Sie ZORVAFLASH_RUN_LOCK für jedes Programm, das diese Geräte aktualisiert, auf eine andere Datei.</translation>
     </message>
 </context>
 <context>
@@ -359,60 +527,28 @@
         <source>; %1 missing after the restart</source>
         <translation>; %1 nach dem Neustart nicht gefunden</translation>
     </message>
+    <message>
+        <source>not programmed: it is no longer attached at index %1</source>
+        <translation>nicht programmiert: es ist nicht mehr unter Index %1 angeschlossen</translation>
+    </message>
+    <message>
+        <source>not programmed: it was no longer attached at its index</source>
+        <translation>nicht programmiert: es war nicht mehr unter seinem Index angeschlossen</translation>
+    </message>
 </context>
 <context>
-    <name>SqliteUpdateHistory</name>
+    <name>StoreAddress</name>
     <message>
-        <source>Qt&apos;s SQLite driver is not installed</source>
-        <translation>der SQLite-Treiber von Qt ist nicht installiert</translation>
+        <source>the address %1 is not a postgresql://user@host:port/database URI</source>
+        <translation>die Adresse %1 ist keine URI der Form postgresql://benutzer@host:port/datenbank</translation>
     </message>
     <message>
-        <source>The update history is in use by another program; the results are written to it when it is free (%1).</source>
-        <translation>Der Aktualisierungsverlauf wird von einem anderen Programm verwendet; die Ergebnisse werden eingetragen, sobald er frei ist (%1).</translation>
+        <source>the address holds a password, which would be readable in settings and process lists; remove it and put the password in ~/.pgpass or the file PGPASSFILE names</source>
+        <translation>die Adresse enthält ein Passwort, das in Einstellungen und Prozesslisten lesbar wäre; entfernen Sie es und legen Sie das Passwort in ~/.pgpass oder der in PGPASSFILE genannten Datei ab</translation>
     </message>
     <message>
-        <source>The update history is not being kept: %1 (%2).</source>
-        <translation>Der Aktualisierungsverlauf wird nicht geführt: %1 (%2).</translation>
-    </message>
-    <message>
-        <source>the folder %1 cannot be created</source>
-        <translation>der Ordner %1 kann nicht angelegt werden</translation>
-    </message>
-    <message>
-        <source>it was written by a newer version of this program</source>
-        <translation>er wurde von einer neueren Version dieses Programms geschrieben</translation>
-    </message>
-    <message>
-        <source>another program holds it</source>
-        <translation>ein anderes Programm hält ihn belegt</translation>
-    </message>
-    <message>
-        <source>there is no permission to write it</source>
-        <translation>es fehlt die Berechtigung, ihn zu schreiben</translation>
-    </message>
-    <message>
-        <source>the file cannot be opened</source>
-        <translation>die Datei kann nicht geöffnet werden</translation>
-    </message>
-    <message>
-        <source>the disk is full</source>
-        <translation>der Datenträger ist voll</translation>
-    </message>
-    <message>
-        <source>the file is damaged or is not an update history</source>
-        <translation>die Datei ist beschädigt oder kein Aktualisierungsverlauf</translation>
-    </message>
-    <message>
-        <source>the disk reported an error</source>
-        <translation>der Datenträger hat einen Fehler gemeldet</translation>
-    </message>
-    <message>
-        <source>the database reported an error</source>
-        <translation>die Datenbank hat einen Fehler gemeldet</translation>
-    </message>
-    <message>
-        <source>the database reported error %1</source>
-        <translation>die Datenbank hat den Fehler %1 gemeldet</translation>
+        <source>the address %1 has the parameter %2, which is not supported</source>
+        <translation>die Adresse %1 enthält den Parameter %2, der nicht unterstützt wird</translation>
     </message>
 </context>
 <context>
@@ -424,6 +560,210 @@
     <message>
         <source>The rest of %1 is not shown: it is larger than %2 MiB.</source>
         <translation>Der Rest von %1 wird nicht angezeigt: die Datei ist größer als %2 MiB.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCommand</name>
+    <message>
+        <source>These devices will be programmed:</source>
+        <translation>Diese Geräte werden programmiert:</translation>
+    </message>
+    <message numerus="yes">
+        <source>Program %n device(s)? [y/N] </source>
+        <translation>
+            <numerusform>%n Gerät programmieren? [y/N] </numerusform>
+            <numerusform>%n Geräte programmieren? [y/N] </numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No attached device was found.</source>
+        <translation>Es wurde kein angeschlossenes Gerät gefunden.</translation>
+    </message>
+    <message>
+        <source>No attached device has the serial %1.</source>
+        <translation>Kein angeschlossenes Gerät hat die Seriennummer %1.</translation>
+    </message>
+    <message>
+        <source>No device to update.</source>
+        <translation>Kein Gerät zu aktualisieren.</translation>
+    </message>
+    <message>
+        <source>Not programming without a confirmation: run it on a terminal, or add --yes.</source>
+        <translation>Ohne Bestätigung wird nichts programmiert: im Terminal ausführen oder --yes angeben.</translation>
+    </message>
+    <message>
+        <source>Nothing was programmed.</source>
+        <translation>Es wurde nichts programmiert.</translation>
+    </message>
+    <message>
+        <source>Another update is running on this computer.</source>
+        <translation>Auf diesem Computer läuft bereits eine Aktualisierung.</translation>
+    </message>
+    <message>
+        <source>Present devices are left as they are. Waiting for devices to be plugged in; Ctrl+C ends.</source>
+        <translation>Bereits angeschlossene Geräte bleiben unverändert. Warte auf neu angeschlossene Geräte; Strg+C beendet.</translation>
+    </message>
+    <message>
+        <source>Another update is running on this computer; trying again.</source>
+        <translation>Auf diesem Computer läuft bereits eine Aktualisierung; neuer Versuch folgt.</translation>
+    </message>
+    <message>
+        <source>%1, serial %2</source>
+        <translation>%1, Seriennummer %2</translation>
+    </message>
+    <message>
+        <source>INDEX</source>
+        <translation>INDEX</translation>
+    </message>
+    <message>
+        <source>SERIAL</source>
+        <translation>SERIENNR.</translation>
+    </message>
+    <message>
+        <source>FIRMWARE</source>
+        <translation>FIRMWARE</translation>
+    </message>
+    <message>
+        <source>DRIVER</source>
+        <translation>TREIBER</translation>
+    </message>
+    <message>
+        <source>PACKAGE</source>
+        <translation>PAKET</translation>
+    </message>
+    <message>
+        <source>DEVICE</source>
+        <translation>GERÄT</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(keines)</translation>
+    </message>
+    <message>
+        <source>Stopping: the device being written is finished first, no further device is programmed, and every chosen device is restarted.</source>
+        <translation>Abbruch: Das Gerät, das gerade geschrieben wird, wird noch fertig programmiert, kein weiteres Gerät wird programmiert, und jedes gewählte Gerät wird neu gestartet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>zorvaflash-update: %n byte(s) of output were dropped: the reader did not keep up.</source>
+        <translation>
+            <numerusform>zorvaflash-update: %n Byte der Ausgabe wurde verworfen: der Leser kam nicht nach.</numerusform>
+            <numerusform>zorvaflash-update: %n Bytes der Ausgabe wurden verworfen: der Leser kam nicht nach.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>zorvaflash-update: the output could not be written: %1</source>
+        <translation>zorvaflash-update: die Ausgabe konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>Updates the firmware of attached Vandrel CAN interfaces from the packages of a firmware folder, with the same steps as the wizard.
+
+Commands:
+  list                      the attached devices and the package that fits each
+  update --all | SERIAL...  programs the chosen devices, then restarts them all
+  watch                     updates each device plugged in while it runs, once per plug;
+                            devices present at the start are listed, not programmed
+  history                   the recorded updates, newest first (--serial, --device,
+                            --since, --limit)
+
+Results go to standard output; errors, warnings and the question before an update to standard error.
+
+Exit status:
+  0    every chosen device was programmed without error and is back after its restart
+  1    at least one device failed, was not programmed or is missing after its restart
+  2    wrong usage, or no terminal to confirm on and no --yes
+  3    another update is running on this computer
+  4    no device matched, or no device is attached
+  130  Ctrl+C (or SIGTERM, SIGHUP) ended it; the device being written was finished and
+       every chosen device restarted</source>
+        <translation>Aktualisiert die Firmware angeschlossener CAN-Schnittstellen von Vandrel aus den Paketen eines Firmware-Ordners, mit denselben Schritten wie der Assistent.
+
+Befehle:
+  list                      die angeschlossenen Geräte und das jeweils passende Paket
+  update --all | SERIAL...  programmiert die gewählten Geräte und startet dann alle neu
+  watch                     aktualisiert jedes währenddessen angeschlossene Gerät, einmal pro
+                            Anschluss; beim Start vorhandene Geräte werden aufgelistet,
+                            nicht programmiert
+  history                   die aufgezeichneten Aktualisierungen, neueste zuerst (--serial,
+                            --device, --since, --limit)
+
+Ergebnisse gehen auf die Standardausgabe; Fehler, Warnungen und die Rückfrage vor einer Aktualisierung auf die Standardfehlerausgabe.
+
+Exit-Status:
+  0    jedes gewählte Gerät wurde fehlerfrei programmiert und ist nach dem Neustart wieder da
+  1    mindestens ein Gerät schlug fehl, wurde nicht programmiert oder fehlt nach dem Neustart
+  2    falscher Aufruf, oder kein Terminal zur Bestätigung und kein --yes
+  3    auf diesem Computer läuft bereits eine Aktualisierung
+  4    kein Gerät passte, oder kein Gerät ist angeschlossen
+  130  Strg+C (oder SIGTERM, SIGHUP) hat es beendet; das gerade geschriebene Gerät wurde
+       fertig programmiert und jedes gewählte Gerät neu gestartet</translation>
+    </message>
+    <message>
+        <source>Try &apos;zorvaflash-update --help&apos; for more information.</source>
+        <translation>Weitere Informationen mit „zorvaflash-update --help“.</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Zeigt Versionsinformationen an.</translation>
+    </message>
+    <message>
+        <source>The firmware folder (default: the current folder).</source>
+        <translation>Der Firmware-Ordner (Vorgabe: der aktuelle Ordner).</translation>
+    </message>
+    <message>
+        <source>One JSON object per line instead of text.</source>
+        <translation>Ein JSON-Objekt pro Zeile statt Text.</translation>
+    </message>
+    <message>
+        <source>update: every attached device.</source>
+        <translation>update: jedes angeschlossene Gerät.</translation>
+    </message>
+    <message>
+        <source>update: program without asking.</source>
+        <translation>update: ohne Rückfrage programmieren.</translation>
+    </message>
+    <message>
+        <source>Only results and errors: no progress.</source>
+        <translation>Nur Ergebnisse und Fehler: kein Fortschritt.</translation>
+    </message>
+    <message>
+        <source>Also every line of the libraries&apos; output and a trace of each library call.</source>
+        <translation>Zusätzlich jede Zeile der Bibliotheksausgabe und eine Ablaufverfolgung jedes Bibliotheksaufrufs.</translation>
+    </message>
+    <message>
+        <source>list, update, watch or history</source>
+        <translation>list, update, watch oder history</translation>
+    </message>
+    <message>
+        <source>update: a device&apos;s serial</source>
+        <translation>update: die Seriennummer eines Geräts</translation>
+    </message>
+    <message>
+        <source>a command is missing</source>
+        <translation>ein Befehl fehlt</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>unbekannter Befehl „%1“</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; takes no argument</source>
+        <translation>„%1“ nimmt kein Argument</translation>
+    </message>
+    <message>
+        <source>--all and --yes go with &apos;update&apos;</source>
+        <translation>--all und --yes gehören zu „update“</translation>
+    </message>
+    <message>
+        <source>name the devices&apos; serials, or --all</source>
+        <translation>Seriennummern der Geräte angeben oder --all</translation>
+    </message>
+    <message>
+        <source>--quiet and --verbose exclude each other</source>
+        <translation>--quiet und --verbose schließen einander aus</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a folder that can be entered</source>
+        <translation>„%1“ ist kein Ordner, in den gewechselt werden kann</translation>
     </message>
 </context>
 <context>
@@ -472,6 +812,18 @@
         <source>%1 earlier update(s) never finished: the program ended part-way. The update history marks them as interrupted.</source>
         <translation>%1 frühere Aktualisierung(en) wurde(n) nicht abgeschlossen: das Programm endete mittendrin. Der Aktualisierungsverlauf kennzeichnet sie als unterbrochen.</translation>
     </message>
+    <message>
+        <source>an unknown error</source>
+        <translation>ein unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>%1, serial %2</source>
+        <translation>%1, Seriennummer %2</translation>
+    </message>
+    <message>
+        <source>Not started: the run lock cannot be used.</source>
+        <translation>Nicht gestartet: Die Sperre für Aktualisierungen kann nicht verwendet werden.</translation>
+    </message>
 </context>
 <context>
     <name>UpdatePage</name>
@@ -486,6 +838,29 @@
     <message>
         <source>Status:</source>
         <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Update &amp;History...</source>
+        <translation>Aktualisierungs&amp;verlauf...</translation>
+    </message>
+</context>
+<context>
+    <name>Watch</name>
+    <message>
+        <source>Unplugged: %1, serial %2</source>
+        <translation>Getrennt: %1, Seriennummer %2</translation>
+    </message>
+    <message>
+        <source>another attached device has the same driver and serial; unplug one of them, then plug the other in again</source>
+        <translation>ein anderes angeschlossenes Gerät hat denselben Treiber und dieselbe Seriennummer; trennen Sie eines davon und schließen Sie das andere erneut an</translation>
+    </message>
+    <message>
+        <source>it is back from the restart after its update</source>
+        <translation>es meldet sich nach dem Neustart seiner Aktualisierung zurück</translation>
+    </message>
+    <message>
+        <source>Not programming %1, serial %2: %3</source>
+        <translation>%1, Seriennummer %2, wird nicht programmiert: %3</translation>
     </message>
 </context>
 <context>
