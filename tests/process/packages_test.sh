@@ -16,8 +16,7 @@ version="$(dpkg-parsechangelog -l "$source_root/debian/changelog" -S Version)"
 [ "${version%-*}" = "$project_version" ] ||
   fail "debian/changelog is at $version, the project at $project_version: add a changelog entry"
 "$source_root/scripts/packages" "$out" || { fail "the packages were not built"; exit 1; }
-grep -i 'warning' "$out/build.log" | grep -v -e '-Wformat' -e 'dpkg-buildpackage: warning: using a gain-root-command' &&
-  fail "the package build warned"
+grep -E '(^|: )warning: ' "$out/build.log" && fail "the package build warned"
 
 scratch="$(mktemp -d)"
 trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
