@@ -43,6 +43,7 @@ for folder in proc sys dev dev/pts; do
   mounted+=("$root/$folder")
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp /etc/hosts "$root/etc/hosts"  # sudo looks the host's name up
 
 # The repository as a new clone has it: the tracked files (and those not yet committed), without
 # any build.
@@ -95,11 +96,11 @@ in_root tester user-run.log '
   export ZORVAFLASH_SIM_TRACE=$HOME/trace.log
   setsid zorvaflash/scripts/run & run=$!
   for _ in $(seq 1 5400); do
-    [ "$(grep -c "^qelInitializeLibrary" "$ZORVAFLASH_SIM_TRACE" 2>/dev/null)" -ge 2 ] && break
+    [ "$(cat "$ZORVAFLASH_SIM_TRACE" 2>/dev/null | grep -c "^qelInitializeLibrary")" -ge 2 ] && break
     kill -0 $run 2>/dev/null || break
     sleep 1
   done
-  shown=$(grep -c "^qelInitializeLibrary" "$ZORVAFLASH_SIM_TRACE" 2>/dev/null)
+  shown=$(cat "$ZORVAFLASH_SIM_TRACE" 2>/dev/null | grep -c "^qelInitializeLibrary")
   kill -TERM -- -$run; wait $run
   [ "${shown:-0}" -ge 2 ]' || fail "scripts/run did not show its window (user-run.log)"
 

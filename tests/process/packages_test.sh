@@ -16,7 +16,10 @@ version="$(dpkg-parsechangelog -l "$source_root/debian/changelog" -S Version)"
 [ "${version%-*}" = "$project_version" ] ||
   fail "debian/changelog is at $version, the project at $project_version: add a changelog entry"
 "$source_root/scripts/packages" "$out" || { fail "the packages were not built"; exit 1; }
-grep -i 'warning' "$out/build.log" | grep -v -e '-Wformat' -e 'dpkg-buildpackage: warning: using a gain-root-command' &&
+# The maker's libraries carry no version in their names; that dpkg-shlibdeps notes. That it cannot
+# find one of them in the simulator's package is a failure.
+grep -E '(^|: )warning: ' "$out/build.log" |
+  grep -v -E "can't extract name and version from library name 'lib(qeldrv32|dunro_flash|zorva_flash)\.so'" &&
   fail "the package build warned"
 
 scratch="$(mktemp -d)"
