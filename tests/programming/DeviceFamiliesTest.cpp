@@ -46,7 +46,7 @@ class RecordingFamily : public DeviceFamily {
     record(callback == PrintfCallback ? u"register PrintfCallback"_s : u"register other"_s);
   }
   QString findPackage(FlashLibraries&, const DeviceRow& row) const override {
-    record(u"identify "_s + row.index);
+    record(u"identify "_s + QString::number(row.index));
     for (const PackageLocation& package : packages()) {
       record(u"match "_s + package.iniPath);
       if (package.tag == u"mvdcan") return package.tag;
@@ -57,12 +57,12 @@ class RecordingFamily : public DeviceFamily {
     record(u"select "_s + iniName() + u" in "_s + m_folder.get());
   }
   int32_t program(FlashLibraries&, const DeviceRow& row) const override {
-    record(u"program "_s + row.index + (isUiThread() ? u""_s : u" [worker]"_s));
+    record(u"program "_s + QString::number(row.index) + (isUiThread() ? u""_s : u" [worker]"_s));
     PrintfCallback("vdcan written\n");
     return 0;
   }
   void restart(FlashLibraries&, const DeviceRow& row) const override {
-    record(u"restart "_s + row.index);
+    record(u"restart "_s + QString::number(row.index));
   }
 
   QStringList calls() const {

@@ -72,7 +72,7 @@ TEST(Worker, NewerFamilyProgramsWithDriverNameAndEachPieceIsAppendedBeforeTheCal
   FlashLibraries libraries{olderLibrary, library};
   DeviceRow row;
   row.driverName = QStringLiteral("tolmir");
-  row.index = QStringLiteral("4");
+  row.index = 4;
   // As the engine makes it: over the programming call of the family serving the device.
   const DeviceFamily* family = DeviceFamilies::builtIn().of(row.driverName);
   ASSERT_NE(family, nullptr);
