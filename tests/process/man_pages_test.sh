@@ -35,8 +35,15 @@ for page in zorvaflash-update.1 zorvaflash_gui.1; do
   [ "$named" = "$library_dir" ] || fail "$page names the libraries' folder '$named', the program loads from $library_dir"
 done
 
-# The history file the program makes under $XDG_STATE_HOME.
-history_file="$(grep -m1 'history.sqlite$' <<<"$program_texts")"
+# The history file the program makes under $XDG_STATE_HOME, as its history command names it
+# with no store configured.
+state="$(mktemp -d)"
+trap 'rm -rf "$state"' EXIT
+said="$(cd "$state" && env -u ZORVAFLASH_HISTORY HOME="$state" XDG_STATE_HOME="$state/state" \
+  XDG_CONFIG_HOME="$state/config" "$program" history 2>&1 >/dev/null | sed -n 's/^Update history in //p')"
+history_file="${said#"$state/state"}"
+[ -n "$said" ] && [ "$history_file" != "$said" ] ||
+  fail "the history command did not name a file under \$XDG_STATE_HOME: '$said'"
 grep -q "XDG_STATE_HOME$history_file" "$man_dir/zorvaflash-update.1" ||
   fail "the page does not name \$XDG_STATE_HOME$history_file"
 
