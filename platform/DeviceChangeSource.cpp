@@ -7,8 +7,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLibrary>
 #include <QSocketNotifier>
+
+#include "platform/OnDemandLibrary.h"
 
 // The udev functions the monitor needs; all null when the library cannot be loaded.
 struct UdevLibrary {
@@ -33,28 +34,24 @@ struct UdevLibrary {
 
 namespace {
 
-template <typename Function>
-void resolve(QLibrary& library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(library.resolve(name));
-}
-
 // Loaded once, on the first call, and kept for the life of the process.
 const UdevLibrary* udevLibrary() {
   static const UdevLibrary functions = [] {
     UdevLibrary found;
     QLibrary library(QStringLiteral("udev"), 1);
     if (!library.load()) return found;
-    resolve(library, "udev_new", found.create);
-    resolve(library, "udev_unref", found.unref);
-    resolve(library, "udev_monitor_new_from_netlink", found.monitorFromNetlink);
-    resolve(library, "udev_monitor_filter_add_match_subsystem_devtype", found.matchSubsystem);
-    resolve(library, "udev_monitor_enable_receiving", found.enableReceiving);
-    resolve(library, "udev_monitor_get_fd", found.monitorFd);
-    resolve(library, "udev_monitor_receive_device", found.receiveDevice);
-    resolve(library, "udev_monitor_unref", found.monitorUnref);
-    resolve(library, "udev_device_get_action", found.deviceAction);
-    resolve(library, "udev_device_get_subsystem", found.deviceSubsystem);
-    resolve(library, "udev_device_unref", found.deviceUnref);
+    resolveFunction(library, "udev_new", found.create);
+    resolveFunction(library, "udev_unref", found.unref);
+    resolveFunction(library, "udev_monitor_new_from_netlink", found.monitorFromNetlink);
+    resolveFunction(library, "udev_monitor_filter_add_match_subsystem_devtype",
+                    found.matchSubsystem);
+    resolveFunction(library, "udev_monitor_enable_receiving", found.enableReceiving);
+    resolveFunction(library, "udev_monitor_get_fd", found.monitorFd);
+    resolveFunction(library, "udev_monitor_receive_device", found.receiveDevice);
+    resolveFunction(library, "udev_monitor_unref", found.monitorUnref);
+    resolveFunction(library, "udev_device_get_action", found.deviceAction);
+    resolveFunction(library, "udev_device_get_subsystem", found.deviceSubsystem);
+    resolveFunction(library, "udev_device_unref", found.deviceUnref);
     return found;
   }();
   return functions.loaded() ? &functions : nullptr;

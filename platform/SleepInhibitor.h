@@ -1,15 +1,10 @@
 // Keeps the computer awake while devices are written: a logind inhibitor lock ("sleep",
-// "shutdown" and "idle", mode "block") held through the file descriptor logind hands out.
+// "shutdown" and "idle", mode "block").
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusUnixFileDescriptor>
 #include <QString>
 
-#include <functional>
 #include <memory>
-
-class QDBusPendingCallWatcher;
 
 class SleepInhibitor {
  public:
@@ -21,26 +16,21 @@ class SleepInhibitor {
   virtual void release() = 0;
 };
 
-// Asks logind without waiting for it: the run never waits on a service that is slow or does
-// not answer; the lock counts from the moment logind's answer arrives.
-class LogindInhibitor : public SleepInhibitor {
+// logind's inhibitor (platform/logind, through Qt D-Bus) from its module, loaded at the first
+// acquire(): a program that never runs an update does not load Qt D-Bus for it. Without the
+// module the caller goes on without the lock, after one warning.
+class LazyLogindInhibitor : public SleepInhibitor {
  public:
-  // `bus` gives the connection to ask on; by default the system bus.
-  explicit LogindInhibitor(std::function<QDBusConnection()> bus = {});
-  ~LogindInhibitor() override;
-  LogindInhibitor(const LogindInhibitor&) = delete;
-  LogindInhibitor& operator=(const LogindInhibitor&) = delete;
-
   void acquire(const QString& why) override;
   void release() override;
-  bool holds() const { return m_lock.isValid(); }
-  // An answer is still awaited.
-  bool asking() const { return m_pending != nullptr; }
 
  private:
-  void answered(QDBusPendingCallWatcher* watcher);
-
-  std::function<QDBusConnection()> m_bus;
-  QDBusUnixFileDescriptor m_lock;
-  std::unique_ptr<QDBusPendingCallWatcher> m_pending;
+  std::unique_ptr<SleepInhibitor> m_logind;
+  bool m_loaded = false;
 };
+
+// The module's entry: a new logind inhibitor on the system bus.
+extern "C" {
+using NewLogindInhibitor = SleepInhibitor* (*)();
+}
+inline constexpr char kNewLogindInhibitor[] = "zorvaflash_new_logind_inhibitor";

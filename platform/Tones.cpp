@@ -4,13 +4,13 @@
 
 #include <alsa/asoundlib.h>
 
-#include <QLibrary>
-
 #include <chrono>
 #include <cmath>
 #include <numbers>
 #include <thread>
 #include <vector>
+
+#include "platform/OnDemandLibrary.h"
 
 namespace {
 
@@ -34,24 +34,19 @@ struct Alsa {
   }
 };
 
-template <typename Function>
-void resolve(QLibrary& library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(library.resolve(name));
-}
-
 // Loaded once, on the first call, and kept for the life of the process.
 const Alsa* alsa() {
   static const Alsa functions = [] {
     Alsa found;
     QLibrary library(QStringLiteral("asound"), 2);
     if (!library.load()) return found;
-    resolve(library, "snd_lib_error_set_handler", found.setErrorHandler);
-    resolve(library, "snd_pcm_open", found.open);
-    resolve(library, "snd_pcm_set_params", found.setParams);
-    resolve(library, "snd_pcm_writei", found.writei);
-    resolve(library, "snd_pcm_recover", found.recover);
-    resolve(library, "snd_pcm_drain", found.drain);
-    resolve(library, "snd_pcm_close", found.close);
+    resolveFunction(library, "snd_lib_error_set_handler", found.setErrorHandler);
+    resolveFunction(library, "snd_pcm_open", found.open);
+    resolveFunction(library, "snd_pcm_set_params", found.setParams);
+    resolveFunction(library, "snd_pcm_writei", found.writei);
+    resolveFunction(library, "snd_pcm_recover", found.recover);
+    resolveFunction(library, "snd_pcm_drain", found.drain);
+    resolveFunction(library, "snd_pcm_close", found.close);
     return found;
   }();
   return functions.loaded() ? &functions : nullptr;

@@ -26,6 +26,6 @@ struct LinkedServices {
   LinkedZorvaFlashLibrary zorva;
   ProcessCurrentFolder folder;
   LockFileRunLock runLock;
-  LogindInhibitor inhibitor;
+  LazyLogindInhibitor inhibitor;
   JournalledHistory history;
 };

@@ -8,6 +8,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
+#include <QFile>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
@@ -20,7 +21,7 @@
 #include <mutex>
 
 #include "mocks/WaitFor.h"
-#include "platform/SleepInhibitor.h"
+#include "platform/logind/LogindInhibitor.h"
 
 namespace {
 
@@ -179,22 +180,24 @@ class WarningCounter {
   QtMessageHandler m_previous;
 };
 
-TEST_F(PrivateBus, TheSystemBusLockIsHeldUntilReleased) {
+// The program's inhibitor loads logind's from its module at the first run, and that one finds
+// the system bus through the variable, as on a real system.
+TEST_F(PrivateBus, TheProgramsInhibitorHoldsTheSystemBusLockUntilReleased) {
   serveLogind();
-  // The program finds the system bus through the variable, as on a real system.
   qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
-  LogindInhibitor inhibitor;
+  LazyLogindInhibitor inhibitor;
 
   inhibitor.acquire(QStringLiteral("Writing firmware"));
 
-  ASSERT_TRUE(waitFor([&] { return inhibitor.holds(); }));
+  ASSERT_TRUE(waitFor([&] { return logind.held(); }));
   EXPECT_EQ(
       logind.arguments(),
       (QStringList{QStringLiteral("sleep:shutdown:idle"), QStringLiteral("Vandrel Firmware update"),
                    QStringLiteral("Writing firmware"), QStringLiteral("block")}));
-  EXPECT_TRUE(logind.held());
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(maps.readAll().contains("/libzorvaflash_logind.so"));
   inhibitor.release();
-  EXPECT_FALSE(inhibitor.holds());
   EXPECT_TRUE(waitUntilReleased(logind));
 }
 
