@@ -17,7 +17,7 @@
 
 #include "app/DesignScale.h"
 #include "history/HistoryModel.h"
-#include "history/HistoryQuery.h"
+#include "history/HistoryReader.h"
 #include "history/StoreAddress.h"
 #include "programming/LogFile.h"
 

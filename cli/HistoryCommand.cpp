@@ -6,10 +6,9 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlQuery>
 
 #include "history/HistoryModel.h"
-#include "history/HistoryQuery.h"
+#include "history/HistoryReader.h"
 #include "history/JournalledHistory.h"
 #include "platform/RunLock.h"
 #include "programming/DeviceResult.h"
@@ -145,25 +144,21 @@ void printJson(FILE* out, const QList<Update>& updates) {
 
 // The rows `filter` keeps; the bench when the store's schema has it.
 QString read(const StoreAddress& address, HistoryFilter filter, QList<Update>* updates) {
-  const QString connection = QStringLiteral("zorvaflash-history-command");
-  QString problem = openHistory(address, connection);
-  if (problem.isEmpty()) {
-    QSqlDatabase db = QSqlDatabase::database(connection, false);
-    filter.withBench = true;
-    QSqlQuery query = selectHistory(db, filter, &problem);
-    if (!problem.isEmpty()) {  // a file of a schema before the runs had benches
-      problem.clear();
-      filter.withBench = false;
-      query = selectHistory(db, filter, &problem);
-    }
-    while (problem.isEmpty() && query.next()) {
-      Update update;
-      for (int c = 0; c < HistoryModel::kColumnCount; ++c) update.values << query.value(c);
-      if (filter.withBench) update.bench = query.value(HistoryModel::kColumnCount).toString();
-      updates->append(update);
-    }
+  QString problem;
+  const std::unique_ptr<HistoryReader> reader = HistoryReader::open(address, &problem);
+  if (!reader) return problem;
+  const auto keep = [&](const QVariantList& row) {
+    Update update;
+    update.values = row.mid(0, HistoryModel::kColumnCount);
+    if (filter.withBench) update.bench = row.value(HistoryModel::kColumnCount).toString();
+    updates->append(update);
+  };
+  filter.withBench = true;
+  problem = reader->select(filter, keep);
+  if (!problem.isEmpty() && updates->isEmpty()) {  // a file of a schema before the runs had benches
+    filter.withBench = false;
+    problem = reader->select(filter, keep);
   }
-  closeHistory(connection);
   return problem;
 }
 

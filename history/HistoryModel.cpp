@@ -5,8 +5,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <atomic>
 #include <condition_variable>
@@ -99,11 +97,7 @@ QString csvLine(const QStringList& fields) {
 // newer request has made pointless is skipped before it runs.
 class HistoryModel::Reader {
  public:
-  Reader() {
-    static std::atomic<int> next{0};
-    m_connection = QStringLiteral("zorvaflash-history-view-%1").arg(next++);
-    m_thread = std::thread([this] { run(); });
-  }
+  Reader() : m_thread([this] { run(); }) {}
   ~Reader() {
     {
       std::lock_guard lock(m_mutex);
@@ -119,9 +113,8 @@ class HistoryModel::Reader {
   }
 
   // The reading thread's own.
-  QString m_connection;
+  std::unique_ptr<HistoryReader> m_store;
   QString m_openProblem;
-  bool m_open = false;
   std::atomic<quint64> m_latest{0};
 
  private:
@@ -137,7 +130,7 @@ class HistoryModel::Reader {
       }
       job();
     }
-    closeHistory(m_connection);
+    m_store.reset();
   }
 
   std::mutex m_mutex;
@@ -158,9 +151,9 @@ HistoryModel::~HistoryModel() { m_reader.reset(); }
 void HistoryModel::setStore(const StoreAddress& address) {
   Reader* reader = m_reader.get();
   reader->post([reader, address] {
-    closeHistory(reader->m_connection);
-    reader->m_openProblem = openHistory(address, reader->m_connection);
-    reader->m_open = reader->m_openProblem.isEmpty();
+    reader->m_store.reset();
+    reader->m_openProblem.clear();
+    reader->m_store = HistoryReader::open(address, &reader->m_openProblem);
   });
   request(true);
 }
@@ -200,15 +193,8 @@ void HistoryModel::request(bool fresh) {
     if (reader->m_latest != generation) return;
     QList<QVariantList> rows;
     QString problem = reader->m_openProblem;
-    if (reader->m_open) {
-      QSqlDatabase db = QSqlDatabase::database(reader->m_connection, false);
-      QSqlQuery query = selectHistory(db, filter, &problem);
-      while (problem.isEmpty() && query.next()) {
-        QVariantList values(kColumnCount);
-        for (int c = 0; c < kColumnCount; ++c) values[c] = query.value(c);
-        rows.append(values);
-      }
-    }
+    if (reader->m_store)
+      problem = reader->m_store->select(filter, [&](const QVariantList& row) { rows.append(row); });
     QMetaObject::invokeMethod(
         this,
         [this, generation, fresh, rows = std::move(rows), problem] {
@@ -276,17 +262,13 @@ QString HistoryModel::toCsv(QList<int> columns, QString* problem) const {
   reader->post([&answer, reader, filter, columns, titles] {
     QString csv = csvLine(titles);
     QString why = reader->m_openProblem;
-    if (reader->m_open) {
-      QSqlDatabase db = QSqlDatabase::database(reader->m_connection, false);
-      QSqlQuery rows = selectHistory(db, filter, &why);
-      QVariantList values(kColumnCount);
+    if (reader->m_store) {
       QStringList fields;
-      while (why.isEmpty() && rows.next()) {
-        for (int c = 0; c < kColumnCount; ++c) values[c] = rows.value(c);
+      why = reader->m_store->select(filter, [&](const QVariantList& values) {
         fields.clear();
         for (int c : columns) fields << shownValue(c, values);
         csv += csvLine(fields);
-      }
+      });
     }
     answer.set_value({why.isEmpty() ? csv : QString(), why});
   });

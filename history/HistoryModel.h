@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "history/HistoryQuery.h"
+#include "history/HistoryReader.h"
 #include "history/StoreAddress.h"
 
 class HistoryModel : public QAbstractTableModel {

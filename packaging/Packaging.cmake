@@ -1,6 +1,7 @@
 # The install components that debian/ makes packages of, and their manual pages:
 #   gui        zorvaflash-gui: the wizard, its desktop entry, icons and AppStream metainfo
 #   cli        zorvaflash-cli: zorvaflash-update, the command line (when the tree has it)
+#   common     zorvaflash-common: the modules both programs load when they need them
 #   simulator  zorvaflash-simulator: the simulated maker libraries, zorvaflash-bench, the demo
 # Included at the end of the root CMakeLists.txt, once every target exists.
 

@@ -70,7 +70,7 @@ in_root() {
 # As root: the README's "Installing", with apt and without sudo (there is none).
 echo "== as root: scripts/packages, apt install, the installed programs"
 if in_root root root-packages.log 'cd zorvaflash && scripts/packages'; then
-  in_root root root-install.log 'cd zorvaflash && apt install -y ./build/packages/zorvaflash-{gui,cli,simulator}_*.deb' ||
+  in_root root root-install.log 'cd zorvaflash && apt install -y ./build/packages/zorvaflash-{gui,cli,common,simulator}_*.deb' ||
     fail "apt install of the packages failed (root-install.log)"
   in_root root root-programs.log '
     zorvaflash_gui --version && zorvaflash-update --version &&

@@ -302,6 +302,10 @@
         <source>the journal of run %1 has no start</source>
         <translation>im Journal des Laufs %1 fehlt dessen Beginn</translation>
     </message>
+    <message>
+        <source>the program&apos;s history module cannot be loaded (%1)</source>
+        <translation>das Verlaufsmodul des Programms kann nicht geladen werden (%1)</translation>
+    </message>
 </context>
 <context>
     <name>JournalledHistory</name>
@@ -327,6 +331,13 @@
             <numerusform>%n frühere Aktualisierung wurde nie beendet: Das Programm endete mittendrin. Der Aktualisierungsverlauf kennzeichnet sie als unterbrochen.</numerusform>
             <numerusform>%n frühere Aktualisierungen wurden nie beendet: Das Programm endete mittendrin. Der Aktualisierungsverlauf kennzeichnet sie als unterbrochen.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>OnDemandLibrary</name>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
     </message>
 </context>
 <context>

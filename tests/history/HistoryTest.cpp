@@ -27,6 +27,7 @@
 #include "history/JournalledHistory.h"
 #include "history/ReleasedHistory.h"
 #include "history/RunJournal.h"
+#include "history/SqliteHolder.h"
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakeRunServices.h"
 #include "mocks/WaitFor.h"
@@ -485,48 +486,6 @@ TEST_F(History, UnusableDatabasesAreReportedOnceInPlainWords) {
   EXPECT_EQ(userVersion(newer), 99);
 }
 
-// Another program's exclusive transaction on the database, held by a thread of its own (a
-// connection belongs to the thread that made it) until released.
-class ExclusiveHolder {
- public:
-  explicit ExclusiveHolder(const QString& path) {
-    m_thread = std::thread([this, path] {
-      {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        const bool held = db.open() && query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        std::unique_lock lock(m_mutex);
-        m_held = held ? 1 : -1;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_released; });
-        query.exec(QStringLiteral("ROLLBACK"));
-      }
-      QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-    });
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_held != 0; });
-  }
-  ~ExclusiveHolder() {
-    release();
-    m_thread.join();
-  }
-  bool held() const { return m_held == 1; }
-  void release() {
-    std::lock_guard lock(m_mutex);
-    m_released = true;
-    m_changed.notify_all();
-  }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  int m_held = 0;
-  bool m_released = false;
-  std::thread m_thread;
-};
-
 // The warnings the history logs while it lives.
 class CapturedWarnings {
  public:
@@ -560,7 +519,7 @@ TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
     ASSERT_TRUE(history.waitUntilWritten(10s));  // the file and its tables exist
   }
   {
-    ExclusiveHolder other(path());
+    SqliteHolder other(path());
     ASSERT_TRUE(other.held());
     JournalledHistory history(StoreAddress::parse(path()), journal());
     listen(history);
@@ -573,7 +532,7 @@ TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
     ASSERT_TRUE(history.waitUntilWritten(10s));
   }
   {
-    std::optional<ExclusiveHolder> other(std::in_place, path());
+    std::optional<SqliteHolder> other(std::in_place, path());
     std::thread letGo;
     {
       JournalledHistory history(StoreAddress::parse(path()), journal());
@@ -586,7 +545,7 @@ TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
     letGo.join();
   }
   {
-    ExclusiveHolder other(path());
+    SqliteHolder other(path());
     CapturedWarnings warnings;
     {
       JournalledHistory history(StoreAddress::parse(path()), journal());

@@ -21,10 +21,11 @@
 #include <thread>
 
 #include "PostgresServer.h"
-#include "history/HistoryQuery.h"
 #include "history/HistoryStore.h"
 #include "history/JournalledHistory.h"
 #include "history/RunJournal.h"
+#include "history/SqliteHolder.h"
+#include "history/sql/PostgresStore.h"
 #include "mocks/FakeRunServices.h"
 #include "mocks/WaitFor.h"
 
@@ -49,47 +50,6 @@ QJsonObject stored(const char* serial, const char* outcome) {
           {QStringLiteral("library_code"), QJsonValue()},
           {QStringLiteral("firmware_after"), QJsonValue()}};
 }
-
-// Another program's write transaction on an SQLite file, held by a thread of its own (a connection
-// belongs to the thread that made it) until released.
-class SqliteHolder {
- public:
-  explicit SqliteHolder(const QString& path) {
-    m_thread = std::thread([this, path] {
-      {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("store-holder"));
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        const bool held = db.open() && query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        std::unique_lock lock(m_mutex);
-        m_held = held ? 1 : -1;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_released; });
-        query.exec(QStringLiteral("ROLLBACK"));
-      }
-      QSqlDatabase::removeDatabase(QStringLiteral("store-holder"));
-    });
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_held != 0; });
-  }
-  ~SqliteHolder() {
-    {
-      std::lock_guard lock(m_mutex);
-      m_released = true;
-      m_changed.notify_all();
-    }
-    m_thread.join();
-  }
-  bool held() const { return m_held == 1; }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  int m_held = 0;
-  bool m_released = false;
-  std::thread m_thread;
-};
 
 class Stores : public testing::TestWithParam<Backend> {
  protected:
@@ -123,14 +83,20 @@ class Stores : public testing::TestWithParam<Backend> {
   QStringList rows(const QString& sql) const {
     QStringList values;
     const QString name = QStringLiteral("store-test");
-    if (openHistory(store(), name).isEmpty()) {
-      QSqlDatabase db = QSqlDatabase::database(name, false);
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(
+          GetParam().postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+      if (GetParam().postgres)
+        PostgresStore::configureFor(db, store());
+      else
+        db.setDatabaseName(address);
+      db.open();
       QSqlQuery query(sql, db);
       while (query.next())
         values << (query.isNull(0) ? QStringLiteral("NULL") : query.value(0).toString());
       if (query.lastError().isValid()) values << query.lastError().text();
     }
-    closeHistory(name);
+    QSqlDatabase::removeDatabase(name);
     return values;
   }
   int count(const QString& sql) const { return rows(sql).value(0).toInt(); }

@@ -24,7 +24,7 @@ grep -E '(^|: )warning: ' "$out/build.log" |
 
 scratch="$(mktemp -d)"
 trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
-packages=(gui cli simulator)
+packages=(gui cli common simulator)
 declare -A deb
 for package in "${packages[@]}"; do
   deb[$package]="$(ls "$out"/zorvaflash-"$package"_"$version"_*.deb 2>/dev/null)"
@@ -47,6 +47,15 @@ done
 grep -q zorvaflash-simulator <<<"$gui_depends" && fail "zorvaflash-gui depends on the simulator: $gui_depends"
 for package in xdg-utils qt6-translations-l10n libqt6sql6-psql; do
   grep -q "$package" <<<"$(dpkg-deb -f "${deb[gui]}" Recommends)" || fail "zorvaflash-gui does not recommend $package"
+done
+for package in gui cli; do
+  grep -qF "zorvaflash-common (= $version)" <<<"$(dpkg-deb -f "${deb[$package]}" Depends)" ||
+    fail "zorvaflash-$package does not depend on its own version of zorvaflash-common"
+done
+# The modules bring Qt SQL and Qt D-Bus; the programs load them only when they need them.
+common_depends="$(dpkg-deb -f "${deb[common]}" Depends)"
+for package in 'libqt6sql6 (>=' 'libqt6dbus6 (>='; do
+  grep -qF "$package" <<<"$common_depends" || fail "zorvaflash-common does not depend on $package: $common_depends"
 done
 [ "$(dpkg-deb -f "${deb[simulator]}" Provides)" = zorvaflash-maker-libraries ] ||
   fail "zorvaflash-simulator does not provide zorvaflash-maker-libraries"
@@ -74,6 +83,7 @@ expected=("${programs[@]}"
   "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   "$private/libqeldrv32.so" "$private/libdunro_flash.so" "$private/libzorva_flash.so"
+  "$private/libzorvaflash_history_sql.so" "$private/libzorvaflash_logind.so"
   usr/share/zorvaflash/demo/bench.ini usr/share/zorvaflash/demo/readme.txt
   usr/share/zorvaflash/demo/mzorva/zorvaflash.ini)
 for program in "${programs[@]}"; do

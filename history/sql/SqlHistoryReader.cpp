@@ -1,13 +1,15 @@
-// The history's SELECT for people and scripts, in either store's dialect.
-#include "history/HistoryQuery.h"
+// The history's SELECT for people and scripts, in either store's dialect, over a read-only
+// connection.
+#include "history/sql/SqlHistoryReader.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include "history/HistoryModel.h"
-#include "history/PostgresStore.h"
-#include "history/SqliteStore.h"
+#include "history/sql/PostgresStore.h"
+#include "history/sql/SqlStore.h"
+#include "history/sql/SqliteStore.h"
 
 namespace {
 
@@ -22,22 +24,33 @@ QString containsPattern(const QString& text) {
 
 bool isPostgres(const QSqlDatabase& db) { return db.driverName() == u"QPSQL"; }
 
+// What a reading error means, in plain words.
+QString historyProblem(const QSqlDatabase& db, const QSqlError& error) {
+  if (!isPostgres(db)) return SqliteStore::sqliteProblem(error);
+  // A server whose history has no table yet has recorded nothing.
+  if (error.nativeErrorCode() == u"42P01") return nothingRecordedText();
+  return PostgresStore::postgresProblem(error);
+}
+
+// The rows `filter` keeps, on failure with `problem` set.
+QSqlQuery selectHistory(QSqlDatabase& db, const HistoryFilter& filter, QString* problem);
+
 }  // namespace
 
-QString openHistory(const StoreAddress& address, const QString& name) {
-  if (!address.problem.isEmpty()) return address.problem;
+std::unique_ptr<HistoryReader> SqlHistoryReader::open(const StoreAddress& address,
+                                                      QString* problem) {
+  QString why = address.problem;
+  if (why.isEmpty()) why = SqlStore::missingDriver(address);
   const bool postgres = address.kind == StoreAddress::Postgres;
-  const QString driver = postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
-  if (!QSqlDatabase::isDriverAvailable(driver))
-    return postgres ? QCoreApplication::translate("HistoryStore",
-                                                  "Qt's PostgreSQL driver is not installed "
-                                                  "(install the package libqt6sql6-psql)")
-                    : QCoreApplication::translate("HistoryStore",
-                                                  "Qt's SQLite driver is not installed (install "
-                                                  "the package libqt6sql6-sqlite)");
   // Nothing is created just to be looked at.
-  if (!postgres && !QFileInfo::exists(address.path)) return nothingRecordedText();
-  QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
+  if (why.isEmpty() && !postgres && !QFileInfo::exists(address.path)) why = nothingRecordedText();
+  if (!why.isEmpty()) {
+    if (problem != nullptr) *problem = why;
+    return nullptr;
+  }
+  auto reader = std::unique_ptr<SqlHistoryReader>(new SqlHistoryReader);
+  QSqlDatabase db = QSqlDatabase::addDatabase(
+      postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), reader->m_connection);
   if (postgres) {
     PostgresStore::configureFor(db, address);
   } else {
@@ -45,26 +58,36 @@ QString openHistory(const StoreAddress& address, const QString& name) {
     // A reader never waits long for a program that holds the database.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
   }
-  if (db.open()) return {};
-  return historyProblem(db, db.lastError());
+  if (db.open()) return reader;
+  if (problem != nullptr) *problem = historyProblem(db, db.lastError());
+  db = QSqlDatabase();  // not in use when the reader removes it
+  return nullptr;
 }
 
-QString nothingRecordedText() {
-  return QCoreApplication::translate("HistoryQuery", "No update has been recorded yet.");
+SqlHistoryReader::SqlHistoryReader() : m_connection(SqlStore::newConnectionName()) {}
+
+SqlHistoryReader::~SqlHistoryReader() {
+  QSqlDatabase::database(m_connection, false).close();
+  QSqlDatabase::removeDatabase(m_connection);
 }
 
-void closeHistory(const QString& name) {
-  if (!QSqlDatabase::contains(name)) return;
-  QSqlDatabase::database(name, false).close();
-  QSqlDatabase::removeDatabase(name);
+QString SqlHistoryReader::select(const HistoryFilter& filter,
+                                 const std::function<void(const QVariantList& row)>& row) {
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  QString problem;
+  QSqlQuery query = selectHistory(db, filter, &problem);
+  const int columns = HistoryModel::kColumnCount + (filter.withBench ? 1 : 0);
+  QVariantList values(columns);
+  while (problem.isEmpty() && query.next()) {
+    for (int c = 0; c < columns; ++c) values[c] = query.value(c);
+    row(values);
+  }
+  if (problem.isEmpty() && query.lastError().isValid())
+    problem = historyProblem(db, query.lastError());
+  return problem;
 }
 
-QString historyProblem(const QSqlDatabase& db, const QSqlError& error) {
-  if (!isPostgres(db)) return SqliteStore::sqliteProblem(error);
-  // A server whose history has no table yet has recorded nothing.
-  if (error.nativeErrorCode() == u"42P01") return nothingRecordedText();
-  return PostgresStore::postgresProblem(error);
-}
+namespace {
 
 QSqlQuery selectHistory(QSqlDatabase& db, const HistoryFilter& filter, QString* problem) {
   const bool postgres = isPostgres(db);
@@ -121,3 +144,5 @@ QSqlQuery selectHistory(QSqlDatabase& db, const HistoryFilter& filter, QString* 
   if (problem != nullptr) *problem = historyProblem(db, query.lastError());
   return query;
 }
+
+}  // namespace

@@ -1,5 +1,5 @@
 // SQLite's connection, locking and error codes for the update history.
-#include "history/SqliteStore.h"
+#include "history/sql/SqliteStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,7 +64,7 @@ QString SqliteStore::sqliteProblem(const QSqlError& error) {
 
 QString SqliteStore::problemText(const QSqlError& error) const { return sqliteProblem(error); }
 
-HistoryStore::Result::Kind SqliteStore::kindOf(const QSqlError& error) const {
+SqlStore::Result::Kind SqliteStore::kindOf(const QSqlError& error) const {
   return isBusy(error) ? Result::Busy : Result::Failed;
 }
 
@@ -73,7 +73,7 @@ void SqliteStore::configure(QSqlDatabase& db) const {
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
 }
 
-HistoryStore::Result SqliteStore::beforeOpen() {
+SqlStore::Result SqliteStore::beforeOpen() {
   const QString folder = QFileInfo(address().path).absolutePath();
   if (QDir().mkpath(folder)) return {};
   return {
@@ -82,19 +82,19 @@ HistoryStore::Result SqliteStore::beforeOpen() {
       {}};
 }
 
-HistoryStore::Result SqliteStore::prepare(QSqlDatabase& db) {
+SqlStore::Result SqliteStore::prepare(QSqlDatabase& db) {
   // Readers (the history window, which reads as it scrolls) never keep the writer waiting, nor
   // it them.
   QSqlQuery query(db);
   return execute(query, QStringLiteral("PRAGMA journal_mode = WAL"));
 }
 
-HistoryStore::Result SqliteStore::begin(QSqlQuery& query) {
+SqlStore::Result SqliteStore::begin(QSqlQuery& query) {
   // Taken at once, so that waiting for another program happens before anything is written.
   return execute(query, QStringLiteral("BEGIN IMMEDIATE"));
 }
 
-HistoryStore::Result SqliteStore::readVersion(QSqlQuery& query, int* version) {
+SqlStore::Result SqliteStore::readVersion(QSqlQuery& query, int* version) {
   if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
     return failure(query.lastError());
   *version = query.value(0).toInt();
@@ -102,7 +102,7 @@ HistoryStore::Result SqliteStore::readVersion(QSqlQuery& query, int* version) {
   return {};
 }
 
-HistoryStore::Result SqliteStore::writeVersion(QSqlQuery& query, int version) {
+SqlStore::Result SqliteStore::writeVersion(QSqlQuery& query, int version) {
   return execute(query, QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 

@@ -3,14 +3,14 @@
 // the schema version lives in a table of its own, and first use is guarded by an advisory lock.
 #pragma once
 
-#include "history/HistoryStore.h"
+#include "history/sql/SqlStore.h"
 
-class PostgresStore : public HistoryStore {
+class PostgresStore : public SqlStore {
  public:
   // How long a connection attempt waits for the server.
   static constexpr int kConnectTimeoutSeconds = 3;
 
-  explicit PostgresStore(StoreAddress address) : HistoryStore(std::move(address)) {}
+  explicit PostgresStore(StoreAddress address) : SqlStore(std::move(address)) {}
   QString problemText(const QSqlError& error) const override;
   // The words for the server's errors, for readers that have no store.
   static QString postgresProblem(const QSqlError& error);

@@ -1,5 +1,5 @@
 // PostgreSQL's connection, schema lock and error codes for the update history.
-#include "history/PostgresStore.h"
+#include "history/sql/PostgresStore.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -61,24 +61,24 @@ QString PostgresStore::postgresProblem(const QSqlError& error) {
 
 QString PostgresStore::problemText(const QSqlError& error) const { return postgresProblem(error); }
 
-HistoryStore::Result::Kind PostgresStore::kindOf(const QSqlError& error) const {
+SqlStore::Result::Kind PostgresStore::kindOf(const QSqlError& error) const {
   const QString state = error.nativeErrorCode();
   // Serialization failures and deadlocks: another bench's transaction won; try again.
   if (state == u"40001" || state == u"40P01" || state == u"55P03") return Result::Busy;
   return unreachable(error) ? Result::Unreachable : Result::Failed;
 }
 
-HistoryStore::Result PostgresStore::begin(QSqlQuery& query) {
+SqlStore::Result PostgresStore::begin(QSqlQuery& query) {
   return execute(query, QStringLiteral("BEGIN"));
 }
 
-HistoryStore::Result PostgresStore::lockSchema(QSqlQuery& query) {
+SqlStore::Result PostgresStore::lockSchema(QSqlQuery& query) {
   // Held to the end of the transaction: the bench PCs that use a new server at once create its
   // tables one after the other.
   return execute(query, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLock));
 }
 
-HistoryStore::Result PostgresStore::readVersion(QSqlQuery& query, int* version) {
+SqlStore::Result PostgresStore::readVersion(QSqlQuery& query, int* version) {
   // Asked first rather than CREATE ... IF NOT EXISTS, which tells the client's stderr about it.
   if (!query.exec(QStringLiteral("SELECT to_regclass('history_schema') IS NULL")) || !query.next())
     return failure(query.lastError());
@@ -97,7 +97,7 @@ HistoryStore::Result PostgresStore::readVersion(QSqlQuery& query, int* version) 
   return {};
 }
 
-HistoryStore::Result PostgresStore::writeVersion(QSqlQuery& query, int version) {
+SqlStore::Result PostgresStore::writeVersion(QSqlQuery& query, int version) {
   if (Result cleared = execute(query, QStringLiteral("DELETE FROM history_schema"));
       cleared.kind != Result::Done)
     return cleared;

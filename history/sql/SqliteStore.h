@@ -2,11 +2,11 @@
 // schema version lives in PRAGMA user_version, as it always has.
 #pragma once
 
-#include "history/HistoryStore.h"
+#include "history/sql/SqlStore.h"
 
-class SqliteStore : public HistoryStore {
+class SqliteStore : public SqlStore {
  public:
-  explicit SqliteStore(StoreAddress address) : HistoryStore(std::move(address)) {}
+  explicit SqliteStore(StoreAddress address) : SqlStore(std::move(address)) {}
   QString problemText(const QSqlError& error) const override;
   // The words for SQLite's errors, for readers of a file that have no store.
   static QString sqliteProblem(const QSqlError& error);

@@ -1,6 +1,6 @@
 // The schema and its migrations, shared by both stores, and the statements that apply the
 // journal's records.
-#include "history/HistoryStore.h"
+#include "history/sql/SqlStore.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -11,8 +11,6 @@
 #include <atomic>
 #include <span>
 
-#include "history/PostgresStore.h"
-#include "history/SqliteStore.h"
 #include "platform/LogCategories.h"
 
 namespace {
@@ -117,46 +115,49 @@ QVariant notNullText(const QJsonObject& object, const char* key) {
 
 }  // namespace
 
-std::unique_ptr<HistoryStore> HistoryStore::create(const StoreAddress& address) {
-  if (address.kind == StoreAddress::Postgres) return std::make_unique<PostgresStore>(address);
-  return std::make_unique<SqliteStore>(address);
-}
-
-HistoryStore::HistoryStore(StoreAddress address) : m_address(std::move(address)) {
+QString SqlStore::newConnectionName() {
   static std::atomic<int> next{0};
-  m_connection = QStringLiteral("zorvaflash-history-%1").arg(next++);
+  return QStringLiteral("zorvaflash-history-%1").arg(next++);
 }
 
-HistoryStore::~HistoryStore() { close(); }
+QString SqlStore::missingDriver(const StoreAddress& address) {
+  const bool postgres = address.kind == StoreAddress::Postgres;
+  if (QSqlDatabase::isDriverAvailable(postgres ? QStringLiteral("QPSQL")
+                                               : QStringLiteral("QSQLITE")))
+    return {};
+  return postgres ? QCoreApplication::translate("HistoryStore",
+                                                "Qt's PostgreSQL driver is not installed (install "
+                                                "the package libqt6sql6-psql)")
+                  : QCoreApplication::translate("HistoryStore",
+                                                "Qt's SQLite driver is not installed (install the "
+                                                "package libqt6sql6-sqlite)");
+}
 
-void HistoryStore::close() {
+SqlStore::SqlStore(StoreAddress address)
+    : m_address(std::move(address)), m_connection(newConnectionName()) {}
+
+SqlStore::~SqlStore() { close(); }
+
+void SqlStore::close() {
   m_ready = false;
   if (!QSqlDatabase::contains(m_connection)) return;
   QSqlDatabase::database(m_connection, false).close();
   QSqlDatabase::removeDatabase(m_connection);
 }
 
-HistoryStore::Result HistoryStore::failure(const QSqlError& error) const {
+SqlStore::Result SqlStore::failure(const QSqlError& error) const {
   return {kindOf(error), problemText(error), error.text()};
 }
 
-HistoryStore::Result HistoryStore::execute(QSqlQuery& query, const QString& statement) const {
+SqlStore::Result SqlStore::execute(QSqlQuery& query, const QString& statement) const {
   return query.exec(statement) ? Result{} : failure(query.lastError());
 }
 
-HistoryStore::Result HistoryStore::open() {
+SqlStore::Result SqlStore::open() {
   if (m_ready) return {};
   if (!m_address.problem.isEmpty()) return {Result::Failed, m_address.problem, {}};
-  if (!QSqlDatabase::isDriverAvailable(driver()))
-    return {Result::Failed,
-            m_address.kind == StoreAddress::Postgres
-                ? QCoreApplication::translate("HistoryStore",
-                                              "Qt's PostgreSQL driver is not installed (install "
-                                              "the package libqt6sql6-psql)")
-                : QCoreApplication::translate("HistoryStore",
-                                              "Qt's SQLite driver is not installed (install the "
-                                              "package libqt6sql6-sqlite)"),
-            {}};
+  if (QString missing = missingDriver(m_address); !missing.isEmpty())
+    return {Result::Failed, missing, {}};
   if (Result ready = beforeOpen(); ready.kind != Result::Done) return ready;
   if (!QSqlDatabase::contains(m_connection)) {
     QSqlDatabase db = QSqlDatabase::addDatabase(driver(), m_connection);
@@ -174,7 +175,7 @@ HistoryStore::Result HistoryStore::open() {
   return {};
 }
 
-HistoryStore::Result HistoryStore::inTransaction(const std::function<Result(QSqlQuery&)>& body) {
+SqlStore::Result SqlStore::inTransaction(const std::function<Result(QSqlQuery&)>& body) {
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
   QSqlQuery query(db);
   if (Result begun = begin(query); begun.kind != Result::Done) return begun;
@@ -186,7 +187,7 @@ HistoryStore::Result HistoryStore::inTransaction(const std::function<Result(QSql
 
 // One step per transaction; the version is read inside it, after the dialect's schema lock, so
 // that two programs opening an old store at once do not both take the same step.
-HistoryStore::Result HistoryStore::migrate() {
+SqlStore::Result SqlStore::migrate() {
   for (;;) {
     int stepped = -1;
     const Result outcome = inTransaction([&](QSqlQuery& query) -> Result {
@@ -212,8 +213,8 @@ HistoryStore::Result HistoryStore::migrate() {
 }
 
 // `run` is the run's id, start and folder.
-HistoryStore::Result HistoryStore::upsertDevice(QSqlQuery& query, const QVariantList& run,
-                                                int position, int seq, const QJsonObject& device) {
+SqlStore::Result SqlStore::upsertDevice(QSqlQuery& query, const QVariantList& run, int position,
+                                        int seq, const QJsonObject& device) {
   for (const QVariant& v :
        {run.value(0), QVariant(position), run.value(1), run.value(2), notNullText(device, "device"),
         notNullText(device, "serial"),
@@ -225,9 +226,8 @@ HistoryStore::Result HistoryStore::upsertDevice(QSqlQuery& query, const QVariant
   return query.exec() ? Result{} : failure(query.lastError());
 }
 
-HistoryStore::Result HistoryStore::applyRecord(QSqlQuery& query, QSqlQuery& upsert,
-                                               const QVariantList& runRow,
-                                               const QJsonObject& record) {
+SqlStore::Result SqlStore::applyRecord(QSqlQuery& query, QSqlQuery& upsert,
+                                       const QVariantList& runRow, const QJsonObject& record) {
   const QString kind = record.value(QStringLiteral("kind")).toString();
   const int seq = record.value(QStringLiteral("seq")).toInt();
   const qint64 run = runRow.value(0).toLongLong();
@@ -268,7 +268,7 @@ HistoryStore::Result HistoryStore::applyRecord(QSqlQuery& query, QSqlQuery& upse
   return {};
 }
 
-HistoryStore::Result HistoryStore::apply(const QList<RunRecords>& runs) {
+SqlStore::Result SqlStore::apply(const QList<RunRecords>& runs) {
   if (Result opened = open(); opened.kind != Result::Done) return opened;
   // One transaction for them all: a start that replays many runs waits for one commit.
   return inTransaction([&](QSqlQuery& query) -> Result {
@@ -281,8 +281,7 @@ HistoryStore::Result HistoryStore::apply(const QList<RunRecords>& runs) {
   });
 }
 
-HistoryStore::Result HistoryStore::applyRun(QSqlQuery& query, QSqlQuery& upsert,
-                                            const RunRecords& run) {
+SqlStore::Result SqlStore::applyRun(QSqlQuery& query, QSqlQuery& upsert, const RunRecords& run) {
   const QString& runId = run.runId;
   for (const QJsonObject& record : run.records) {
     if (record.value(QStringLiteral("kind")).toString() != u"begin") continue;
@@ -312,8 +311,8 @@ HistoryStore::Result HistoryStore::applyRun(QSqlQuery& query, QSqlQuery& upsert,
   return {};
 }
 
-HistoryStore::Result HistoryStore::settleUnfinished(const QString& bench, const QString& before,
-                                                    const QString& live, int* marked) {
+SqlStore::Result SqlStore::settleUnfinished(const QString& bench, const QString& before,
+                                            const QString& live, int* marked) {
   if (Result opened = open(); opened.kind != Result::Done) return opened;
   return inTransaction([&](QSqlQuery& query) -> Result {
     const QString unfinished = QString::fromLatin1(kUnfinished);

@@ -1,0 +1,71 @@
+// The stores on Qt SQL: the schema and its migrations, shared by both backends, and the
+// statements that apply the journal's records, each of them idempotent.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+#include "history/HistoryStore.h"
+
+class QSqlError;
+class QSqlQuery;
+
+class SqlStore : public HistoryStore {
+ public:
+  ~SqlStore() override;
+  SqlStore(const SqlStore&) = delete;
+  SqlStore& operator=(const SqlStore&) = delete;
+
+  Result apply(const QList<RunRecords>& runs) override;
+  using HistoryStore::apply;
+  Result settleUnfinished(const QString& bench, const QString& before, const QString& live,
+                          int* marked) override;
+  void close() override;
+
+  const StoreAddress& address() const { return m_address; }
+  // What a database error means for the history, in plain words rather than the database's.
+  virtual QString problemText(const QSqlError& error) const = 0;
+  // Why `address` cannot be opened when Qt's driver for it is missing; empty when it is there.
+  static QString missingDriver(const StoreAddress& address);
+  // A connection name of its own for each connection this program opens.
+  static QString newConnectionName();
+
+ protected:
+  explicit SqlStore(StoreAddress address);
+  // The driver, and the connection's options.
+  virtual QString driver() const = 0;
+  virtual void configure(QSqlDatabase& db) const = 0;
+  // Before the connection is opened (e.g. the file's folder made).
+  virtual Result beforeOpen() { return {}; }
+  // Before the first write, once the connection is open (e.g. the journal mode).
+  virtual Result prepare(QSqlDatabase&) { return {}; }
+  // Begins a write transaction that waits for other writers before anything is written.
+  virtual Result begin(QSqlQuery& query) = 0;
+  // Within the migration's transaction: waits for any other program migrating the same store.
+  virtual Result lockSchema(QSqlQuery&) { return {}; }
+  virtual Result readVersion(QSqlQuery& query, int* version) = 0;
+  virtual Result writeVersion(QSqlQuery& query, int version) = 0;
+  // The text of a migration statement in this store's dialect.
+  virtual QString dialect(QString statement) const { return statement; }
+  virtual Result::Kind kindOf(const QSqlError& error) const = 0;
+
+  Result failure(const QSqlError& error) const;
+  Result execute(QSqlQuery& query, const QString& statement) const;
+
+ private:
+  Result open();
+  Result migrate();
+  Result inTransaction(const std::function<Result(QSqlQuery&)>& body);
+  // `upsert` is kUpsertDevice, prepared once per transaction.
+  Result applyRun(QSqlQuery& query, QSqlQuery& upsert, const RunRecords& run);
+  Result applyRecord(QSqlQuery& query, QSqlQuery& upsert, const QVariantList& run,
+                     const QJsonObject& record);
+  Result upsertDevice(QSqlQuery& upsert, const QVariantList& run, int position, int seq,
+                      const QJsonObject& device);
+
+  StoreAddress m_address;
+  QString m_connection;
+  bool m_ready = false;
+};
