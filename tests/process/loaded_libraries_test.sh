@@ -6,16 +6,7 @@
 set -u
 program="$1"
 demo="$2"
-scratch="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-cp -R "$demo/." "$scratch/fw"
-export ZORVAFLASH_BENCH="$scratch/fw/bench.ini" XDG_STATE_HOME="$scratch/state"
-export XDG_RUNTIME_DIR="$scratch/run" LC_ALL=C.UTF-8 LANGUAGE=
-export ZORVAFLASH_RUN_LOCK="$scratch/run.lock"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/demo_copy.sh"
 # A library is named by its path when it is loaded from a folder the program chose.
 loaded() { grep -q "file=\([^ ]*/\)\?$1.*;  *\(needed\|dynamically loaded\) by" "$2"; }
 

@@ -9,17 +9,7 @@ set -u
 program="$1"
 bench_tool="$2"
 demo="$3"
-scratch="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-cp -R "$demo/." "$scratch/fw"
-export ZORVAFLASH_BENCH="$scratch/fw/bench.ini" XDG_STATE_HOME="$scratch/state"
-export XDG_RUNTIME_DIR="$scratch/run" LC_ALL=C.UTF-8 LANGUAGE=
-# The computer-wide run lock of this test only, so that parallel sessions do not meet.
-export ZORVAFLASH_RUN_LOCK="$scratch/run.lock"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/demo_copy.sh"
 bench() { "$bench_tool" --bench "$ZORVAFLASH_BENCH" "$@" >/dev/null; }
 update() { timeout 120 "$program" --folder "$scratch/fw" "$@"; }
 # Waits until the file holds the pattern (the process writing it runs meanwhile).

@@ -1,0 +1,14 @@
+# Sourced by the process tests that run zorvaflash-update over a copy of the demo ($demo): a
+# scratch folder removed at exit, with the copy in $scratch/fw and the program's state, runtime
+# folder and run lock (this test's own, so that parallel sessions do not meet); fail() counts
+# the failures.
+scratch="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cp -R "$demo/." "$scratch/fw"
+export ZORVAFLASH_BENCH="$scratch/fw/bench.ini" XDG_STATE_HOME="$scratch/state"
+export XDG_RUNTIME_DIR="$scratch/run" LC_ALL=C.UTF-8 LANGUAGE=
+export ZORVAFLASH_RUN_LOCK="$scratch/run.lock"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
