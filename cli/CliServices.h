@@ -13,7 +13,6 @@
 class CliServices {
  public:
   UpdateCore& core() { return m_core; }
-  FlashLibraries flash() { return m_linked.flash(); }
   // The bench the simulated libraries read: the one named in the environment, else bench.ini of
   // the firmware folder; watched for simulated plugs.
   QString benchFile() const {

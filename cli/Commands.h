@@ -5,15 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "firmware/FlashLibraries.h"
-
 class RunPrinter;
 struct UpdateCore;
 
 // What every command works on.
 struct CommandContext {
   UpdateCore& core;
-  FlashLibraries flash;
   QString benchFile;  // watched for simulated device changes; may be empty
 };
 

@@ -156,7 +156,7 @@ int run(Console& console, int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("zorvaflash.*.debug=true"));
 
   CliServices services;
-  CommandContext context{services.core(), services.flash(), services.benchFile()};
+  CommandContext context{services.core(), services.benchFile()};
   RunPrinter printer(services.core().engine, console, request.json, request.verbosity);
   services.startHistory();
   if (request.command == u"list") return listDevices(context, printer);
