@@ -136,7 +136,7 @@ TEST(SameRun, WizardAndCommandLineMakeTheSameLibraryCalls) {
   {
     Console console(false, discard, discard);
     RunPrinter printer(cliBench.core.engine, console, false);
-    CommandContext context{cliBench.core, {cliBench.libraries, cliBench.libraries}, QString()};
+    CommandContext context{cliBench.core, QString()};
     exitCode =
         updateDevices(context, printer, {QStringLiteral("104217"), QStringLiteral("310552")}, true);
   }
