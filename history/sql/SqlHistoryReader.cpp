@@ -33,62 +33,6 @@ QString historyProblem(const QSqlDatabase& db, const QSqlError& error) {
 }
 
 // The rows `filter` keeps, on failure with `problem` set.
-QSqlQuery selectHistory(QSqlDatabase& db, const HistoryFilter& filter, QString* problem);
-
-}  // namespace
-
-std::unique_ptr<HistoryReader> SqlHistoryReader::open(const StoreAddress& address,
-                                                      QString* problem) {
-  QString why = address.problem;
-  if (why.isEmpty()) why = SqlStore::missingDriver(address);
-  const bool postgres = address.kind == StoreAddress::Postgres;
-  // Nothing is created just to be looked at.
-  if (why.isEmpty() && !postgres && !QFileInfo::exists(address.path)) why = nothingRecordedText();
-  if (!why.isEmpty()) {
-    if (problem != nullptr) *problem = why;
-    return nullptr;
-  }
-  auto reader = std::unique_ptr<SqlHistoryReader>(new SqlHistoryReader);
-  QSqlDatabase db = QSqlDatabase::addDatabase(
-      postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), reader->m_connection);
-  if (postgres) {
-    PostgresStore::configureFor(db, address);
-  } else {
-    db.setDatabaseName(address.path);
-    // A reader never waits long for a program that holds the database.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
-  }
-  if (db.open()) return reader;
-  if (problem != nullptr) *problem = historyProblem(db, db.lastError());
-  db = QSqlDatabase();  // not in use when the reader removes it
-  return nullptr;
-}
-
-SqlHistoryReader::SqlHistoryReader() : m_connection(SqlStore::newConnectionName()) {}
-
-SqlHistoryReader::~SqlHistoryReader() {
-  QSqlDatabase::database(m_connection, false).close();
-  QSqlDatabase::removeDatabase(m_connection);
-}
-
-QString SqlHistoryReader::select(const HistoryFilter& filter,
-                                 const std::function<void(const QVariantList& row)>& row) {
-  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-  QString problem;
-  QSqlQuery query = selectHistory(db, filter, &problem);
-  const int columns = HistoryModel::kColumnCount + (filter.withBench ? 1 : 0);
-  QVariantList values(columns);
-  while (problem.isEmpty() && query.next()) {
-    for (int c = 0; c < columns; ++c) values[c] = query.value(c);
-    row(values);
-  }
-  if (problem.isEmpty() && query.lastError().isValid())
-    problem = historyProblem(db, query.lastError());
-  return problem;
-}
-
-namespace {
-
 QSqlQuery selectHistory(QSqlDatabase& db, const HistoryFilter& filter, QString* problem) {
   const bool postgres = isPostgres(db);
   QString sql = QStringLiteral("SELECT ");
@@ -146,3 +90,53 @@ QSqlQuery selectHistory(QSqlDatabase& db, const HistoryFilter& filter, QString* 
 }
 
 }  // namespace
+
+std::unique_ptr<HistoryReader> SqlHistoryReader::open(const StoreAddress& address,
+                                                      QString* problem) {
+  QString why = address.problem;
+  if (why.isEmpty()) why = SqlStore::missingDriver(address);
+  const bool postgres = address.kind == StoreAddress::Postgres;
+  // Nothing is created just to be looked at.
+  if (why.isEmpty() && !postgres && !QFileInfo::exists(address.path)) why = nothingRecordedText();
+  if (!why.isEmpty()) {
+    if (problem != nullptr) *problem = why;
+    return nullptr;
+  }
+  auto reader = std::unique_ptr<SqlHistoryReader>(new SqlHistoryReader);
+  QSqlDatabase db = QSqlDatabase::addDatabase(
+      postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), reader->m_connection);
+  if (postgres) {
+    PostgresStore::configureFor(db, address);
+  } else {
+    db.setDatabaseName(address.path);
+    // A reader never waits long for a program that holds the database.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
+  }
+  if (db.open()) return reader;
+  if (problem != nullptr) *problem = historyProblem(db, db.lastError());
+  db = QSqlDatabase();  // not in use when the reader removes it
+  return nullptr;
+}
+
+SqlHistoryReader::SqlHistoryReader() : m_connection(SqlStore::newConnectionName()) {}
+
+SqlHistoryReader::~SqlHistoryReader() {
+  QSqlDatabase::database(m_connection, false).close();
+  QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString SqlHistoryReader::select(const HistoryFilter& filter,
+                                 const std::function<void(const QVariantList& row)>& row) {
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  QString problem;
+  QSqlQuery query = selectHistory(db, filter, &problem);
+  const int columns = HistoryModel::kColumnCount + (filter.withBench ? 1 : 0);
+  QVariantList values(columns);
+  while (problem.isEmpty() && query.next()) {
+    for (int c = 0; c < columns; ++c) values[c] = query.value(c);
+    row(values);
+  }
+  if (problem.isEmpty() && query.lastError().isValid())
+    problem = historyProblem(db, query.lastError());
+  return problem;
+}

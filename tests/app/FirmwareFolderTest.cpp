@@ -16,6 +16,7 @@
 #include "app/FirmwareFolder.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/QtPrinters.h"
+#include "mocks/TextlessFolder.h"
 
 using namespace Qt::StringLiterals;
 
@@ -162,10 +163,9 @@ namespace {
 
 // Started inside a folder whose name is not valid text, the wizard still sees the firmware there.
 TEST(FirmwareFolderBytes, TheCurrentFolderIsLookedIntoWhateverItsName) {
-  QTemporaryDir root;
-  ASSERT_TRUE(root.isValid());
-  const QByteArray folder = QFile::encodeName(root.path()) + "/caf\xe9";
-  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const TextlessFolder textless;
+  ASSERT_TRUE(textless.made());
+  const QByteArray& folder = textless.path();
   const QByteArray readme = folder + "/readme.txt";
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(readme.constData(), "w"), std::fclose);
   ASSERT_NE(file, nullptr);
@@ -173,12 +173,11 @@ TEST(FirmwareFolderBytes, TheCurrentFolderIsLookedIntoWhateverItsName) {
   ProcessCurrentFolder current;
   const QByteArray before = current.native();
   current.setNative(folder);
-  QSettings settings(root.filePath(u"settings.ini"_s), QSettings::IniFormat);
+  QTemporaryDir settingsFolder;
+  QSettings settings(settingsFolder.filePath(u"settings.ini"_s), QSettings::IniFormat);
 
   const bool holds = FirmwareFolder(current, settings).currentHoldsFirmware();
   current.setNative(before);
-  ::unlink(readme.constData());
-  ::rmdir(folder.constData());
 
   EXPECT_TRUE(holds);
 }

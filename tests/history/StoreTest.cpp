@@ -112,6 +112,19 @@ class Stores : public testing::TestWithParam<Backend> {
     return process;
   }
 
+  // A writer as above, killed once it has paused at `step`; false when it never paused there.
+  bool killWriterAt(const QString& bench, int runs, int devices, const QString& step) const {
+    std::unique_ptr<QProcess> process = writer(bench, runs, devices, step);
+    const bool paused = waitFor(
+        [&] {
+          process->waitForReadyRead(50);
+          return process->peek(64).startsWith("paused");
+        },
+        60s);
+    process->kill();
+    return process->waitForFinished(30000) && paused;
+  }
+
   static inline PostgresServer* server = nullptr;
   QTemporaryDir dir;
   QString address;
@@ -242,15 +255,7 @@ TEST_P(Stores, AKilledWriterLeavesItsRunForTheNextStart) {
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
     const QString bench = QStringLiteral("killed-") + QString::fromLatin1(s.step);
-    std::unique_ptr<QProcess> process = writer(bench, 1, 2, QString::fromLatin1(s.step));
-    ASSERT_TRUE(waitFor(
-        [&] {
-          process->waitForReadyRead(50);
-          return process->peek(64).startsWith("paused");
-        },
-        60s));
-    process->kill();
-    ASSERT_TRUE(process->waitForFinished(30000));
+    ASSERT_TRUE(killWriterAt(bench, 1, 2, QString::fromLatin1(s.step)));
 
     FakeRunLock lock;
     QStringList said;
@@ -278,15 +283,7 @@ TEST_P(Stores, AKilledWriterLeavesItsRunForTheNextStart) {
 // While another run holds the run lock, a start sends the journal's finished runs but leaves an
 // unfinished one alone: its process may be the one holding the lock.
 TEST_P(Stores, NothingIsSettledWhileAnotherRunHoldsTheLock) {
-  std::unique_ptr<QProcess> process = writer(QStringLiteral("b"), 1, 1, QStringLiteral("begun"));
-  ASSERT_TRUE(waitFor(
-      [&] {
-        process->waitForReadyRead(50);
-        return process->peek(64).startsWith("paused");
-      },
-      60s));
-  process->kill();
-  ASSERT_TRUE(process->waitForFinished(30000));
+  ASSERT_TRUE(killWriterAt(QStringLiteral("b"), 1, 1, QStringLiteral("begun")));
   FakeRunLock lock;
   lock.heldElsewhere = true;
   {

@@ -10,16 +10,15 @@
 #include <unistd.h>
 
 #include "mocks/QtPrinters.h"
+#include "mocks/TextlessFolder.h"
 #include "platform/CurrentFolder.h"
 
 namespace {
 
 TEST(FolderBytes, AFolderWhoseNameIsNotTextIsEnteredAndLeftByItsBytes) {
-  QTemporaryDir temporary;
-  ASSERT_TRUE(temporary.isValid());
-  const QByteArray folder = QFile::encodeName(temporary.path()) + "/caf\xe9 \xff";
-  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-  ASSERT_EQ(::mkdir(QByteArray(folder + "/sub").constData(), 0755), 0);
+  const TextlessFolder textless;
+  ASSERT_TRUE(textless.made());
+  const QByteArray& folder = textless.path();
   ProcessCurrentFolder current;
   const QByteArray before = current.native();
 

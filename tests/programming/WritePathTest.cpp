@@ -23,6 +23,7 @@
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
 #include "mocks/MockFlashLibraries.h"
+#include "mocks/TextlessFolder.h"
 #include "platform/TerminationSignals.h"
 #include "programming/ProgressLog.h"
 #include "programming/UpdateEngine.h"
@@ -329,11 +330,9 @@ TEST(RunOutputDecoding, LosesNoCharacterAcrossPiecesOrCalls) {
 // Started inside a folder whose name is not valid UTF-8, the run goes back to it after each
 // package's subfolder and programs every device.
 TEST(WorkingFolderAsBytes, TheRunReturnsToAFolderWhoseNameIsNotText) {
-  QTemporaryDir temporary;
-  ASSERT_TRUE(temporary.isValid());
-  const QByteArray folder = QFile::encodeName(temporary.path()) + "/caf\xe9 \xff";
-  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-  ASSERT_EQ(::mkdir(QByteArray(folder + "/sub").constData(), 0755), 0);
+  const TextlessFolder textless;
+  ASSERT_TRUE(textless.made());
+  const QByteArray& folder = textless.path();
   ProcessCurrentFolder current;
   const QByteArray before = current.native();
   ASSERT_EQ(::chdir(folder.constData()), 0);
@@ -344,9 +343,6 @@ TEST(WorkingFolderAsBytes, TheRunReturnsToAFolderWhoseNameIsNotText) {
   r.run();
   const QByteArray after = current.native();
   ASSERT_EQ(::chdir(before.constData()), 0);
-  // QTemporaryDir could not remove what it cannot name.
-  ::rmdir(QByteArray(folder + "/sub").constData());
-  ::rmdir(folder.constData());
 
   EXPECT_EQ(r.recorded(), kBothWritten);
   EXPECT_EQ(r.outcomes(), (Strings{"programmed", "programmed"}));
