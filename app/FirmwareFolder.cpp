@@ -26,8 +26,8 @@ bool FirmwareFolder::holdsFirmware(const QString& folder) {
   const auto isFile = [&](const QString& relative) {
     return QFileInfo(dir.filePath(relative)).isFile();
   };
-  for (const DeviceFamily* family : DeviceFamilies::builtIn().all()) {
-    for (const PackageLocation& location : family->packages()) {
+  for (const DeviceFamily& family : DeviceFamilies::builtIn().all()) {
+    for (const PackageLocation& location : family.packages()) {
       // The table is written for the libraries, with a backslash between folder and file.
       QString path = location.iniPath;
       if (isFile(path.replace(u'\\', u'/'))) return true;

@@ -1,6 +1,6 @@
-// The registry of device families: which family serves a driver, in the order the families'
-// names are tested and their callbacks registered. Nothing outside a family's own file pair
-// names a family.
+// The registry of device families: which family serves a driver, and the flashing libraries
+// they are served by, in the order the libraries' callbacks are registered. Nothing outside the
+// table in DeviceFamilies.cpp names a family.
 #pragma once
 
 #include <QList>
@@ -16,13 +16,16 @@ class DeviceFamilies : public DriverNames {
   // The families this program serves.
   static const DeviceFamilies& builtIn();
 
-  // The families must outlive the registry.
-  explicit DeviceFamilies(QList<const DeviceFamily*> families) : m_families(std::move(families)) {}
+  // The families' libraries must outlive the registry.
+  explicit DeviceFamilies(QList<DeviceFamily> families);
 
-  const QList<const DeviceFamily*>& all() const { return m_families; }
+  const QList<DeviceFamily>& all() const { return m_families; }
+  // Each library that serves a family, once, in the order of the families.
+  const QList<const FlashLibraryAdapter*>& libraries() const { return m_libraries; }
   // The family serving a canonical driver name; null when none does.
   const DeviceFamily* of(const QString& driverName) const;
-  // The first family's answer that is not empty.
+  // The canonical name of the longest driver prefix that `reported` begins with; empty when
+  // there is none.
   QString canonicalDriverName(QByteArrayView reported) const override;
   // Whether `tag` names a package subfolder of any family (exact comparison).
   bool isPackageFolder(const QString& tag) const;
@@ -30,5 +33,8 @@ class DeviceFamilies : public DriverNames {
   QString folderCaption(const QString& tag) const;
 
  private:
-  QList<const DeviceFamily*> m_families;
+  const PackageFolder* folder(const QString& tag) const;
+
+  QList<DeviceFamily> m_families;
+  QList<const FlashLibraryAdapter*> m_libraries;
 };

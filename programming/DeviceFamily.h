@@ -1,8 +1,9 @@
-// One device family: the driver names that mark its devices, where its firmware packages lie,
-// and the calls of the flashing library that identifies, programs and restarts them. Each
-// family is a file pair of its own and a line in DeviceFamilies.
+// One device family as data: the driver names that mark its devices, where its firmware
+// packages lie, and the flashing library that identifies, programs and restarts them. The
+// built-in families are one table in DeviceFamilies.cpp.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -10,53 +11,47 @@
 
 #include <cstdint>
 
-#include "devices/DeviceRow.h"
-#include "firmware/FlashLibraries.h"
-#include "firmware/printf_callback.h"
+#include "programming/FlashLibraryAdapter.h"
 
-struct PackageLocation {
-  QString iniPath;  // relative to the current folder, backslash-separated as the libraries take it
-  QString tag;      // the result when this INI file fits the device
-  QString caption;  // a subfolder's release-notes button: the devices its firmware is for
+// A driver name as the interface driver reports it begins with `prefix`; the device is then
+// listed under `canonicalName`. Of all the families' prefixes that a name begins with, the
+// longest decides.
+struct DriverPrefix {
+  QByteArray prefix;
+  Qt::CaseSensitivity matching = Qt::CaseInsensitive;  // case of ASCII letters only
+  QString canonicalName;
+
+  bool matches(QByteArrayView reported) const;
 };
 
-// A family holds no state: every library call goes to the family's library among the
-// `libraries` it is given, so that tests can hand in recording ones.
-class DeviceFamily {
- public:
-  virtual ~DeviceFamily() = default;
+// A package subfolder of the working folder; its name is also its tag.
+struct PackageFolder {
+  QString tag;
+  QString caption;  // its release-notes button: the devices its firmware is for
+};
 
-  // The canonical name for a driver name as the interface driver reports it, when it is one of
-  // this family's drivers; empty otherwise.
-  virtual QString canonicalDriverName(QByteArrayView reported) const = 0;
+struct DeviceFamily {
+  QList<DriverPrefix> drivers;
+  QString iniName;  // the bare INI file name that selecting a package passes to the library
+  QList<PackageFolder> folders;  // tried in this order, after the working folder
+  const FlashLibraryAdapter* library = nullptr;
+
   // The canonical names this family serves.
-  virtual QStringList driverNames() const = 0;
+  QStringList driverNames() const;
   // The package INI paths in the order they are tried: the working folder wins over any
-  // subfolder. A subfolder's tag is also its name, relative to the working folder.
-  virtual const QList<PackageLocation>& packages() const = 0;
-  // The bare INI file name that selecting a package passes to the library, whatever the tag.
-  virtual QString iniName() const = 0;
+  // subfolder.
+  QList<PackageLocation> packages() const;
 
-  // Hands the library the callback for its output text.
-  virtual void registerOutputCallback(FlashLibraries& libraries,
-                                      printf_callback_t callback) const = 0;
-  // Asks the library for the device's identity, then tries packages() in order; the tag of the
-  // first that fits, or FirmwareTag::unknown. The identity call's result is not examined: should
-  // it write nothing, the matching calls see zeros.
-  virtual QString findPackage(FlashLibraries& libraries, const DeviceRow& row) const = 0;
-  // Names iniName() to the library, which looks for it in the current folder.
-  virtual void selectPackage(FlashLibraries& libraries) const = 0;
-  // The blocking programming call, made on the worker thread; the library's result.
-  virtual int32_t program(FlashLibraries& libraries, const DeviceRow& row) const = 0;
-  // Lets go of the device and restarts it; the result is not examined.
-  virtual void restart(FlashLibraries& libraries, const DeviceRow& row) const = 0;
-
- protected:
-  // Whether `reported` begins with `prefix`, byte for byte.
-  static bool startsWithExactly(QByteArrayView reported, QByteArrayView prefix);
-  // Whether it does when the case of ASCII letters is ignored.
-  static bool startsWithIgnoringAsciiCase(QByteArrayView reported, QByteArrayView prefix);
-  // A package in a subfolder of the working folder.
-  static PackageLocation inSubfolder(const QString& tag, const QString& iniName,
-                                     const QString& caption);
+  QString findPackage(FlashLibraries& libraries, const DeviceRow& row) const {
+    return library->findPackage(libraries, row, packages());
+  }
+  void selectPackage(FlashLibraries& libraries) const {
+    library->selectPackage(libraries, iniName);
+  }
+  int32_t program(FlashLibraries& libraries, const DeviceRow& row) const {
+    return library->program(libraries, row);
+  }
+  void restart(FlashLibraries& libraries, const DeviceRow& row) const {
+    library->restart(libraries, row);
+  }
 };

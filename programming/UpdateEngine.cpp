@@ -151,8 +151,8 @@ void UpdateEngine::setUp() {
   m_deviceList.setDoNotUpdateList(true);
   emit runningChanged(true);
   emit statusChanged(tr("Programming..."));
-  for (const DeviceFamily* family : m_families.all())
-    family->registerOutputCallback(m_libraries, PrintfCallback);
+  for (const FlashLibraryAdapter* library : m_families.libraries())
+    library->registerOutputCallback(m_libraries, PrintfCallback);
   m_decoder = OutputDecoder();
 }
 

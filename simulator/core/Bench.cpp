@@ -269,6 +269,15 @@ bool isFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, ignored);
 }
 
+// A folder that holds a package INI file of any family, where the programming calls are made.
+bool holdsPackage(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error))
+    if (entry->path().extension() == ".ini" && isFile(entry->path())) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string benchPath() {
@@ -278,9 +287,8 @@ std::string benchPath() {
   const std::filesystem::path folder = std::filesystem::current_path(noFolder);
   if (noFolder) return "";
   if (isFile(folder / kBenchName)) return (folder / kBenchName).string();
-  const bool packageFolder = isFile(folder / "zorvaflash.ini") || isFile(folder / "dunroflash.ini");
   const std::filesystem::path parent = folder.parent_path() / kBenchName;
-  return packageFolder && isFile(parent) ? parent.string() : "";
+  return isFile(parent) && holdsPackage(folder) ? parent.string() : "";
 }
 
 namespace {

@@ -14,47 +14,34 @@
 #include "mocks/MockFlashLibraries.h"
 #include "platform/UiThread.h"
 #include "programming/DeviceFamilies.h"
-#include "programming/DunroFamily.h"
 #include "programming/FirmwarePackageResolver.h"
 #include "programming/ProgressLog.h"
 #include "programming/UpdateEngine.h"
-#include "programming/ZorvaFamily.h"
 
 using namespace Qt::StringLiterals;
 using testing::_;
 
 namespace {
 
-// A third family with a library of its own, which records every call it is given.
-class RecordingFamily : public DeviceFamily {
+// A third flashing library, which records every call it is given.
+class RecordingLibrary : public FlashLibraryAdapter {
  public:
-  explicit RecordingFamily(const CurrentFolder& folder) : m_folder(folder) {}
-
-  QString canonicalDriverName(QByteArrayView reported) const override {
-    return startsWithIgnoringAsciiCase(reported, "vdcan") ? u"vdcan"_s : QString();
-  }
-  QStringList driverNames() const override { return {u"vdcan"_s}; }
-  const QList<PackageLocation>& packages() const override {
-    static const QList<PackageLocation> packages = {
-        {u"vdcanflash.ini"_s, u"currentdir"_s, QString()},
-        inSubfolder(u"mvdcan"_s, u"vdcanflash.ini"_s, u"Vandrel VD-CAN"_s)};
-    return packages;
-  }
-  QString iniName() const override { return u"vdcanflash.ini"_s; }
+  explicit RecordingLibrary(const CurrentFolder& folder) : m_folder(folder) {}
 
   void registerOutputCallback(FlashLibraries&, printf_callback_t callback) const override {
     record(callback == PrintfCallback ? u"register PrintfCallback"_s : u"register other"_s);
   }
-  QString findPackage(FlashLibraries&, const DeviceRow& row) const override {
+  QString findPackage(FlashLibraries&, const DeviceRow& row,
+                      const QList<PackageLocation>& packages) const override {
     record(u"identify "_s + QString::number(row.index));
-    for (const PackageLocation& package : packages()) {
+    for (const PackageLocation& package : packages) {
       record(u"match "_s + package.iniPath);
       if (package.tag == u"mvdcan") return package.tag;
     }
     return u"unknown"_s;
   }
-  void selectPackage(FlashLibraries&) const override {
-    record(u"select "_s + iniName() + u" in "_s + m_folder.get());
+  void selectPackage(FlashLibraries&, const QString& iniName) const override {
+    record(u"select "_s + iniName + u" in "_s + m_folder.get());
   }
   int32_t program(FlashLibraries&, const DeviceRow& row) const override {
     record(u"program "_s + QString::number(row.index) + (isUiThread() ? u""_s : u" [worker]"_s));
@@ -81,6 +68,25 @@ class RecordingFamily : public DeviceFamily {
   mutable QStringList m_calls;
 };
 
+// The built-in families followed by `added`.
+QList<DeviceFamily> builtInAnd(const QList<DeviceFamily>& added) {
+  return DeviceFamilies::builtIn().all() + added;
+}
+
+// A family on a library of its own: one adapter and one entry.
+DeviceFamily vdcanFamily(const FlashLibraryAdapter& library) {
+  return {.drivers = {{"vdcan", Qt::CaseInsensitive, u"vdcan"_s}},
+          .iniName = u"vdcanflash.ini"_s,
+          .folders = {{u"mvdcan"_s, u"Vandrel VD-CAN"_s}},
+          .library = &library};
+}
+
+// A family on the newer library: one entry, whose prefix also begins with the newer family's.
+const DeviceFamily kTolmixFamily = {.drivers = {{"tolmix", Qt::CaseInsensitive, u"tolmix"_s}},
+                                    .iniName = u"tolmixflash.ini"_s,
+                                    .folders = {{u"mtolmix"_s, u"Vandrel Tolmix"_s}},
+                                    .library = &zorvaLibrary()};
+
 class KeptList : public DeviceListUpdater {
  public:
   void UpdateDeviceList() override {}
@@ -91,8 +97,8 @@ class KeptList : public DeviceListUpdater {
 
 TEST(DeviceFamilies, AFamilyAddedToTheRegistryIsResolvedProgrammedAndRestartedByTheRun) {
   FakeCurrentFolder folder;  // "/firmware"
-  RecordingFamily third(folder);
-  const DeviceFamilies families({&zorvaFamily(), &dunroFamily(), &third});
+  RecordingLibrary third(folder);
+  const DeviceFamilies families(builtInAnd({vdcanFamily(third)}));
   testing::NiceMock<MockDunroFlashLibrary> dunro;
   testing::NiceMock<MockZorvaFlashLibrary> zorva;
   FakeDeviceListView list;
@@ -139,30 +145,41 @@ TEST(DeviceFamilies, AFamilyAddedToTheRegistryIsResolvedProgrammedAndRestartedBy
   EXPECT_EQ(folder.get(), u"/firmware");
 }
 
-TEST(DeviceFamilies, EachDriverIsAnsweredByTheFamilyThatServesIt) {
+TEST(DeviceFamilies, EachDriverIsAnsweredByTheFamilyOfItsLongestPrefix) {
   FakeCurrentFolder folder;
-  RecordingFamily third(folder);
-  const DeviceFamilies families({&zorvaFamily(), &dunroFamily(), &third});
+  RecordingLibrary third(folder);
+  // The new families come last: the longest prefix decides, not the order of the table.
+  const DeviceFamilies families(builtInAnd({vdcanFamily(third), kTolmixFamily}));
+  const auto libraryOf = [&](const QString& canonical) -> const FlashLibraryAdapter* {
+    const DeviceFamily* family = families.of(canonical);
+    return family ? family->library : nullptr;
+  };
   struct Case {
     QByteArray reported;
     QString canonical;
-    const DeviceFamily* family;
+    const FlashLibraryAdapter* library;
   };
   const Case cases[] = {
-      {"tolmir", u"tolmir"_s, &zorvaFamily()},
-      {"TOLMIR", u"tolmi"_s, &zorvaFamily()},
-      {"Tolmu2", u"tolmu"_s, &dunroFamily()},
+      {"tolmir", u"tolmir"_s, &zorvaLibrary()},
+      {"TOLMIR", u"tolmi"_s, &zorvaLibrary()},  // "tolmir" is matched with its case only
+      {"tolmi_usb", u"tolmi"_s, &zorvaLibrary()},
+      {"Tolmix2", u"tolmix"_s, &zorvaLibrary()},
+      {"Tolmu2", u"tolmu"_s, &dunroLibrary()},
       {"VDCAN_usb", u"vdcan"_s, &third},
       {"tolm", QString(), nullptr},
       {QByteArray(65, '\0'), QString(), nullptr},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(families.canonicalDriverName(c.reported), c.canonical) << c.reported.data();
-    EXPECT_EQ(families.of(c.canonical), c.family) << c.reported.data();
+    EXPECT_EQ(libraryOf(c.canonical), c.library) << c.reported.data();
   }
   EXPECT_EQ(families.of(u"TOLMI"_s), nullptr);  // only canonical names have a family
+  // Each library once, in the order of the families: its callback is registered once.
+  EXPECT_EQ(families.libraries(),
+            (QList<const FlashLibraryAdapter*>{&zorvaLibrary(), &dunroLibrary(), &third}));
 
-  for (const QString& folderTag : {u"mzorva"_s, u"marvo"_s, u"marvov2"_s, u"mvdcan"_s})
+  for (const QString& folderTag :
+       {u"mzorva"_s, u"marvo"_s, u"marvov2"_s, u"mvdcan"_s, u"mtolmix"_s})
     EXPECT_TRUE(families.isPackageFolder(folderTag)) << folderTag.toStdString();
   for (const QString& notAFolder : {u"currentdir"_s, u"unknown"_s, u"MARVO"_s, QString()})
     EXPECT_FALSE(families.isPackageFolder(notAFolder)) << notAFolder.toStdString();
@@ -171,6 +188,51 @@ TEST(DeviceFamilies, EachDriverIsAnsweredByTheFamilyThatServesIt) {
   EXPECT_EQ(families.folderCaption(u"mvdcan"_s), u"Vandrel VD-CAN");
   EXPECT_EQ(families.folderCaption(u"currentdir"_s), QString());
   EXPECT_EQ(DeviceFamilies::builtIn().folderCaption(u"mvdcan"_s), QString());
+}
+
+TEST(DeviceFamilies, AFamilyOnAnExistingLibraryIsOneEntryAndSharesItsLibrarysCallback) {
+  FakeCurrentFolder folder;  // "/firmware"
+  const DeviceFamilies families(builtInAnd({kTolmixFamily}));
+  testing::NiceMock<MockDunroFlashLibrary> dunro;
+  testing::NiceMock<MockZorvaFlashLibrary> zorva;
+  FakeDeviceListView list;
+  list.add(u"tolmix"_s, 0, true);
+  list.add(u"tolmi"_s, 1, true);
+  EXPECT_CALL(zorva, register_printf_callback_zorva(PrintfCallback)).Times(1);
+  EXPECT_CALL(dunro, register_printf_callback(PrintfCallback)).Times(1);
+  ON_CALL(zorva, matchIniZorva(_, _, _)).WillByDefault(testing::Return(1));
+  ON_CALL(zorva, matchIniZorva(u"mtolmix\\tolmixflash.ini"_s, _, _))
+      .WillByDefault(testing::Return(0));
+  ON_CALL(zorva, matchIniZorva(u"zorvaflash.ini"_s, _, _)).WillByDefault(testing::Return(0));
+  {
+    testing::InSequence order;
+    EXPECT_CALL(zorva, GetEanZorva(u"tolmix"_s, 0, _, _));
+    EXPECT_CALL(zorva, matchIniZorva(u"tolmixflash.ini"_s, _, _));
+    EXPECT_CALL(zorva, matchIniZorva(u"mtolmix\\tolmixflash.ini"_s, _, _));
+    EXPECT_CALL(zorva, SetFilenameZorva(u"tolmixflash.ini"_s));
+    EXPECT_CALL(zorva, DoProgramZorva(u"tolmix"_s, 0));
+    EXPECT_CALL(zorva, GetEanZorva(u"tolmi"_s, 1, _, _));
+    EXPECT_CALL(zorva, matchIniZorva(u"zorvaflash.ini"_s, _, _));
+    EXPECT_CALL(zorva, SetFilenameZorva(u"zorvaflash.ini"_s));
+    EXPECT_CALL(zorva, DoProgramZorva(u"tolmi"_s, 1));
+  }
+  KeptList updater;
+  FakeTones tones;
+  FakeRunServices run;
+  FirmwarePackageResolver resolver({dunro, zorva}, folder, families);
+  UpdateEngine engine(updater, list, families, {dunro, zorva}, resolver, folder, tones,
+                      run.services());
+  QList<DeviceRow> chosen;
+  for (const FakeDeviceListView::Entry& entry : list.entries) chosen << entry.row;
+
+  ASSERT_EQ(engine.run(chosen), UpdateEngine::Start::Ran);
+
+  const QList<DeviceResult>& devices = engine.results().devices();
+  ASSERT_EQ(devices.size(), 2);
+  EXPECT_EQ(devices[0].tag, u"mtolmix");
+  EXPECT_EQ(devices[0].outcome, DeviceOutcome::Updated);
+  EXPECT_EQ(devices[1].tag, u"currentdir");
+  EXPECT_EQ(folder.get(), u"/firmware");
 }
 
 }  // namespace

@@ -197,8 +197,8 @@ class JournalResolver : public PackageResolver {
   int32_t match(const QString& iniPath, int32_t index) const {
     const auto tag = tags.find(index);
     if (tag == tags.end()) return 1;
-    for (const DeviceFamily* family : DeviceFamilies::builtIn().all())
-      for (const PackageLocation& package : family->packages())
+    for (const DeviceFamily& family : DeviceFamilies::builtIn().all())
+      for (const PackageLocation& package : family.packages())
         if (package.iniPath == iniPath && package.tag == tag->second) return 0;
     return 1;
   }

@@ -110,5 +110,23 @@ TEST_F(BenchLoadTest, ALargeBenchReadsCompletelyAndItsDuplicateIsFound) {
   EXPECT_THAT(sim::loadBench(benchFile()).error, HasSubstr("section [d1] appears twice"));
 }
 
+// Without ZORVAFLASH_BENCH the bench is the working folder's, also from a package subfolder of
+// any family, whatever its INI file is called; a folder without a package has none.
+TEST_F(BenchLoadTest, APackageSubfolderOfAnyFamilyFindsTheWorkingFoldersBench) {
+  write("bench.ini", devices(1));
+  write("mtolmix/tolmixflash.ini", "[package]\n");
+  write("notes/readme.txt", "not a package\n");
+  unsetenv("ZORVAFLASH_BENCH");
+  struct Case {
+    std::string subfolder;
+    std::string bench;
+  };
+  const Case cases[] = {{"", benchFile()}, {"mtolmix", benchFile()}, {"notes", ""}};
+  for (const Case& c : cases) {
+    std::filesystem::current_path(folder() / c.subfolder);
+    EXPECT_EQ(sim::benchPath(), c.bench) << "in '" << c.subfolder << "'";
+  }
+}
+
 }  // namespace
 }  // namespace simtest
