@@ -1,7 +1,6 @@
 // The built-in families, and the questions the registry answers over them.
 #include "programming/DeviceFamilies.h"
 
-
 const DeviceFamilies& DeviceFamilies::builtIn() {
   // The newer library comes first: its callback is registered first.
   static const DeviceFamilies families({
