@@ -26,47 +26,55 @@ class DeviceReader {
     device_.section = section.name;
   }
 
-  std::optional<Device> read() {
-    for (const std::string_view key : {"type", "driver", "index", "serial", "firmware"})
-      if (!section_.find(key)) return fail(std::string("'") + std::string(key) + "' is missing");
-    bool ok = true;
-    for (const auto& [key, value] : section_.entries) {
-      if (key == "plugged")
-        ok = readFlag(key, value, device_.plugged);
-      else if (key == "channels")
-        ok = readInt(key, value, 1, 16, device_.channels);
-      else if (key == "type")
-        ok = readInt(key, value, kInt32Min, kInt32Max, device_.type);
-      else if (key == "driver")
-        ok = readName(key, value, device_.driver);
-      else if (key == "device_name")
-        ok = readName(key, value, device_.name);
-      else if (key == "index")
-        ok = readInt(key, value, kInt32Min, kInt32Max, device_.index);
-      else if (key == "serial")
-        ok = readInt(key, value, kInt32Min, kInt32Max, device_.serial);
-      else if (key == "firmware")
-        ok = readFirmware(key, value, device_.firmware);
-      else if (key == "pending")
-        ok = value.empty() || readFirmware(key, value, device_.pending.emplace());
-      else if (key == "ean")
-        ok = readEan(key, value);
-      else if (key == "program_ms")
-        ok = readInt(key, value, 0, 600000, device_.programming.durationMs);
-      else if (key == "pieces")
-        ok = readPieces(key, value);
-      else if (key == "line_end")
-        ok = readLineEnd(key, value);
-      else if (key == "result")
-        ok = readInt(key, value, kInt32Min, kInt32Max, device_.programming.result);
-      else if (key == "fail_at")
-        ok = readInt(key, value, 0, 100, device_.programming.failAt);
-      if (!ok) return std::nullopt;
-    }
-    return device_;
-  }
+  std::optional<Device> read();
+
+  // Every key a device section may hold, in the order the bench tool lists them, and how its
+  // value is read.
+  struct KeyRule {
+    std::string_view key;
+    bool required;
+    bool (DeviceReader::*read)(std::string_view key, const std::string& value);
+  };
+  static const KeyRule kKeys[];
 
  private:
+  bool readPlugged(std::string_view key, const std::string& value) {
+    return readFlag(key, value, device_.plugged);
+  }
+  bool readChannels(std::string_view key, const std::string& value) {
+    return readInt(key, value, 1, 16, device_.channels);
+  }
+  bool readType(std::string_view key, const std::string& value) {
+    return readInt(key, value, kInt32Min, kInt32Max, device_.type);
+  }
+  bool readDriver(std::string_view key, const std::string& value) {
+    return readName(key, value, device_.driver);
+  }
+  bool readDeviceName(std::string_view key, const std::string& value) {
+    return readName(key, value, device_.name);
+  }
+  bool readIndex(std::string_view key, const std::string& value) {
+    return readInt(key, value, kInt32Min, kInt32Max, device_.index);
+  }
+  bool readSerial(std::string_view key, const std::string& value) {
+    return readInt(key, value, kInt32Min, kInt32Max, device_.serial);
+  }
+  bool readCurrentFirmware(std::string_view key, const std::string& value) {
+    return readFirmware(key, value, device_.firmware);
+  }
+  bool readPending(std::string_view key, const std::string& value) {
+    return value.empty() || readFirmware(key, value, device_.pending.emplace());
+  }
+  bool readProgramMs(std::string_view key, const std::string& value) {
+    return readInt(key, value, 0, 600000, device_.programming.durationMs);
+  }
+  bool readResult(std::string_view key, const std::string& value) {
+    return readInt(key, value, kInt32Min, kInt32Max, device_.programming.result);
+  }
+  bool readFailAt(std::string_view key, const std::string& value) {
+    return readInt(key, value, 0, 100, device_.programming.failAt);
+  }
+
   std::nullopt_t fail(const std::string& message) {
     if (error_) *error_ = "[" + section_.name + "] " + message;
     return std::nullopt;
@@ -161,6 +169,34 @@ class DeviceReader {
   Device device_;
 };
 
+const DeviceReader::KeyRule DeviceReader::kKeys[] = {
+    {"plugged", false, &DeviceReader::readPlugged},
+    {"channels", false, &DeviceReader::readChannels},
+    {"type", true, &DeviceReader::readType},
+    {"driver", true, &DeviceReader::readDriver},
+    {"device_name", false, &DeviceReader::readDeviceName},
+    {"index", true, &DeviceReader::readIndex},
+    {"serial", true, &DeviceReader::readSerial},
+    {"firmware", true, &DeviceReader::readCurrentFirmware},
+    {"pending", false, &DeviceReader::readPending},
+    {"ean", false, &DeviceReader::readEan},
+    {"program_ms", false, &DeviceReader::readProgramMs},
+    {"pieces", false, &DeviceReader::readPieces},
+    {"line_end", false, &DeviceReader::readLineEnd},
+    {"result", false, &DeviceReader::readResult},
+    {"fail_at", false, &DeviceReader::readFailAt},
+};
+
+std::optional<Device> DeviceReader::read() {
+  for (const KeyRule& rule : kKeys)
+    if (rule.required && !section_.find(rule.key))
+      return fail(std::string("'") + std::string(rule.key) + "' is missing");
+  for (const auto& [key, value] : section_.entries)
+    for (const KeyRule& rule : kKeys)
+      if (key == rule.key && !(this->*rule.read)(key, value)) return std::nullopt;
+  return device_;
+}
+
 }  // namespace
 
 DriverKind driverKind(std::string_view driverName) {
@@ -228,9 +264,11 @@ const Device* Bench::findPlugged(DriverKind kind, int32_t index) const {
 }
 
 const std::vector<std::string_view>& deviceKeys() {
-  static const std::vector<std::string_view> keys = {
-      "plugged", "channels", "type",       "driver", "device_name", "index",  "serial", "firmware",
-      "pending", "ean",      "program_ms", "pieces", "line_end",    "result", "fail_at"};
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> names;
+    for (const DeviceReader::KeyRule& rule : DeviceReader::kKeys) names.push_back(rule.key);
+    return names;
+  }();
   return keys;
 }
 
