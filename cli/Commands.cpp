@@ -136,7 +136,7 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
   const int code = interrupted                                                  ? kInterrupted
                    : everyDeviceProgrammedAndBack(results) && missing.isEmpty() ? kAllProgrammed
                                                                                 : kSomeFailed;
-  printer.printSummary(results, code);
+  printer.printSummary(results, core.engine.results().runId(), code);
   return code;
 }
 
@@ -269,7 +269,7 @@ class Watch : public QObject {
       else
         m_restarting.remove(deviceKey(result));
     }
-    m_printer.printSummary(core.engine.results().devices(),
+    m_printer.printSummary(core.engine.results().devices(), core.engine.results().runId(),
                            everyDeviceProgrammedAndBack(core.engine.results().devices())
                                ? kAllProgrammed
                                : kSomeFailed);

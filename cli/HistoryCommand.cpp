@@ -10,8 +10,8 @@
 #include "history/HistoryModel.h"
 #include "history/HistoryReader.h"
 #include "history/JournalledHistory.h"
+#include "history/record/DeviceResult.h"
 #include "platform/RunLock.h"
-#include "programming/DeviceResult.h"
 
 namespace {
 

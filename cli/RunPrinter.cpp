@@ -8,6 +8,7 @@
 
 #include "cli/Console.h"
 #include "cli/UpdateCommand.h"
+#include "history/record/DeviceRecord.h"
 #include "programming/UpdateEngine.h"
 
 namespace {
@@ -198,30 +199,21 @@ void RunPrinter::printStopping() {
              "stopping");
 }
 
-void RunPrinter::printSummary(const QList<DeviceResult>& devices, int exitCode) {
+void RunPrinter::printSummary(const QList<DeviceResult>& devices, const QString& runId,
+                              int exitCode) {
   if (!m_json) return;  // the engine's results block has said it all
   QJsonArray results;
   for (const DeviceResult& device : devices) results.append(resultObject(device));
   write({{QStringLiteral("event"), QStringLiteral("summary")},
+         {QStringLiteral("run"), runId.isEmpty() ? QJsonValue() : QJsonValue(runId)},
+         {QStringLiteral("program_version"), QCoreApplication::applicationVersion()},
          {QStringLiteral("devices"), results},
          {QStringLiteral("exit_code"), exitCode}});
 }
 
 void RunPrinter::ask(const QString& question) { m_console.ask(forTerminal(question)); }
 
-QJsonObject RunPrinter::resultObject(const DeviceResult& device) {
-  const bool found = device.afterRestart == AfterRestart::Found;
-  return {
-      {QStringLiteral("name"), device.name},
-      {QStringLiteral("serial"), device.serial},
-      {QStringLiteral("driver"), device.driverName},
-      {QStringLiteral("index"), device.deviceIndex},
-      {QStringLiteral("package"), device.tag.isEmpty() ? QJsonValue() : QJsonValue(device.tag)},
-      {QStringLiteral("firmware_before"), device.firmwareBefore},
-      {QStringLiteral("firmware_after"), found ? QJsonValue(device.firmwareAfter) : QJsonValue()},
-      {QStringLiteral("outcome"), device.outcomeKey()},
-      {QStringLiteral("library_code"), device.libraryCode}};
-}
+QJsonObject RunPrinter::resultObject(const DeviceResult& device) { return jsonRecord(device); }
 
 void RunPrinter::write(QJsonObject event) {
   event.insert(QStringLiteral("schema"), kSchema);

@@ -12,7 +12,7 @@
 
 #include "cli/TerminalText.h"
 #include "devices/DeviceRow.h"
-#include "programming/DeviceResult.h"
+#include "history/record/DeviceResult.h"
 
 class Console;
 class UpdateEngine;
@@ -40,7 +40,7 @@ class RunPrinter : public QObject {
   void printError(const QString& text, const char* event);
   // Says that the run ends after the device being written; for every termination signal.
   void printStopping();
-  void printSummary(const QList<DeviceResult>& devices, int exitCode);
+  void printSummary(const QList<DeviceResult>& devices, const QString& runId, int exitCode);
   // The question before a run, on standard error; the answer is read by the caller.
   void ask(const QString& question);
   bool json() const { return m_json; }

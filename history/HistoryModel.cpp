@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "firmware/FirmwarePackages.h"
-#include "programming/DeviceResult.h"
+#include "history/record/DeviceResult.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "history/HistoryStore.h"
+#include "history/record/DeviceRecord.h"
 #include "platform/LogCategories.h"
 
 namespace {
@@ -35,29 +36,9 @@ QString journalText(const char* text) {
 
 QString timeText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODate); }
 
-QJsonValue textOrNull(const QString& value) {
-  return value.isEmpty() ? QJsonValue() : QJsonValue(value);
-}
-
-// A device as its row stores it: unknown values stay unknown.
-QJsonObject row(const DeviceResult& device) {
-  const bool returned = device.programmingReturned();
-  const bool found = device.afterRestart == AfterRestart::Found;
-  return {
-      {QStringLiteral("device"), device.name},
-      {QStringLiteral("serial"), device.serial},
-      {QStringLiteral("device_index"), device.deviceIndex},
-      {QStringLiteral("driver"), device.driverName},
-      {QStringLiteral("firmware_before"), textOrNull(device.firmwareBefore)},
-      {QStringLiteral("package"), textOrNull(device.tag)},
-      {QStringLiteral("outcome"), device.outcomeKey()},
-      {QStringLiteral("library_code"), returned ? QJsonValue(device.libraryCode) : QJsonValue()},
-      {QStringLiteral("firmware_after"), found ? textOrNull(device.firmwareAfter) : QJsonValue()}};
-}
-
 QJsonArray rows(const QList<DeviceResult>& devices) {
   QJsonArray array;
-  for (const DeviceResult& device : devices) array.append(row(device));
+  for (const DeviceResult& device : devices) array.append(journalRecord(device));
   return array;
 }
 
@@ -400,18 +381,20 @@ void JournalledHistory::startUp(RunLock& lock) {
   });
 }
 
-void JournalledHistory::beginRun(const QDateTime& started, const QString& folder,
-                                 const QList<DeviceResult>& devices) {
+QString JournalledHistory::beginRun(const QDateTime& started, const QString& folder,
+                                    const QList<DeviceResult>& devices) {
   m_runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
   m_seq = 1;
   const QString start = timeText(started);
-  const QJsonObject record{{QStringLiteral("seq"), m_seq},
-                           {QStringLiteral("kind"), QStringLiteral("begin")},
-                           {QStringLiteral("run"), m_runId},
-                           {QStringLiteral("started"), start},
-                           {QStringLiteral("folder"), folder},
-                           {QStringLiteral("bench"), m_writer->m_bench},
-                           {QStringLiteral("devices"), rows(devices)}};
+  const QJsonObject record{
+      {QStringLiteral("seq"), m_seq},
+      {QStringLiteral("kind"), QStringLiteral("begin")},
+      {QStringLiteral("run"), m_runId},
+      {QStringLiteral("started"), start},
+      {QStringLiteral("folder"), folder},
+      {QStringLiteral("bench"), m_writer->m_bench},
+      {QStringLiteral("program_version"), QCoreApplication::applicationVersion()},
+      {QStringLiteral("devices"), rows(devices)}};
   QString problem;
   const QString path = m_writer->m_folder + u'/' + RunJournal::fileName(start, m_runId);
   if (!m_file.create(path, &problem) || !m_file.append(record, &problem)) {
@@ -423,6 +406,7 @@ void JournalledHistory::beginRun(const QDateTime& started, const QString& folder
     m_file.close();
   }
   m_writer->addRun(m_runId, m_file.isOpen() ? path : QString(), record);
+  return m_runId;
 }
 
 void JournalledHistory::journal(QJsonObject record, bool ends) {
@@ -442,7 +426,7 @@ void JournalledHistory::journal(QJsonObject record, bool ends) {
 void JournalledHistory::updateDevice(int position, const DeviceResult& device) {
   journal({{QStringLiteral("kind"), QStringLiteral("device")},
            {QStringLiteral("position"), position},
-           {QStringLiteral("device"), row(device)}},
+           {QStringLiteral("device"), journalRecord(device)}},
           false);
 }
 

@@ -36,8 +36,8 @@ class JournalledHistory : public UpdateHistory {
   // journal is empty.
   void startUp(RunLock& lock);
 
-  void beginRun(const QDateTime& started, const QString& folder,
-                const QList<DeviceResult>& devices) override;
+  QString beginRun(const QDateTime& started, const QString& folder,
+                   const QList<DeviceResult>& devices) override;
   void updateDevice(int position, const DeviceResult& device) override;
   void endRun(const QList<DeviceResult>& devices) override;
   void markInterruptedRuns(std::function<void(int runs)> done) override;

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "programming/DeviceResult.h"
+#include "history/record/DeviceResult.h"
 
 // The calls write to a journal on the local disk and return once it is there; the store is
 // written behind them, so a slow or absent store never holds the run. What cannot be written is
@@ -19,9 +19,10 @@ class UpdateHistory {
 
   // A run is about to program `devices`, in this order; called before the first programming
   // call, and on the disk when it returns. Their rows are stored as they are (normally outcome
-  // Pending); their positions in this list name them in updateDevice().
-  virtual void beginRun(const QDateTime& started, const QString& folder,
-                        const QList<DeviceResult>& devices) = 0;
+  // Pending); their positions in this list name them in updateDevice(). The run's id, which
+  // the history keeps it under.
+  virtual QString beginRun(const QDateTime& started, const QString& folder,
+                           const QList<DeviceResult>& devices) = 0;
   // The device at `position` has changed: Programming right before its programming call, its
   // outcome when it has ended. A position past beginRun's list adds the device to the run.
   virtual void updateDevice(int position, const DeviceResult& device) = 0;

@@ -7,7 +7,7 @@
 
 #include "devices/DeviceRow.h"
 #include "devices/DeviceRows.h"
-#include "programming/DeviceResult.h"
+#include "history/record/DeviceResult.h"
 
 class RunResults {
  public:
@@ -26,6 +26,9 @@ class RunResults {
   void verify(const DeviceRows& rebuilt);
 
   const QList<DeviceResult>& devices() const { return m_devices; }
+  // The id the history keeps the run under; empty before the run was begun.
+  const QString& runId() const { return m_runId; }
+  void setRunId(const QString& id) { m_runId = id; }
   // The device at `position` of devices().
   DeviceResult& device(qsizetype position) { return m_devices[position]; }
   // Devices whose programming call returned 0.
@@ -43,4 +46,5 @@ class RunResults {
 
  private:
   QList<DeviceResult> m_devices;
+  QString m_runId;
 };

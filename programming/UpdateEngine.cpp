@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "firmware/FirmwarePackages.h"
+#include "history/record/DeviceRecord.h"
 #include "platform/LogCategories.h"
 #include "programming/ProgramNonblocking.h"
 #include "programming/ProgramThread.h"
@@ -162,7 +163,7 @@ void UpdateEngine::programChosenDevices() {
   emit progressTextChanged(QString());  // not the count of an earlier run
   // Stored before the first programming call, so that a run that never ends leaves its rows.
   for (const DeviceRow& row : std::as_const(m_chosen)) m_results.add(row);
-  m_services.history.beginRun(m_started, m_workingFolder, m_results.devices());
+  m_results.setRunId(m_services.history.beginRun(m_started, m_workingFolder, m_results.devices()));
 
   for (int i = 0; i < count; ++i) {
     const DeviceRow& row = m_chosen.at(i);
@@ -175,11 +176,13 @@ void UpdateEngine::programChosenDevices() {
     DeviceResult& result = m_results.device(i);
     emit statusChanged(tr("Programming device %1...").arg(row.index));
     emit progressTextChanged(deviceName(row));
+    result.started = QDateTime::currentDateTimeUtc();
     emit deviceStarted(result, i, count);
     if (const DeviceFamily* family = m_families.of(row.driverName))
       programDevice(row, *family, result, i);
     else
       result.outcome = DeviceOutcome::NoPackage;
+    result.ended = QDateTime::currentDateTimeUtc();
     m_services.history.updateDevice(i, result);
     qCDebug(lcRun) << deviceName(row) << "package" << result.tag << "outcome" << result.outcomeKey()
                    << "code" << result.libraryCode;
@@ -199,6 +202,8 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
     m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
   } else {
     m_resolver.apply(row, tag);
+    for (const PackageLocation& package : family.packages())
+      if (package.tag == tag) result.packageIni = QString(package.iniPath).replace(u'\\', u'/');
   }
 
   // After the first failure the later devices keep their package selected but are not
@@ -212,6 +217,7 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
     emit workerStarting();
     result.outcome = DeviceOutcome::Programming;
     m_services.history.updateDevice(position, result);
+    m_deviceOutput.clear();
     setOutputReceiver(this);
     result.libraryCode = ProgramNonblocking(*m_worker);
     setOutputReceiver(nullptr);
@@ -220,6 +226,7 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
     } else {
       m_allOk = false;
       result.outcome = DeviceOutcome::ProgrammingFailed;
+      result.errorText = boundedErrorText(m_deviceOutput);
       m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
     }
     m_worker.reset();
@@ -252,7 +259,13 @@ bool UpdateEngine::mayProgram(const DeviceRow& row, DeviceResult& result) {
 
 void UpdateEngine::thread_display_string(const QByteArray& piece) {
   const QString text = m_decoder.decode(piece);
-  if (!text.isEmpty()) emit output(text);
+  if (text.isEmpty()) return;
+  // What the error text needs of a failed call is its last lines: the start of a long output
+  // is let go.
+  m_deviceOutput += text;
+  if (m_deviceOutput.size() > 2 * kKeptOutput)
+    m_deviceOutput.remove(0, m_deviceOutput.size() - kKeptOutput);
+  emit output(text);
 }
 
 void UpdateEngine::stopWorkerAndRestoreFolder() {

@@ -129,5 +129,8 @@ class UpdateEngine : public QObject, private OutputReceiver {
   std::optional<QByteArray> m_folderToRestore;
   std::unique_ptr<ProgramThread> m_worker;
   OutputDecoder m_decoder;
+  // The output of the device being programmed, its start let go past twice kKeptOutput.
+  QString m_deviceOutput;
+  static constexpr qsizetype kKeptOutput = 16 * 1024;
   std::function<void()> m_deliverPendingStops;
 };

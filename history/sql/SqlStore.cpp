@@ -11,6 +11,7 @@
 #include <atomic>
 #include <span>
 
+#include "history/record/DeviceRecord.h"
 #include "platform/LogCategories.h"
 
 namespace {
@@ -80,37 +81,52 @@ constexpr const char* kToVersion4[] = {
     "CREATE UNIQUE INDEX runs_uuid ON runs (uuid)",
     // A line's history is read newest first across every bench.
     "CREATE INDEX updates_time ON updates (time)"};
+// What each update was: its own times, the library's words on a failure, the package bytes it
+// was given; and the program that wrote the run.
+constexpr const char* kToVersion5[] = {"ALTER TABLE updates ADD COLUMN device_started TEXT",
+                                       "ALTER TABLE updates ADD COLUMN device_ended TEXT",
+                                       "ALTER TABLE updates ADD COLUMN duration_ms INTEGER",
+                                       "ALTER TABLE updates ADD COLUMN error_text TEXT",
+                                       "ALTER TABLE updates ADD COLUMN package_ini TEXT",
+                                       "ALTER TABLE updates ADD COLUMN package_sha256 TEXT",
+                                       "ALTER TABLE updates ADD COLUMN release_list_sha256 TEXT",
+                                       "ALTER TABLE runs ADD COLUMN program_version TEXT"};
 constexpr std::span<const char* const> kMigrations[] = {kToVersion1, kToVersion2, kToVersion3,
-                                                        kToVersion4};
+                                                        kToVersion4, kToVersion5};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
 // Writing one device's row, whether it is new or known already; a record older than the one
-// that wrote the row last changes nothing.
-constexpr auto kUpsertDevice =
-    "INSERT INTO updates (run, position, time, folder, device, serial, device_index, driver,"
-    " firmware_before, package, outcome, library_code, firmware_after, seq)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-    " ON CONFLICT (run, position) DO UPDATE SET device = excluded.device,"
-    " serial = excluded.serial, device_index = excluded.device_index, driver = excluded.driver,"
-    " firmware_before = excluded.firmware_before, package = excluded.package,"
-    " outcome = excluded.outcome, library_code = excluded.library_code,"
-    " firmware_after = excluded.firmware_after, seq = excluded.seq"
-    " WHERE updates.seq < excluded.seq";
+// that wrote the row last changes nothing. Every field of the record is bound by its name.
+QString upsertDeviceStatement() {
+  QStringList columns{QStringLiteral("run"), QStringLiteral("position"), QStringLiteral("time"),
+                      QStringLiteral("folder"), QStringLiteral("seq")};
+  QStringList updates{QStringLiteral("seq = excluded.seq")};
+  for (const DeviceRecordField& field : deviceRecordFields()) {
+    columns << field.column;
+    updates << field.column + QStringLiteral(" = excluded.") + field.column;
+  }
+  QStringList placeholders;
+  for (const QString& column : std::as_const(columns)) placeholders << u':' + column;
+  return QStringLiteral("INSERT INTO updates (") + columns.join(QStringLiteral(", ")) +
+         QStringLiteral(") VALUES (") + placeholders.join(QStringLiteral(", ")) +
+         QStringLiteral(") ON CONFLICT (run, position) DO UPDATE SET ") +
+         updates.join(QStringLiteral(", ")) + QStringLiteral(" WHERE updates.seq < excluded.seq");
+}
 
 // The unfinished runs of one bench begun before a time, but the live one.
 constexpr auto kUnfinished =
     "SELECT id FROM runs WHERE state = 'started' AND started < ? AND (bench = ? OR bench IS NULL)"
     " AND (uuid IS NULL OR uuid <> ?)";
 
-QVariant value(const QJsonObject& object, const char* key) {
-  const QJsonValue v = object.value(QLatin1StringView(key));
-  if (v.isNull() || v.isUndefined()) return {};
-  if (v.isDouble()) return v.toInteger();
+// A journal value as its column stores it: a NOT NULL column never gets NULL, even for a value
+// that was never set.
+QVariant columnValue(const QJsonValue& v, const DeviceRecordField& field) {
+  if (v.isNull() || v.isUndefined()) {
+    if (!field.notNull) return {};
+    return field.number ? QVariant(0) : QVariant(QStringLiteral(""));
+  }
+  if (field.number) return v.toInteger();
   return v.toString();
-}
-// A text for a NOT NULL column: never NULL, even for a text that was never set.
-QVariant notNullText(const QJsonObject& object, const char* key) {
-  return object.value(QLatin1StringView(key)).toString(QStringLiteral(""));
 }
 
 }  // namespace
@@ -215,14 +231,13 @@ SqlStore::Result SqlStore::migrate() {
 // `run` is the run's id, start and folder.
 SqlStore::Result SqlStore::upsertDevice(QSqlQuery& query, const QVariantList& run, int position,
                                         int seq, const QJsonObject& device) {
-  for (const QVariant& v :
-       {run.value(0), QVariant(position), run.value(1), run.value(2), notNullText(device, "device"),
-        notNullText(device, "serial"),
-        QVariant(device.value(QStringLiteral("device_index")).toInt()),
-        notNullText(device, "driver"), value(device, "firmware_before"), value(device, "package"),
-        notNullText(device, "outcome"), value(device, "library_code"),
-        value(device, "firmware_after"), QVariant(seq)})
-    query.addBindValue(v);
+  query.bindValue(QStringLiteral(":run"), run.value(0));
+  query.bindValue(QStringLiteral(":position"), position);
+  query.bindValue(QStringLiteral(":time"), run.value(1));
+  query.bindValue(QStringLiteral(":folder"), run.value(2));
+  query.bindValue(QStringLiteral(":seq"), seq);
+  for (const DeviceRecordField& field : deviceRecordFields())
+    query.bindValue(u':' + field.column, columnValue(device.value(field.column), field));
   return query.exec() ? Result{} : failure(query.lastError());
 }
 
@@ -273,7 +288,7 @@ SqlStore::Result SqlStore::apply(const QList<RunRecords>& runs) {
   // One transaction for them all: a start that replays many runs waits for one commit.
   return inTransaction([&](QSqlQuery& query) -> Result {
     QSqlQuery upsert(QSqlDatabase::database(m_connection, false));
-    if (!upsert.prepare(QString::fromLatin1(kUpsertDevice))) return failure(upsert.lastError());
+    if (!upsert.prepare(upsertDeviceStatement())) return failure(upsert.lastError());
     for (const RunRecords& run : runs)
       if (Result applied = applyRun(query, upsert, run); applied.kind != Result::Done)
         return applied;
@@ -285,13 +300,14 @@ SqlStore::Result SqlStore::applyRun(QSqlQuery& query, QSqlQuery& upsert, const R
   const QString& runId = run.runId;
   for (const QJsonObject& record : run.records) {
     if (record.value(QStringLiteral("kind")).toString() != u"begin") continue;
-    query.prepare(QStringLiteral(
-        "INSERT INTO runs (uuid, started, folder, bench, state) VALUES (?, ?, ?, ?, 'started')"
-        " ON CONFLICT (uuid) DO NOTHING"));
+    query.prepare(
+        QStringLiteral("INSERT INTO runs (uuid, started, folder, bench, state, program_version)"
+                       " VALUES (?, ?, ?, ?, 'started', ?) ON CONFLICT (uuid) DO NOTHING"));
     query.addBindValue(runId);
     query.addBindValue(record.value(QStringLiteral("started")).toString(QStringLiteral("")));
     query.addBindValue(record.value(QStringLiteral("folder")).toString(QStringLiteral("")));
     query.addBindValue(record.value(QStringLiteral("bench")).toString());
+    query.addBindValue(record.value(QStringLiteral("program_version")).toString());
     if (!query.exec()) return failure(query.lastError());
   }
   query.prepare(QStringLiteral("SELECT id, started, folder FROM runs WHERE uuid = ?"));

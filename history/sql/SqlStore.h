@@ -58,7 +58,7 @@ class SqlStore : public HistoryStore {
   Result open();
   Result migrate();
   Result inTransaction(const std::function<Result(QSqlQuery&)>& body);
-  // `upsert` is kUpsertDevice, prepared once per transaction.
+  // `upsert` is the device upsert, prepared once per transaction.
   Result applyRun(QSqlQuery& query, QSqlQuery& upsert, const RunRecords& run);
   Result applyRecord(QSqlQuery& query, QSqlQuery& upsert, const QVariantList& run,
                      const QJsonObject& record);

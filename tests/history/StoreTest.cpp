@@ -5,6 +5,7 @@
 // line reads what they wrote.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -163,6 +164,45 @@ TEST_P(Stores, AReplayNeverDuplicatesNorTurnsARowBack) {
             (QStringList{QStringLiteral("1 updated"), QStringLiteral("2 no-package")}));
   EXPECT_EQ(rows(QStringLiteral("SELECT bench || ' ' || state || ' ' || ended FROM runs")),
             QStringList{QStringLiteral("line-2 completed 2026-03-01T09:31:00Z")});
+}
+
+// Every field of a device's record reaches the store as the run gave it, through the journal.
+TEST_P(Stores, EveryFieldOfTheRecordIsStored) {
+  DeviceResult device;
+  device.name = QStringLiteral("Vandrel Marvo");
+  device.serial = QStringLiteral("310552");
+  device.driverName = QStringLiteral("tolmu");
+  device.deviceIndex = 2;
+  device.firmwareBefore = QStringLiteral("1.8.40");
+  device.tag = QStringLiteral("marvo");
+  device.outcome = DeviceOutcome::ProgrammingFailed;
+  device.libraryCode = 7;
+  device.started = QDateTime(QDate(2027, 1, 4), QTime(9, 30, 0, 125), Qt::UTC);
+  device.ended = device.started.addMSecs(2375);
+  device.errorText = QStringLiteral("Writing block 3 of 16...\nError: no answer");
+  device.packageIni = QStringLiteral("marvo/dunroflash.ini");
+  device.packageDigest = QString(64, u'a');
+  device.releaseListDigest = QString(64, u'b');
+  const QString version = QCoreApplication::applicationVersion();
+  QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+  QString runId;
+  {
+    JournalledHistory history(store(), journal());
+    runId = history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/f"), {device});
+    history.endRun({device});
+    ASSERT_TRUE(history.waitUntilWritten(30s));
+  }
+  EXPECT_EQ(rows(QStringLiteral(
+                "SELECT outcome || '|' || library_code || '|' || device_started || '|' ||"
+                " device_ended || '|' || duration_ms || '|' || error_text || '|' || package_ini"
+                " || '|' || package_sha256 || '|' || release_list_sha256 FROM updates")),
+            QStringList{QStringLiteral("programming-failed|7|2027-01-04T09:30:00.125Z|"
+                                       "2027-01-04T09:30:02.500Z|2375|Writing block 3 of 16...\n"
+                                       "Error: no answer|marvo/dunroflash.ini|") +
+                        QString(64, u'a') + u'|' + QString(64, u'b')});
+  EXPECT_EQ(rows(QStringLiteral("SELECT uuid || ' ' || program_version FROM runs")),
+            QStringList{runId + QStringLiteral(" 9.8.7")});
+  QCoreApplication::setApplicationVersion(version);
 }
 
 // The store is down (the server stopped) or held by another program all through a run: the run

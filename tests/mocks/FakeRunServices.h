@@ -41,10 +41,11 @@ class FakeSleepInhibitor : public SleepInhibitor {
 // Keeps what it is told in lists; answers markInterruptedRuns() at once.
 class FakeUpdateHistory : public UpdateHistory {
  public:
-  void beginRun(const QDateTime&, const QString& folder,
-                const QList<DeviceResult>& devices) override {
+  QString beginRun(const QDateTime&, const QString& folder,
+                   const QList<DeviceResult>& devices) override {
     folders << folder;
     begun << devices;
+    return QStringLiteral("run-%1").arg(begun.size());
   }
   void updateDevice(int position, const DeviceResult& device) override {
     updates << std::pair{position, device};

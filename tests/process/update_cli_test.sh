@@ -282,7 +282,7 @@ status=$?
 [ $status -eq 130 ] || fail "watch ended with $status, not 130"
 [ "$(grep -c '"event":"device-started"' "$scratch/watch")" -eq 1 ] ||
   fail "watch programmed other than the plugged device: $(cat "$scratch/watch")"
-grep -q '"outcome":"updated","package":"marvo","serial":"310977".*"event":"summary"' "$scratch/watch" ||
+grep -q '"outcome":"updated","package":"marvo",[^}]*"serial":"310977".*"event":"summary"' "$scratch/watch" ||
   fail "watch summary: $(cat "$scratch/watch")"
 
 # watch: a device whose run failed is programmed again when plugged again at once; one back from

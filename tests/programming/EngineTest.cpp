@@ -835,4 +835,36 @@ TEST(RunOutput, ACharacterSplitAcrossPiecesStaysOneCharacter) {
   EXPECT_EQ(h.log.lines.at(2), QStringLiteral("Ger\u00e4t ok"));
 }
 
+// What each device's record says of its turn: when it began and ended, the package INI given
+// to its library, and for a failed call the library's last words, but only for that device.
+TEST(RunRecord, EachDeviceKeepsItsTimesItsPackageAndTheLibrarysWordsOnAFailure) {
+  RunHarness h({{"tolmu", 2, true, "marvo", 0}, {"tolmi", 3, true, "mzorva", 7}});
+  int call = 0;
+  h.whileProgramming = [&call] {
+    if (call++ == 0) {
+      PrintfCallback("block 1 of 2\nblock 2 of 2\n");
+    } else {
+      PrintfCallback("block 1 of 2\r\nError:\x1b[31m no answer\n");
+    }
+  };
+  const QDateTime before = QDateTime::currentDateTimeUtc();
+
+  h.start();
+
+  const QList<DeviceResult>& devices = h.engine.results().devices();
+  ASSERT_EQ(devices.size(), 2);
+  EXPECT_EQ(devices[0].packageIni, u"marvo/dunroflash.ini");
+  EXPECT_EQ(devices[0].errorText, QString());  // programmed: no error to tell
+  EXPECT_EQ(devices[1].packageIni, u"mzorva/zorvaflash.ini");
+  EXPECT_EQ(devices[1].outcome, DeviceOutcome::ProgrammingFailed);
+  EXPECT_EQ(devices[1].errorText, u"block 1 of 2\nError:[31m no answer\nprogramming 3");
+  for (const DeviceResult& device : devices) {
+    EXPECT_LE(before, device.started);
+    EXPECT_LE(device.started, device.ended);
+    EXPECT_GE(device.durationMs(), 0);
+  }
+  EXPECT_LE(devices[0].ended, devices[1].started);
+  EXPECT_EQ(h.engine.results().runId(), u"run-1");
+}
+
 }  // namespace

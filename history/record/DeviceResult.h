@@ -2,6 +2,7 @@
 // the stable codes the history stores for it, and their words for people.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -40,7 +41,20 @@ struct DeviceResult {
   int32_t libraryCode = 0;  // meaningful once the programming call has returned
   AfterRestart afterRestart = AfterRestart::NotChecked;
   QString firmwareAfter;
+  // When the run's turn at the device began and ended (UTC, with milliseconds); invalid when the
+  // run never reached it.
+  QDateTime started;
+  QDateTime ended;
+  // On a failed programming call, the library's last lines of output for the device.
+  QString errorText;
+  QString packageIni;         // the INI file given to the library, relative to the working folder
+  QString packageDigest;      // its SHA-256, lower-case hex; empty when none was given
+  QString releaseListDigest;  // the SHA-256 of the folder's release list, when it had one
 
+  // The time between started and ended, in milliseconds; -1 when either is unknown.
+  qint64 durationMs() const {
+    return started.isValid() && ended.isValid() ? started.msecsTo(ended) : -1;
+  }
   // The programming call returned 0: what "Success!" counts.
   bool programmed() const { return outcome == DeviceOutcome::Updated; }
   // Programmed, found again after the restart, and reporting another version than before.

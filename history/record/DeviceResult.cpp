@@ -1,6 +1,6 @@
 // A device's outcome as a stable code and in words; the history window reads the same words
 // back from the stored code.
-#include "programming/DeviceResult.h"
+#include "history/record/DeviceResult.h"
 
 #include <QCoreApplication>
 
