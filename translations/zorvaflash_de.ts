@@ -582,9 +582,22 @@
     <message numerus="yes">
         <source>Program %n device(s)? [y/N] </source>
         <translation>
-            <numerusform>%n Gerät programmieren? [y/N] </numerusform>
-            <numerusform>%n Geräte programmieren? [y/N] </numerusform>
+            <numerusform>%n Gerät programmieren? [j/N] </numerusform>
+            <numerusform>%n Geräte programmieren? [j/N] </numerusform>
         </translation>
+    </message>
+    <message>
+        <source>y yes</source>
+        <comment>the answers to the question before an update that confirm it</comment>
+        <translation>j ja</translation>
+    </message>
+    <message>
+        <source>zorvaflash-update: standard output is closed; nothing was done.</source>
+        <translation>zorvaflash-update: die Standardausgabe ist geschlossen; es wurde nichts getan.</translation>
+    </message>
+    <message>
+        <source>zorvaflash-update: the output could not be written.</source>
+        <translation>zorvaflash-update: die Ausgabe konnte nicht geschrieben werden.</translation>
     </message>
     <message>
         <source>No attached device was found.</source>
@@ -856,7 +869,7 @@ Exit-Status:
     </message>
 </context>
 <context>
-    <name>Watch</name>
+    <name>PlugTracker</name>
     <message>
         <source>Unplugged: %1, serial %2</source>
         <translation>Getrennt: %1, Seriennummer %2</translation>
