@@ -57,10 +57,10 @@ TEST(TerminalCapabilities, OnlyAnEntryWithCarriageReturnAndEraseRedraws) {
   const struct {
     QString term;
     bool redraws;
-  } cases[] = {{u"xgood"_s, true},    {u"xwide"_s, true},     {u"xhex"_s, true},
-               {u"noerase"_s, false}, {u"cancelled"_s, false}, {u"short"_s, false},
+  } cases[] = {{u"xgood"_s, true},      {u"xwide"_s, true},      {u"xhex"_s, true},
+               {u"noerase"_s, false},   {u"cancelled"_s, false}, {u"short"_s, false},
                {u"truncated"_s, false}, {u"magicless"_s, false}, {u"unknown"_s, false},
-               {u"dumb"_s, false},    {u""_s, false},          {u"../x/xgood"_s, false}};
+               {u"dumb"_s, false},      {u""_s, false},          {u"../x/xgood"_s, false}};
   for (const auto& c : cases)
     EXPECT_EQ(terminalRedrawsLines(c.term, folders), c.redraws) << c.term.toStdString();
   // The first folder that has the entry decides.

@@ -100,6 +100,21 @@ bench plug compact
 bench set marvo2 program_ms 200
 bench set marvo2 pieces mixed
 
+# watch with a lock that cannot be used: an error event, then exit 3, when a device comes.
+mkfifo "$scratch/planted.lock"
+ZORVAFLASH_RUN_LOCK="$scratch/planted.lock" timeout 120 "$program" --folder "$scratch/fw" watch --json \
+  >"$scratch/watch" 2>"$scratch/err" &
+pid=$!
+wait_for "$scratch/watch" '"event":"waiting"'
+bench plug spare_marvo
+wait $pid
+status=$?
+bench unplug spare_marvo
+[ $status -eq 3 ] || fail "watch with an unusable lock exited $status, not 3"
+tail -1 "$scratch/watch" | grep -q '"event":"error".*planted.lock' ||
+  fail "watch did not end with an error event: $(cat "$scratch/watch")"
+grep -q 'planted.lock' "$scratch/err" || fail "watch's refusal was not said on stderr"
+
 # A closed standard output: said on stderr, exit 1, nothing done, for every command.
 for arguments in "list" "list --json" "update 315260 -y -q" "update 315260 -y --json" \
   "watch --json" "history" "--version" "--help"; do
