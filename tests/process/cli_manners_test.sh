@@ -171,6 +171,9 @@ words() { complete_words "$program" "$@" | sort | xargs; }
 [ "$(words history --l)" = --limit ] || fail "completion of history's options: $(words history --l)"
 [ "$(words --v)" = "--verbose --version" ] || fail "completion of options: $(words --v)"
 [ "$(words --folder "")" = DIRS ] || fail "completion after --folder: $(words --folder "")"
+# bash splits `--folder=DIR` at the `=`: the folder is still the one named.
+[ "$(words --folder = "$scratch/fw" update 31)" = "310552 312907 315260" ] ||
+  fail "completion with --folder=DIR: $(words --folder = "$scratch/fw" update 31)"
 [ "$(words history --since "")" = "" ] || fail "completion of a value of the user's own: $(words history --since "")"
 "$program" --help | grep -q '^Usage: .* list|update|watch|history ' || fail "the usage line lacks history"
 
