@@ -2,9 +2,6 @@
 #include "cli/Commands.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QHash>
-#include <QSet>
 #include <QTimer>
 
 #include <unistd.h>
@@ -12,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/PlugTracker.h"
 #include "cli/RunPrinter.h"
 #include "cli/UpdateCommand.h"
 #include "firmware/FirmwarePackages.h"
@@ -21,21 +19,9 @@
 
 namespace {
 
-// A device is the same device again when its driver and serial are: the index and channel
-// change with the order of plugging.
-QString deviceKey(const DeviceRow& row) { return row.driverName + u'/' + row.serial; }
-QString deviceKey(const DeviceResult& result) { return result.driverName + u'/' + result.serial; }
-
 QString packageOf(const DeviceRow& row, PackageResolver& packages) {
   const QString tag = packages.resolve(row);
   return tag == FirmwareTag::unknown ? QString() : tag;
-}
-
-bool everyDeviceProgrammedAndBack(const QList<DeviceResult>& devices) {
-  for (const DeviceResult& device : devices)
-    if (device.outcome != DeviceOutcome::Updated || device.afterRestart != AfterRestart::Found)
-      return false;
-  return true;
 }
 
 // Asks on the terminal, on standard error so that it never mixes with the results; anything
@@ -48,11 +34,32 @@ bool confirm(const QList<DeviceRow>& chosen, RunPrinter& printer, CommandContext
   printer.ask(
       UpdateCommand::tr("Program %n device(s)? [y/N] ", nullptr, static_cast<int>(chosen.size())));
   std::string answer;
-  if (!std::getline(std::cin, answer)) return false;
-  return answer == "y" || answer == "Y" || answer == "yes" || answer == "YES";
+  if (!std::getline(std::cin, answer)) {
+    printer.ask(QStringLiteral("\n"));  // the end of input left the cursor after the question
+    return false;
+  }
+  return confirmsUpdate(QString::fromLocal8Bit(answer));
 }
 
 }  // namespace
+
+bool confirmsUpdate(const QString& answer) {
+  const QString word = answer.trimmed().toCaseFolded();
+  if (word.isEmpty()) return false;
+  QStringList yes = {QStringLiteral("y"), QStringLiteral("yes")};
+  yes += UpdateCommand::tr("y yes", "the answers to the question before an update that confirm it")
+             .toCaseFolded()
+             .split(u' ', Qt::SkipEmptyParts);
+  return yes.contains(word);
+}
+
+int updateExitCode(const QList<DeviceResult>& devices, bool interrupted, bool serialMissing) {
+  if (interrupted) return kInterrupted;
+  if (serialMissing) return kSomeFailed;
+  for (const DeviceResult& device : devices)
+    if (!device.programmed() || device.afterRestart != AfterRestart::Found) return kSomeFailed;
+  return kAllProgrammed;
+}
 
 int listDevices(CommandContext& context, RunPrinter& printer) {
   context.core.deviceList.UpdateDeviceList();
@@ -133,9 +140,7 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
     return kAnotherRun;
   }
   const QList<DeviceResult>& results = core.engine.results().devices();
-  const int code = interrupted                                                  ? kInterrupted
-                   : everyDeviceProgrammedAndBack(results) && missing.isEmpty() ? kAllProgrammed
-                                                                                : kSomeFailed;
+  const int code = updateExitCode(results, interrupted, !missing.isEmpty());
   printer.printSummary(results, core.engine.results().runId(), code);
   return code;
 }
@@ -153,21 +158,20 @@ class Watch : public QObject {
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, [this] { check(); });
     connect(&m_signals, &TerminationSignals::received, this, [this] { stop(); });
-    connect(&context.core.engine, &UpdateEngine::runRefused, this, [](const QString& why) {
-      std::fprintf(stderr, "zorvaflash-update: %s\n", why.toLocal8Bit().constData());
-    });
+    connect(&context.core.engine, &UpdateEngine::runRefused, this,
+            [this](const QString& why) { m_refusal = why; });
   }
 
   int exec() {
     UpdateCore& core = m_context.core;
     core.deviceList.UpdateDeviceList();
     m_printer.printDeviceHeading();
+    QList<DeviceRow> attached;
     for (int i = 0; i < core.devices.rowCount(); ++i) {
-      const DeviceRow row = core.devices.row(i);
-      ++m_present[deviceKey(row)];
-      m_seen.insert(deviceKey(row), row);
-      m_printer.printDevice(row, packageOf(row, m_context.core.packages));
+      attached.append(core.devices.row(i));
+      m_printer.printDevice(attached.last(), packageOf(attached.last(), m_context.core.packages));
     }
+    m_tracker.start(attached);
     m_printer.printNote(
         UpdateCommand::tr(
             "Present devices are left as they are. Waiting for devices to be plugged in; "
@@ -188,9 +192,6 @@ class Watch : public QObject {
 
  private:
   static constexpr int kRetryMs = 2000;
-  // A restart re-enumerates a device: seen again this soon after a successful run, it was not
-  // re-plugged. Only its first return counts as the restart.
-  static constexpr qint64 kRestartGraceMs = 30000;
 
   void stop() {
     m_stopping = true;
@@ -206,49 +207,17 @@ class Watch : public QObject {
     UpdateCore& core = m_context.core;
     if (m_stopping || core.engine.isRunning()) return;
     core.deviceList.UpdateDeviceList();
-    QHash<QString, int> present;
-    for (int i = 0; i < core.devices.rowCount(); ++i) ++present[deviceKey(core.devices.row(i))];
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (auto was = m_present.cbegin(); was != m_present.cend(); ++was)
-      if (present.value(was.key()) < was.value()) {
-        const DeviceRow row = m_seen.value(was.key());
-        m_printer.printNote(tr("Unplugged: %1, serial %2").arg(row.caption, row.serial),
-                            "unplugged");
-      }
-    for (int i = 0; i < core.devices.rowCount(); ++i) {
-      const DeviceRow row = core.devices.row(i);
-      const QString key = deviceKey(row);
-      m_seen.insert(key, row);
-      const int count = present.value(key);
-      if (count <= m_present.value(key)) continue;  // nothing new under this key
-      m_present[key] = count;                       // each newly plugged device is seen once
-      if (count > 1) {
-        // The engine tells devices apart by driver and serial: with two alike it could not make
-        // sure that the device written is the one meant.
-        ignore(row, tr("another attached device has the same driver and serial; unplug one of "
-                       "them, then plug the other in again"));
-        m_pending.remove(key);
-        continue;
-      }
-      const qint64 ranAt = m_restarting.take(key);
-      if (ranAt != 0 && now - ranAt < kRestartGraceMs) {
-        ignore(row, tr("it is back from the restart after its update"));
-        continue;
-      }
-      m_pending.insert(key);
-    }
-    m_present = present;
-    // A device unplugged before its turn is no longer waited for.
-    for (auto pending = m_pending.begin(); pending != m_pending.end();)
-      pending = present.value(*pending) == 1 ? std::next(pending) : m_pending.erase(pending);
-    QList<DeviceRow> chosen;
-    for (int i = 0; i < core.devices.rowCount(); ++i)
-      if (m_pending.contains(deviceKey(core.devices.row(i)))) chosen.append(core.devices.row(i));
+    QList<DeviceRow> attached;
+    for (int i = 0; i < core.devices.rowCount(); ++i) attached.append(core.devices.row(i));
+    for (const PlugTracker::Notice& notice : m_tracker.update(attached))
+      m_printer.printNote(notice.text(), notice.event());
+    const QList<DeviceRow> chosen = m_tracker.waiting();
     if (chosen.isEmpty()) return;
 
     const UpdateEngine::Start start = core.engine.run(chosen);
     if (start == UpdateEngine::Start::LockUnusable) {
       // Waiting would not mend it: the lock needs a person.
+      m_printer.printError(m_refusal, "error");
       m_exitCode = kAnotherRun;
       QCoreApplication::quit();
       return;
@@ -259,40 +228,23 @@ class Watch : public QObject {
       m_retry.start();
       return;
     }
-    m_pending.clear();
-    const qint64 ended = QDateTime::currentMSecsSinceEpoch();
-    // Only a device programmed without error is expected back from a restart; one that failed
-    // or was pulled is programmed again when it is plugged in again.
-    for (const DeviceResult& result : core.engine.results().devices()) {
-      if (result.programmed())
-        m_restarting.insert(deviceKey(result), ended);
-      else
-        m_restarting.remove(deviceKey(result));
-    }
-    m_printer.printSummary(core.engine.results().devices(), core.engine.results().runId(),
-                           everyDeviceProgrammedAndBack(core.engine.results().devices())
-                               ? kAllProgrammed
-                               : kSomeFailed);
+    const QList<DeviceResult>& results = core.engine.results().devices();
+    m_tracker.runEnded(results);
+    m_printer.printSummary(results, core.engine.results().runId(),
+                           updateExitCode(results, false, false));
     if (m_stopping)
       QCoreApplication::quit();
     else
       m_check.start();  // devices plugged in meanwhile
   }
 
-  void ignore(const DeviceRow& row, const QString& why) {
-    m_printer.printNote(tr("Not programming %1, serial %2: %3").arg(row.caption, row.serial, why),
-                        "ignored");
-  }
-
   CommandContext& m_context;
   RunPrinter& m_printer;
+  PlugTracker m_tracker;
   TerminationSignals m_signals;
   QTimer m_check;
   QTimer m_retry;
-  QHash<QString, int> m_present;     // how many attached devices have each key
-  QHash<QString, DeviceRow> m_seen;  // the latest row seen with each key, for naming it
-  QSet<QString> m_pending;
-  QHash<QString, qint64> m_restarting;  // when its successful run ended
+  QString m_refusal;
   bool m_stopping = false;
   int m_exitCode = kInterrupted;
 };

@@ -2,9 +2,11 @@
 // update chosen devices, and the production loop that updates each device as it is plugged in.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+struct DeviceResult;
 class RunPrinter;
 struct UpdateCore;
 
@@ -23,6 +25,14 @@ enum ExitCode : int {
   kNoDeviceMatched = 4,  // nothing to update
   kInterrupted = 130,    // Ctrl+C or another termination signal ended the run early
 };
+
+// Whether an answer to the question before an update confirms it: "y" or "yes", or a yes word
+// of the user's language, in any case; an empty answer does not.
+bool confirmsUpdate(const QString& answer);
+// The exit code of a run of `update` (and of each run of `watch`): kAllProgrammed only when
+// every device was programmed without error and is back after its restart, and no serial named
+// was missing.
+int updateExitCode(const QList<DeviceResult>& devices, bool interrupted, bool serialMissing);
 
 int listDevices(CommandContext& context, RunPrinter& printer);
 // `serials` empty means every attached device. Asks on a terminal unless `confirmed`.

@@ -42,7 +42,7 @@ Console::Console(bool liveLine, int outFd, int errFd)
       m_out(outFd),
       m_err(errFd),
       m_errWriter(std::make_unique<OutputWriter>()),
-      m_outWriter(liveLine ? nullptr : std::make_unique<OutputWriter>()) {}
+      m_outWriter(liveLine || ::isatty(outFd) == 1 ? nullptr : std::make_unique<OutputWriter>()) {}
 
 Console::~Console() { finish(); }
 
@@ -86,8 +86,8 @@ void Console::keepLiveLine() {
   m_liveLine.clear();
 }
 
-void Console::finish() {
-  if (std::exchange(m_finished, true)) return;
+bool Console::finish() {
+  if (std::exchange(m_finished, true)) return m_outWritten;
   OutputWriter& outWriter = m_outWriter ? *m_outWriter : *m_errWriter;
   m_errWriter->waitUntilWritten();
   // Nothing is written any more, so the count is final, and the errors need not wait for a
@@ -102,13 +102,16 @@ void Console::finish() {
   m_errWriter->waitUntilWritten();
   outWriter.waitUntilWritten();
   const int failure = outWriter.failure(m_out);
-  if (failure != 0 && failure != EPIPE) {  // a reader that went away is not worth a word
+  // A reader that went away is not worth a word; a closed or full output is an error.
+  if (failure != 0 && failure != EPIPE) {
     write(m_err, UpdateCommand::tr("zorvaflash-update: the output could not be "
                                    "written: %1")
                          .arg(QString::fromLocal8Bit(std::strerror(failure))) +
                      u'\n');
     m_errWriter->waitUntilWritten();
+    m_outWritten = false;
   }
+  return m_outWritten;
 }
 
 void Console::write(int fd, const QString& text) {

@@ -13,9 +13,10 @@ class OutputWriter;
 
 class Console {
  public:
-  // `liveLine`: standard output is a terminal, so a line may be redrawn there. Then both
-  // streams share one writer, so that the terminal shows them in order; otherwise each has its
-  // own, so that a reader of standard output that stalls does not hold up the errors.
+  // `liveLine`: standard output is a terminal that can redraw a line in place. When it is a
+  // terminal (of any kind), both streams share one writer, so that the terminal shows them in
+  // order; otherwise each has its own, so that a reader of standard output that stalls does not
+  // hold up the errors.
   explicit Console(bool liveLine, int outFd = STDOUT_FILENO, int errFd = STDERR_FILENO);
   // Waits as finish() does.
   ~Console();
@@ -36,8 +37,9 @@ class Console {
 
   // At the end: says on standard error what output was dropped or could not be written, and
   // waits until the readers have taken the rest. A reader that never reads keeps it waiting
-  // until a termination signal ends the process.
-  void finish();
+  // until a termination signal ends the process. False when standard output could not be
+  // written (a reader that went away does not count: the run went on without it).
+  bool finish();
 
   // Qt's messages (warnings, the --verbose trace) go to standard error through here while the
   // guard lives.
@@ -63,4 +65,5 @@ class Console {
   QString m_liveLine;
   bool m_liveLineShown = false;
   bool m_finished = false;
+  bool m_outWritten = true;
 };

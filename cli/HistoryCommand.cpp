@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "cli/TerminalText.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryReader.h"
 #include "history/JournalledHistory.h"
@@ -111,7 +112,8 @@ void printText(FILE* out, const QList<Update>& updates) {
     line.chop(2);
     line += QStringLiteral(" -> ") + (after.isEmpty() ? QStringLiteral("?") : after) +
             QStringLiteral("  ") + u.words();
-    put(out, line + u'\n');
+    // The stored texts came from devices and libraries: shown as `list` shows them.
+    put(out, forTerminal(line) + u'\n');
   }
 }
 

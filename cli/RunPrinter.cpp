@@ -211,7 +211,9 @@ void RunPrinter::printSummary(const QList<DeviceResult>& devices, const QString&
          {QStringLiteral("exit_code"), exitCode}});
 }
 
-void RunPrinter::ask(const QString& question) { m_console.ask(forTerminal(question)); }
+// The question is the program's own text, with its line breaks: only the devices' texts in the
+// table (printDevice) come from elsewhere.
+void RunPrinter::ask(const QString& question) { m_console.ask(question); }
 
 QJsonObject RunPrinter::resultObject(const DeviceResult& device) { return jsonRecord(device); }
 

@@ -41,7 +41,8 @@ class RunPrinter : public QObject {
   // Says that the run ends after the device being written; for every termination signal.
   void printStopping();
   void printSummary(const QList<DeviceResult>& devices, const QString& runId, int exitCode);
-  // The question before a run, on standard error; the answer is read by the caller.
+  // The question before a run, on standard error, as it is (the program's own text, not a
+  // device's); the answer is read by the caller.
   void ask(const QString& question);
   bool json() const { return m_json; }
 

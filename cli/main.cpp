@@ -7,20 +7,27 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/Translations.h"
 #include "cli/CliServices.h"
 #include "cli/Commands.h"
+#include "cli/Completion.h"
 #include "cli/Console.h"
 #include "cli/HistoryCommand.h"
 #include "cli/RunPrinter.h"
+#include "cli/TerminalCapabilities.h"
 #include "cli/TerminalText.h"
 #include "cli/UpdateCommand.h"
+#include "devices/DriverLibrary.h"
 #include "platform/CurrentFolder.h"
 
 namespace {
@@ -46,7 +53,8 @@ QString description() {
       "  0    every chosen device was programmed without error and is back after its "
       "restart\n"
       "  1    at least one device failed, was not programmed or is missing after its "
-      "restart\n"
+      "restart;\n"
+      "       the question was not answered yes; or the output could not be written\n"
       "  2    wrong usage, or no terminal to confirm on and no --yes\n"
       "  3    another update is running on this computer\n"
       "  4    no device matched, or no device is attached\n"
@@ -69,6 +77,27 @@ int usage(Console& console, QString why) {
   console.err(QStringLiteral("zorvaflash-update: ") + forTerminal(why));
   console.err(UpdateCommand::tr("Try 'zorvaflash-update --help' for more information."));
   return kUsage;
+}
+
+// The words the completion offers; nothing but the enumeration touches a device, and nothing
+// is said on a failure: the shell would show it under the command line.
+int completion(Console& console, const QString& what, const QString& helpText,
+               const QByteArray& folder) {
+  QStringList words;
+  if (what == u"commands") {
+    words = completionCommands();
+  } else if (what == u"options") {
+    words = completionOptions(helpText);
+  } else if (what == u"serials") {
+    // The bench of the folder named is the simulated libraries' when no other is.
+    if (!folder.isEmpty() && ::chdir(folder.constData()) != 0) return kUsage;
+    LinkedDriverLibrary library;
+    words = completionSerials(library);
+  } else {
+    return kUsage;
+  }
+  for (const QString& word : std::as_const(words)) console.out(word);
+  return 0;
 }
 
 // Parses the command line and enters the firmware folder; an exit code when there is nothing
@@ -95,11 +124,14 @@ std::optional<int> parse(Console& console, Request& request, int argc, char** ar
       {QStringLiteral("v"), QStringLiteral("verbose")},
       UpdateCommand::tr(
           "Also every line of the libraries' output and a trace of each library call."));
-  parser.addOptions({version, folder, json, all, yes, quiet, verbose});
+  // For the shell's completion only: the words it offers, one a line (see Completion.h).
+  QCommandLineOption complete(QStringLiteral("complete"), QString(), QStringLiteral("WHAT"));
+  complete.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOptions({version, folder, json, all, yes, quiet, verbose, complete});
   addHistoryOptions(parser);
   parser.addPositionalArgument(QStringLiteral("command"),
                                UpdateCommand::tr("list, update, watch or history"),
-                               QStringLiteral("list|update|watch"));
+                               QStringLiteral("list|update|watch|history"));
   parser.addPositionalArgument(QStringLiteral("SERIAL"),
                                UpdateCommand::tr("update: a device's serial"),
                                QStringLiteral("[SERIAL...]"));
@@ -113,6 +145,11 @@ std::optional<int> parse(Console& console, Request& request, int argc, char** ar
     console.out(QStringLiteral("zorvaflash-update ") + QCoreApplication::applicationVersion());
     return 0;
   }
+
+  if (parser.isSet(complete))
+    return completion(
+        console, parser.value(complete), parser.helpText(),
+        parser.isSet(folder) ? nativeArgument(parser.value(folder), argc, argv) : QByteArray());
 
   QStringList arguments = parser.positionalArguments();
   if (arguments.isEmpty()) return usage(console, UpdateCommand::tr("a command is missing"));
@@ -166,7 +203,36 @@ int run(Console& console, int argc, char** argv) {
 
 }  // namespace
 
+namespace {
+
+bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+// A standard descriptor left closed would be taken by the next file opened (the history, the
+// lock), and the output would be written into it: each gets /dev/null.
+void keepStandardDescriptorsTaken() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    if (!isOpen(fd)) {
+      const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (null >= 0 && null != fd) {
+        ::dup2(null, fd);
+        ::close(null);
+      }
+    }
+}
+
+// The history command writes through stdio: whether its output was lost other than to a reader
+// that went away (a pipe without reader polls as an error).
+bool stdioOutputFailed() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return false;
+  pollfd out{STDOUT_FILENO, POLLOUT, 0};
+  return !(::poll(&out, 1, 0) == 1 && (out.revents & POLLERR));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const bool outputClosed = !isOpen(STDOUT_FILENO);
+  keepStandardDescriptorsTaken();
   // A reader that goes away (`| head -1`) makes writes fail; it must not end the process in the
   // middle of a device.
   std::signal(SIGPIPE, SIG_IGN);
@@ -175,13 +241,30 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Vandrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZORVAFLASH_VERSION));
   const auto translations = installTranslations(QLocale());
+  if (outputClosed) {
+    // Nothing is done whose results nobody could read.
+    const QString why =
+        UpdateCommand::tr("zorvaflash-update: standard output is closed; nothing was done.");
+    std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+    return kSomeFailed;
+  }
 
-  Console console(::isatty(STDOUT_FILENO) == 1);
+  // A live line needs a terminal that can redraw one; any other gets plain lines.
+  Console console(::isatty(STDOUT_FILENO) == 1 &&
+                  terminalRedrawsLines(qEnvironmentVariable("TERM")));
   int code;
   {
     const Console::MessageRoute messages(console);
     code = run(console, argc, argv);
   }
-  console.finish();
-  return code;
+  bool written = console.finish();
+  if (stdioOutputFailed()) {
+    std::fprintf(stderr, "%s\n",
+                 UpdateCommand::tr("zorvaflash-update: the output could not be written.")
+                     .toLocal8Bit()
+                     .constData());
+    written = false;
+  }
+  // Results that could not be written are a failure, unless the code already says one.
+  return code == 0 && !written ? kSomeFailed : code;
 }

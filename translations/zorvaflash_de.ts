@@ -582,9 +582,22 @@
     <message numerus="yes">
         <source>Program %n device(s)? [y/N] </source>
         <translation>
-            <numerusform>%n Gerät programmieren? [y/N] </numerusform>
-            <numerusform>%n Geräte programmieren? [y/N] </numerusform>
+            <numerusform>%n Gerät programmieren? [j/N] </numerusform>
+            <numerusform>%n Geräte programmieren? [j/N] </numerusform>
         </translation>
+    </message>
+    <message>
+        <source>y yes</source>
+        <comment>the answers to the question before an update that confirm it</comment>
+        <translation>j ja</translation>
+    </message>
+    <message>
+        <source>zorvaflash-update: standard output is closed; nothing was done.</source>
+        <translation>zorvaflash-update: die Standardausgabe ist geschlossen; es wurde nichts getan.</translation>
+    </message>
+    <message>
+        <source>zorvaflash-update: the output could not be written.</source>
+        <translation>zorvaflash-update: die Ausgabe konnte nicht geschrieben werden.</translation>
     </message>
     <message>
         <source>No attached device was found.</source>
@@ -680,7 +693,8 @@ Results go to standard output; errors, warnings and the question before an updat
 
 Exit status:
   0    every chosen device was programmed without error and is back after its restart
-  1    at least one device failed, was not programmed or is missing after its restart
+  1    at least one device failed, was not programmed or is missing after its restart;
+       the question was not answered yes; or the output could not be written
   2    wrong usage, or no terminal to confirm on and no --yes
   3    another update is running on this computer
   4    no device matched, or no device is attached
@@ -701,7 +715,9 @@ Ergebnisse gehen auf die Standardausgabe; Fehler, Warnungen und die Rückfrage v
 
 Exit-Status:
   0    jedes gewählte Gerät wurde fehlerfrei programmiert und ist nach dem Neustart wieder da
-  1    mindestens ein Gerät schlug fehl, wurde nicht programmiert oder fehlt nach dem Neustart
+  1    mindestens ein Gerät schlug fehl, wurde nicht programmiert oder fehlt nach dem Neustart;
+       die Rückfrage wurde nicht mit Ja beantwortet; oder die Ausgabe konnte nicht geschrieben
+       werden
   2    falscher Aufruf, oder kein Terminal zur Bestätigung und kein --yes
   3    auf diesem Computer läuft bereits eine Aktualisierung
   4    kein Gerät passte, oder kein Gerät ist angeschlossen
@@ -856,7 +872,7 @@ Exit-Status:
     </message>
 </context>
 <context>
-    <name>Watch</name>
+    <name>PlugTracker</name>
     <message>
         <source>Unplugged: %1, serial %2</source>
         <translation>Getrennt: %1, Seriennummer %2</translation>

@@ -11,4 +11,6 @@ cp -R "$demo/." "$scratch/fw"
 export ZORVAFLASH_BENCH="$scratch/fw/bench.ini" XDG_STATE_HOME="$scratch/state"
 export XDG_RUNTIME_DIR="$scratch/run" LC_ALL=C.UTF-8 LANGUAGE=
 export ZORVAFLASH_RUN_LOCK="$scratch/run.lock"
+# A terminal that can redraw a line, whatever the caller's is.
+export TERM=xterm
 mkdir -m 700 "$XDG_RUNTIME_DIR"
