@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "devices/DeviceRow.h"
-#include "programming/DeviceResult.h"
+#include "history/record/DeviceResult.h"
 
 class PlugTracker {
   Q_DECLARE_TR_FUNCTIONS(PlugTracker)

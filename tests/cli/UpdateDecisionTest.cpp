@@ -4,7 +4,7 @@
 
 #include "app/Translations.h"
 #include "cli/Commands.h"
-#include "programming/DeviceResult.h"
+#include "history/record/DeviceResult.h"
 
 using namespace Qt::StringLiterals;
 
