@@ -406,6 +406,10 @@
         <source>Cannot open %1: the desktop has no program to open it with.</source>
         <translation>%1 lässt sich nicht öffnen: Es ist kein Programm eingerichtet, das sie öffnen kann.</translation>
     </message>
+    <message>
+        <source>To read release notes here, install xdg-utils and a program that shows text files.</source>
+        <translation>Um Versionshinweise hier zu lesen, installieren Sie xdg-utils und ein Programm, das Textdateien anzeigt.</translation>
+    </message>
 </context>
 <context>
     <name>ReleaseNotesPage</name>

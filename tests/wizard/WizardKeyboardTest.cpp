@@ -290,3 +290,20 @@ TEST_F(WizardFixture, AnEmptyDeviceListSaysWhyUntilADeviceIsPlugged) {
   window.WMDeviceChange(message);
   EXPECT_FALSE(hint->isHidden());
 }
+
+// After a release-notes button has been clicked, Enter goes on to the update page instead of
+// opening the notes once more.
+TEST_F(WizardFixture, EnterAfterAReleaseNotesClickMeansNext) {
+  WizardWindow& window = show();
+  ui.devices.page->SelectAllBtnClick();
+  window.NextBtnClick();
+  window.NextBtnClick();
+  ASSERT_EQ(ui.pages->currentIndex(), 2);
+  const auto buttons = ui.releaseNotes.page->findChildren<QPushButton*>();
+  ASSERT_FALSE(buttons.isEmpty());
+  QTest::mouseClick(buttons.constFirst(), Qt::LeftButton);
+  ASSERT_EQ(opener.opened.size(), 1);
+  key(&window, Qt::Key_Return);
+  EXPECT_EQ(opener.opened.size(), 1);
+  EXPECT_EQ(ui.pages->currentIndex(), 3);
+}
