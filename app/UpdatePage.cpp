@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "app/PageLayout.h"
 #include "app/PlainTextLog.h"
 #include "app/ThemeColours.h"
+#include "programming/LogFile.h"
 #include "programming/UpdateCore.h"
 
 using namespace Qt::StringLiterals;
@@ -50,6 +52,7 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
   auto* historyAction = new QAction(tr("Update &History..."), this);
   m_log->addMenuAction(historyAction);
   connect(historyAction, &QAction::triggered, this, &UpdatePage::historyRequested);
+  m_log->setSaveHeader([this] { return saveHeader(); });
   colourLog();
 
   QBoxLayout* status = boxLayout(QBoxLayout::LeftToRight, nullptr, {}, 0);
@@ -91,6 +94,13 @@ void UpdatePage::follow(UpdateEngine& engine) {
   connect(&engine, &UpdateEngine::progressChanged, this, &UpdatePage::setProgress);
   connect(&engine, &UpdateEngine::progressTextChanged, this, &UpdatePage::setProgressText);
   connect(&engine, &UpdateEngine::succeeded, this, [this] { m_programButton->setDefault(false); });
+}
+
+QStringList UpdatePage::saveHeader() const {
+  const QString program =
+      QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion();
+  return logFileHeaderLines({QDateTime::currentDateTime(), program, m_core.engine.workingFolder(),
+                             m_core.engine.results().devices()});
 }
 
 // Names where a control has no caption of its own, and descriptions where the caption does not

@@ -2,6 +2,8 @@
 // flashing libraries' output scrolls into; it follows the update engine's run.
 #pragma once
 
+#include <QStringList>
+
 #include "app/WizardPage.h"
 
 class PlainTextLog;
@@ -54,6 +56,8 @@ class UpdatePage : public WizardPage {
   // allows; a long backlog follows frame by frame.
   void showOutputSoFar();
   void colourLog();
+  // The first lines of a saved log: now, this program, the folder and the devices of the run.
+  QStringList saveHeader() const;
 
   UpdateCore& m_core;
   QPushButton* m_programButton = nullptr;
