@@ -33,7 +33,8 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
   m_statusLabel = new QLabel;
   m_statusLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   m_statusLabel->setFont(scale.font(kTahoma, 13, true));
-  // Of a fixed width: it does not size itself to its text.
+  // Of a fixed width: it does not size itself to its text. It ends where the progress bar ends
+  // (350 at the design's button width), and gives up what a longer caption of the button takes.
   m_statusLabel->setFixedWidth(scale(350));
   m_statusLabel->setMinimumHeight(std::max(scale(20), m_statusLabel->sizeHint().height()));
   m_progressBar = new QProgressBar;
@@ -57,8 +58,10 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
 
   QBoxLayout* status = boxLayout(QBoxLayout::LeftToRight, nullptr, {}, 0);
   status->addWidget(m_programButton, 0, Qt::AlignTop);
-  status->addSpacing(scale(24));
+  m_gapAfterButton = scale(24);
+  status->addSpacing(m_gapAfterButton);
   status->addLayout(loweredBy(scale(8), m_statusCaption));
+  m_captionRoom = std::max(scale(168) - scale(124), m_statusCaption->sizeHint().width());
   status->addSpacing(scale(168) - scale(124) - m_statusCaption->sizeHint().width());
   status->addLayout(loweredBy(scale(6), m_statusLabel));
   status->addStretch(1);
@@ -80,6 +83,8 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
   m_log->setObjectName(u"log"_s);
   historyAction->setObjectName(u"historyAction"_s);
   describeForAssistiveTools();
+  fitStatusLabel(m_programButton->sizeHint().width());
+  m_programButton->installEventFilter(this);
   connect(m_programButton, &QPushButton::clicked, this, &UpdatePage::ProgramBtnClick);
   follow(core.engine);
 }
@@ -180,6 +185,20 @@ void UpdatePage::colourLog() {
   QPalette pal = m_logView->palette();
   pal.setColor(QPalette::Text, logTextColour(palette().color(QPalette::Base)));
   m_logView->setPalette(pal);
+}
+
+void UpdatePage::fitStatusLabel(int buttonWidth) {
+  const int room = m_progressBar->minimumWidth() - buttonWidth - m_gapAfterButton - m_captionRoom;
+  // Never narrower than a short status needs; a caption that long is cut in the button instead.
+  const int width = std::max(room, m_progressBar->minimumWidth() / 3);
+  if (m_statusLabel->width() != width || m_statusLabel->minimumWidth() != width)
+    m_statusLabel->setFixedWidth(width);
+}
+
+bool UpdatePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_programButton && event->type() == QEvent::Resize)
+    fitStatusLabel(m_programButton->width());
+  return WizardPage::eventFilter(watched, event);
 }
 
 void UpdatePage::changeEvent(QEvent* event) {

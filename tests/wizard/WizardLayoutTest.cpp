@@ -232,6 +232,8 @@ TEST_F(WizardFixture, ALongerCaptionGrowsItsButtonAndMovesItsNeighbours) {
   QApplication::processEvents();
   expectCaptionFits(ui.update.programButton);
   EXPECT_GT(ui.update.statusLabel->x(), statusLeft);
+  // The status box still ends where the progress bar ends: inside the page's frame.
+  EXPECT_EQ(ui.update.statusLabel->geometry().right(), ui.update.progressBar->geometry().right());
   ui.nextButton->setText(QStringLiteral("&Weiter zur n\u00e4chsten Seite >>"));
   QApplication::processEvents();
   expectCaptionFits(ui.nextButton);
