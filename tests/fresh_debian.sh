@@ -92,7 +92,7 @@ fi
 echo "== as root: apt-get build-dep and dpkg-buildpackage in the tree, then two builds compared"
 in_root root root-packager.log '
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq git &&
-  cp -R zorvaflash packager && cd packager &&
+  cp -R zorvaflash packager && rm -rf packager/build && cd packager &&
   git init -q && git add -A && git -c user.name=fresh -c user.email=fresh@localhost commit -qm tree &&
   apt-get build-dep -y ./ && dpkg-buildpackage -us -uc -b &&
   left="$(git status --porcelain)" && { [ -z "$left" ] || { echo "left behind: $left"; false; }; }' ||
