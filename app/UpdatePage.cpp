@@ -37,6 +37,9 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
   // (350 at the design's button width), and gives up what a longer caption of the button takes.
   m_statusLabel->setFixedWidth(scale(350));
   m_statusLabel->setMinimumHeight(std::max(scale(20), m_statusLabel->sizeHint().height()));
+  // A status longer than the box (a translation, a larger font) goes on in a second line
+  // rather than being cut.
+  m_statusLabel->setWordWrap(true);
   m_progressBar = new QProgressBar;
   m_progressBar->setRange(0, 1);
   m_progressBar->setValue(0);
