@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
@@ -44,13 +45,19 @@ void LogMenu::saveAs() {
       m_edit->window(), QCoreApplication::translate("PlainTextLog", "Save Log As"), QString(),
       QCoreApplication::translate("PlainTextLog", "Text files (*.txt);;All files (*)"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setDefaultSuffix(QStringLiteral("txt"));
+  dialog->selectFile(defaultLogFileName(QDateTime::currentDateTime()));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QFileDialog::fileSelected, this, &LogMenu::save);
   dialog->open();
 }
 
-void LogMenu::save(const QString& path) {
-  const QString error = saveLogFile(path, m_text());
+void LogMenu::save(const QString& chosen) {
+  // The desktop's own dialog may not add the suffix itself.
+  const QString path = withTextSuffix(chosen);
+  QString text = m_text();
+  if (m_header) text.prepend(m_header().join(u'\n') + u'\n');
+  const QString error = saveLogFile(path, text);
   if (error.isEmpty()) return;
   auto* box = new QMessageBox(
       QMessageBox::Warning, QCoreApplication::translate("PlainTextLog", "Save Log As"),

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -28,13 +29,18 @@ class LogMenu : public QObject {
   // that waits in the event loop.
   void popup(const QPoint& viewportPos, const QPoint& globalPos);
   // Asks for a file without waiting for the answer: a programming run goes on meanwhile, and
-  // the log as it is when the user confirms is saved.
+  // the log as it is when the user confirms is saved. The dialog offers a name with the date and
+  // time, and ".txt" is added to a name typed without a suffix.
   void saveAs();
+  // The lines the saved file starts with (LogFile's header), asked for when it is written;
+  // none without it. The log on screen does not show them.
+  void setHeader(std::function<QStringList()> header) { m_header = std::move(header); }
 
  private:
   void save(const QString& path);
 
   QPlainTextEdit* m_edit;
   std::function<QString()> m_text;
+  std::function<QStringList()> m_header;
   QList<QPointer<QAction>> m_actions;
 };

@@ -47,6 +47,8 @@ class PlainTextLog : public QObject, public LogLines {
   // Offered in the context menu, just before "Save Log As...".
   void addMenuAction(QAction* action) { m_menu.addAction(action); }
   void saveAs() { m_menu.saveAs(); }
+  // The lines a saved log starts with.
+  void setSaveHeader(std::function<QStringList()> header) { m_menu.setHeader(std::move(header)); }
 
   static constexpr int kFrameMs = 25;
   // Work per write, so that a burst never holds the window for a whole frame.

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "app/PageLayout.h"
 #include "app/PlainTextLog.h"
 #include "app/ThemeColours.h"
+#include "programming/LogFile.h"
 #include "programming/UpdateCore.h"
 
 using namespace Qt::StringLiterals;
@@ -31,9 +33,13 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
   m_statusLabel = new QLabel;
   m_statusLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   m_statusLabel->setFont(scale.font(kTahoma, 13, true));
-  // Of a fixed width: it does not size itself to its text.
+  // Of a fixed width: it does not size itself to its text. It ends where the progress bar ends
+  // (350 at the design's button width), and gives up what a longer caption of the button takes.
   m_statusLabel->setFixedWidth(scale(350));
   m_statusLabel->setMinimumHeight(std::max(scale(20), m_statusLabel->sizeHint().height()));
+  // A status longer than the box (a translation, a larger font) goes on in a second line
+  // rather than being cut.
+  m_statusLabel->setWordWrap(true);
   m_progressBar = new QProgressBar;
   m_progressBar->setRange(0, 1);
   m_progressBar->setValue(0);
@@ -50,12 +56,15 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
   auto* historyAction = new QAction(tr("Update &History..."), this);
   m_log->addMenuAction(historyAction);
   connect(historyAction, &QAction::triggered, this, &UpdatePage::historyRequested);
+  m_log->setSaveHeader([this] { return saveHeader(); });
   colourLog();
 
   QBoxLayout* status = boxLayout(QBoxLayout::LeftToRight, nullptr, {}, 0);
   status->addWidget(m_programButton, 0, Qt::AlignTop);
-  status->addSpacing(scale(24));
+  m_gapAfterButton = scale(24);
+  status->addSpacing(m_gapAfterButton);
   status->addLayout(loweredBy(scale(8), m_statusCaption));
+  m_captionRoom = std::max(scale(168) - scale(124), m_statusCaption->sizeHint().width());
   status->addSpacing(scale(168) - scale(124) - m_statusCaption->sizeHint().width());
   status->addLayout(loweredBy(scale(6), m_statusLabel));
   status->addStretch(1);
@@ -77,6 +86,8 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
   m_log->setObjectName(u"log"_s);
   historyAction->setObjectName(u"historyAction"_s);
   describeForAssistiveTools();
+  fitStatusLabel(m_programButton->sizeHint().width());
+  m_programButton->installEventFilter(this);
   connect(m_programButton, &QPushButton::clicked, this, &UpdatePage::ProgramBtnClick);
   follow(core.engine);
 }
@@ -91,6 +102,13 @@ void UpdatePage::follow(UpdateEngine& engine) {
   connect(&engine, &UpdateEngine::progressChanged, this, &UpdatePage::setProgress);
   connect(&engine, &UpdateEngine::progressTextChanged, this, &UpdatePage::setProgressText);
   connect(&engine, &UpdateEngine::succeeded, this, [this] { m_programButton->setDefault(false); });
+}
+
+QStringList UpdatePage::saveHeader() const {
+  const QString program =
+      QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion();
+  return logFileHeaderLines({QDateTime::currentDateTime(), program, m_core.engine.workingFolder(),
+                             m_core.engine.results().devices()});
 }
 
 // Names where a control has no caption of its own, and descriptions where the caption does not
@@ -170,6 +188,20 @@ void UpdatePage::colourLog() {
   QPalette pal = m_logView->palette();
   pal.setColor(QPalette::Text, logTextColour(palette().color(QPalette::Base)));
   m_logView->setPalette(pal);
+}
+
+void UpdatePage::fitStatusLabel(int buttonWidth) {
+  const int room = m_progressBar->minimumWidth() - buttonWidth - m_gapAfterButton - m_captionRoom;
+  // Never narrower than a short status needs; a caption that long is cut in the button instead.
+  const int width = std::max(room, m_progressBar->minimumWidth() / 3);
+  if (m_statusLabel->width() != width || m_statusLabel->minimumWidth() != width)
+    m_statusLabel->setFixedWidth(width);
+}
+
+bool UpdatePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_programButton && event->type() == QEvent::Resize)
+    fitStatusLabel(m_programButton->width());
+  return WizardPage::eventFilter(watched, event);
 }
 
 void UpdatePage::changeEvent(QEvent* event) {

@@ -2,6 +2,8 @@
 // flashing libraries' output scrolls into; it follows the update engine's run.
 #pragma once
 
+#include <QStringList>
+
 #include "app/WizardPage.h"
 
 class PlainTextLog;
@@ -41,6 +43,7 @@ class UpdatePage : public WizardPage {
 
  protected:
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void follow(UpdateEngine& engine);
@@ -54,6 +57,10 @@ class UpdatePage : public WizardPage {
   // allows; a long backlog follows frame by frame.
   void showOutputSoFar();
   void colourLog();
+  // The status box ends where the progress bar ends, beside a button `buttonWidth` wide.
+  void fitStatusLabel(int buttonWidth);
+  // The first lines of a saved log: now, this program, the folder and the devices of the run.
+  QStringList saveHeader() const;
 
   UpdateCore& m_core;
   QPushButton* m_programButton = nullptr;
@@ -62,4 +69,6 @@ class UpdatePage : public WizardPage {
   QProgressBar* m_progressBar = nullptr;
   QPlainTextEdit* m_logView = nullptr;
   PlainTextLog* m_log = nullptr;
+  int m_gapAfterButton = 0;  // between Start Upgrade and the caption
+  int m_captionRoom = 0;     // from the caption's left to the status box
 };

@@ -96,7 +96,11 @@ CommandLine readCommandLine(int argc, char** argv) {
                       "that holds the firmware packages, or name that folder."));
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
+  // -V and --version as the command line takes them; -v as the wizard has always taken it.
+  const QCommandLineOption version(
+      {QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+      QCoreApplication::translate("QCommandLineParser", "Displays version information."));
+  parser.addOption(version);
   parser.addPositionalArgument(
       CommandLine::tr("folder"),
       CommandLine::tr("The folder that holds the firmware packages; the program works in it."),

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
+#include <QStringList>
 
 #include "firmware/ReleaseNotes.h"
 
@@ -13,25 +15,41 @@ TReleaseNotesButton::TReleaseNotesButton(CurrentFolder& folder, DocumentOpener& 
   connect(this, &QPushButton::clicked, this, &TReleaseNotesButton::ButtonClick);
 }
 
+namespace {
+
+QString problemText(const DocumentOpener::Outcome& outcome, const QString& shown) {
+  switch (outcome.result) {
+    case DocumentOpener::Result::Opened:
+      return {};
+    case DocumentOpener::Result::Missing:
+      return QCoreApplication::translate("ReleaseNotes", "Cannot open %1: there is no such file.")
+          .arg(shown);
+    case DocumentOpener::Result::NoViewer:
+      break;
+  }
+  QStringList lines{
+      QCoreApplication::translate("ReleaseNotes",
+                                  "Cannot open %1: the desktop has no program to open it with.")
+          .arg(shown)};
+  if (!outcome.detail.isEmpty()) lines << outcome.detail;
+  lines << QCoreApplication::translate(
+      "ReleaseNotes",
+      "To read release notes here, install xdg-utils and a program that shows text files.");
+  return lines.join(u'\n');
+}
+
+}  // namespace
+
 void TReleaseNotesButton::ButtonClick() {
   const QString path = releaseNotesPath(m_folder.get(), DeviceType);
   const QString shown = QDir::toNativeSeparators(path);
-  switch (m_opener.open(path)) {
-    case DocumentOpener::Result::Opened:
-      emit reported(QString());
-      break;
-    case DocumentOpener::Result::Missing:
-      emit reported(
-          QCoreApplication::translate("ReleaseNotes", "Cannot open %1: there is no such file.")
-              .arg(shown));
-      break;
-    case DocumentOpener::Result::NoViewer:
-      emit reported(
-          QCoreApplication::translate("ReleaseNotes",
-                                      "Cannot open %1: the desktop has no program to open it with.")
-              .arg(shown));
-      break;
-  }
+  // The click is done: Enter goes on to the next page rather than opening the notes again.
+  if (window()->focusWidget() == this && parentWidget() != nullptr)
+    parentWidget()->setFocus(Qt::OtherFocusReason);
+  m_opener.open(path, [button = QPointer(this), shown](const DocumentOpener::Outcome& outcome) {
+    // The page may have been rebuilt while the opener ran.
+    if (button) emit button->reported(problemText(outcome, shown));
+  });
 }
 
 void TReleaseNotesButton::setDesignSize(const QSize& size) {

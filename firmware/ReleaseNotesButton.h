@@ -17,6 +17,7 @@ class TReleaseNotesButton : public QPushButton {
   QString DeviceType;  // firmware folder tag whose release notes the button opens
 
   // The click handler: the path is built from the current folder at the moment of the click.
+  // The focus, if the button has it, goes to the page, where Enter means Next.
   void ButtonClick();
 
   // At least `size`, and wider or taller where the caption needs it (a larger font).
@@ -25,8 +26,8 @@ class TReleaseNotesButton : public QPushButton {
   QSize minimumSizeHint() const override;
 
  signals:
-  // After every click: why the notes could not be shown, naming the file; empty when they were
-  // handed to the desktop.
+  // After every click, once the desktop's opener has answered: why the notes could not be
+  // shown, naming the file; empty when the desktop took them.
   void reported(const QString& problem);
 
  private:

@@ -1,23 +1,40 @@
-// Opens a document with the desktop's association for its type.
+// Opens a document with the desktop's association for its type, and says afterwards whether the
+// desktop could.
 #pragma once
 
 #include <QString>
 
+#include <functional>
+
 class DocumentOpener {
  public:
   enum class Result {
-    Opened,    // handed to the desktop; whether a viewer shows it is the desktop's affair
+    Opened,    // the desktop's opener took it; whether a viewer shows it is the desktop's affair
     Missing,   // no such file: nothing was started
-    NoViewer,  // the desktop has no program to hand documents to, or it could not be started
+    NoViewer,  // the opener could not be started, or it said it could not open the document
   };
+  struct Outcome {
+    Result result = Result::Opened;
+    // The opener's own words on a failure (its error output, or why it could not be started);
+    // empty when it said nothing.
+    QString detail;
+  };
+  using Done = std::function<void(const Outcome&)>;
 
   virtual ~DocumentOpener() = default;
-  // Does not wait for the viewer.
-  virtual Result open(const QString& path) = 0;
+  // Calls `done` once on the calling thread, at once or from its event loop when the opener has
+  // ended; never waits for the viewer, and never blocks the event loop meanwhile.
+  virtual void open(const QString& path, Done done) = 0;
 };
 
-// Hands a local file to the desktop as a file URL: never through a shell command line.
+// Starts the desktop's opener program with the file's path as its one argument, never through a
+// shell command line, and learns its answer from its exit status.
 class DesktopDocumentOpener : public DocumentOpener {
  public:
-  Result open(const QString& path) override;
+  // `program` is looked up on PATH unless it names a path.
+  explicit DesktopDocumentOpener(QString program = QStringLiteral("xdg-open"));
+  void open(const QString& path, Done done) override;
+
+ private:
+  QString m_program;
 };

@@ -66,6 +66,10 @@ class UpdateEngine : public QObject, private OutputReceiver {
 
   // The results of the latest run.
   const RunResults& results() const { return m_results; }
+  // The folder the latest run worked in; before the first, the current folder.
+  QString workingFolder() const {
+    return m_workingFolder.isEmpty() ? m_folder.get() : m_workingFolder;
+  }
 
  signals:
   // The run was not started, for the reason given in plain words (a line for the log).

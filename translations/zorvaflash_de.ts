@@ -334,6 +334,33 @@
     </message>
 </context>
 <context>
+    <name>LogFile</name>
+    <message>
+        <source>Log saved: %1</source>
+        <translation>Protokoll gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Program: %1</source>
+        <translation>Programm: %1</translation>
+    </message>
+    <message>
+        <source>Working folder: %1</source>
+        <translation>Arbeitsordner: %1</translation>
+    </message>
+    <message>
+        <source>Devices of the run: none (no update has been started)</source>
+        <translation>Geräte des Laufs: keine (es wurde noch kein Update gestartet)</translation>
+    </message>
+    <message>
+        <source>Devices of the run: %1</source>
+        <translation>Geräte des Laufs: %1</translation>
+    </message>
+    <message>
+        <source>%1, serial %2, device index %3, firmware %4</source>
+        <translation>%1, Seriennummer %2, Geräteindex %3, Firmware %4</translation>
+    </message>
+</context>
+<context>
     <name>OnDemandLibrary</name>
     <message>
         <source>%1 is missing</source>
@@ -405,6 +432,10 @@
     <message>
         <source>Cannot open %1: the desktop has no program to open it with.</source>
         <translation>%1 lässt sich nicht öffnen: Es ist kein Programm eingerichtet, das sie öffnen kann.</translation>
+    </message>
+    <message>
+        <source>To read release notes here, install xdg-utils and a program that shows text files.</source>
+        <translation>Um Versionshinweise hier zu lesen, installieren Sie xdg-utils und ein Programm, das Textdateien anzeigt.</translation>
     </message>
 </context>
 <context>

@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <memory>
@@ -306,6 +309,99 @@ TEST(PlainTextLog, SaveAsDoesNotWaitForTheDialogAndWritesTheLinesAsReceived) {
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), QByteArray("a\r\nb\rc\nlater\n"));
+}
+
+// The dialog offers a name with the time, a typed name without a suffix gets ".txt" (from the
+// dialog, or afterwards where a desktop's dialog does not add it), and the file starts with the
+// header lines, which the log on screen does not show.
+TEST(PlainTextLog, SaveAsOffersATimedNameAddsTxtAndStartsTheFileWithTheHeader) {
+  QTemporaryDir dir;
+  QWidget window;
+  QPlainTextEdit edit(&window);
+  PlainTextLog log(&edit);
+  log.setSaveHeader([] { return QStringList{u"head 1"_s, u"head 2"_s, QString()}; });
+  window.show();
+  log.appendOutput(u"line\n");
+  log.flush();
+  const QString shown = edit.toPlainText();
+
+  struct Case {
+    const char* typed;  // empty: the offered name
+    const char* saved;  // the file's name
+    bool fromDialog;    // through the dialog's own accept; else as a desktop dialog answers
+  };
+  const Case cases[] = {
+      {"", "", true},
+      {"mylog", "mylog.txt", true},
+      {"notes.log", "notes.log", true},
+      {"raw", "raw.txt", false},
+      {"dotted.", "dotted.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString before = defaultLogFileName(QDateTime::currentDateTime());
+    log.saveAs();
+    auto* dialog = window.findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const QString offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+    const QString after = defaultLogFileName(QDateTime::currentDateTime());
+    EXPECT_TRUE(offered == before || offered == after) << offered.toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^zorvaflash-log-\\d{4}-\\d{2}-\\d{2}-\\d{4}\\.txt$"_s)
+                    .match(offered)
+                    .hasMatch())
+        << offered.toStdString();
+
+    const QString name = *c.typed ? QString::fromLatin1(c.typed) : offered;
+    const QString expected = dir.filePath(*c.saved ? QString::fromLatin1(c.saved) : offered);
+    if (c.fromDialog) {
+      dialog->setDirectory(dir.path());
+      dialog->selectFile(name);
+      QMetaObject::invokeMethod(dialog, &QDialog::accept);
+    } else {
+      emit dialog->fileSelected(dir.filePath(name));
+      dialog->close();
+    }
+    delete dialog;  // closed, it would wait for the event loop to go
+    QFile saved(expected);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << expected.toStdString();
+    EXPECT_EQ(saved.readAll(), QByteArray("head 1\nhead 2\n\nline\n"));
+  }
+  EXPECT_EQ(edit.toPlainText(), shown);
+}
+
+TEST(LogFile, NamesAndSuffixes) {
+  EXPECT_EQ(defaultLogFileName(QDateTime(QDate(2027, 1, 4), QTime(4, 12, 59))),
+            u"zorvaflash-log-2027-01-04-0412.txt"_s);
+  const std::pair<const char*, const char*> suffixes[] = {
+      {"/a/log", "/a/log.txt"},  {"/a/log.txt", "/a/log.txt"}, {"/a/log.csv", "/a/log.csv"},
+      {"/a/log.", "/a/log.txt"}, {"/a.b/log", "/a.b/log.txt"}, {"/a/.hidden", "/a/.hidden"},
+  };
+  for (const auto& [typed, saved] : suffixes)
+    EXPECT_EQ(withTextSuffix(QString::fromLatin1(typed)), QString::fromLatin1(saved)) << typed;
+}
+
+TEST(LogFile, HeaderSaysWhenWhichProgramWhereAndWhichDevices) {
+  DeviceResult first;
+  first.name = u"Marvo"_s;
+  first.serial = u"1234"_s;
+  first.deviceIndex = 0;
+  first.firmwareBefore = u"2.1.3"_s;
+  DeviceResult second = first;
+  second.name = u"Faldor"_s;
+  second.serial = u"99"_s;
+  second.deviceIndex = 2;
+  second.firmwareBefore = u"1.0"_s;
+  const QDateTime when(QDate(2027, 1, 4), QTime(4, 12, 33), QTimeZone(3600));
+
+  EXPECT_EQ(
+      logFileHeaderLines({when, u"zorvaflash_gui 1.0.0"_s, u"/home/u/fw"_s, {first, second}}),
+      (QStringList{u"Log saved: 2027-01-04T04:12:33+01:00"_s, u"Program: zorvaflash_gui 1.0.0"_s,
+                   u"Working folder: /home/u/fw"_s, u"Devices of the run: 2"_s,
+                   u"  Marvo, serial 1234, device index 0, firmware 2.1.3"_s,
+                   u"  Faldor, serial 99, device index 2, firmware 1.0"_s, QString()}));
+  const QStringList none = logFileHeaderLines({when, u"p"_s, u"/"_s, {}});
+  EXPECT_EQ(none.value(3), u"Devices of the run: none (no update has been started)"_s);
+  EXPECT_EQ(none.size(), 5);
 }
 
 TEST(LogFile, WritesTheWholeTextAsUtf8ReplacingAnEarlierFile) {

@@ -172,16 +172,19 @@ TEST(WidgetReleaseNotesButtons, SayWhichFileCouldNotBeOpenedUntilTheNextSuccessO
 
   struct Case {
     DocumentOpener::Result result;
-    const char* says;  // empty when the line is to be hidden
+    const char* detail;  // the opener's own words
+    const char* says;    // empty when the line is to be hidden
   };
   const Case cases[] = {
-      {DocumentOpener::Result::NoViewer, "no program to open it with"},
-      {DocumentOpener::Result::Opened, ""},
-      {DocumentOpener::Result::Missing, "there is no such file"},
+      {DocumentOpener::Result::NoViewer, "xdg-open: no method available",
+       "no program to open it with"},
+      {DocumentOpener::Result::Opened, "", ""},
+      {DocumentOpener::Result::Missing, "", "there is no such file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
     page.opener.result = c.result;
+    page.opener.detail = QString::fromLatin1(c.detail);
     QTest::mouseClick(button, Qt::LeftButton);
     if (*c.says == '\0') {
       EXPECT_TRUE(problem->isHidden());
@@ -192,6 +195,11 @@ TEST(WidgetReleaseNotesButtons, SayWhichFileCouldNotBeOpenedUntilTheNextSuccessO
     EXPECT_TRUE(problem->text().contains(u"/fw/<b>new</b>/marvo/ReleaseNotes.txt"_s))
         << problem->text().toStdString();
     EXPECT_TRUE(problem->text().contains(QLatin1String(c.says))) << problem->text().toStdString();
+    // A desktop that could not open the notes: in its own words, and what would let it.
+    const bool noViewer = c.result == DocumentOpener::Result::NoViewer;
+    EXPECT_TRUE(problem->text().contains(QLatin1String(c.detail)));
+    EXPECT_EQ(problem->text().contains(u"install xdg-utils"_s), noViewer)
+        << problem->text().toStdString();
     EXPECT_EQ(problem->textFormat(), Qt::PlainText);
     EXPECT_GT(problem->y(), button->geometry().bottom());
   }
@@ -208,6 +216,42 @@ TEST(WidgetReleaseNotesButtons, SayWhichFileCouldNotBeOpenedUntilTheNextSuccessO
   page.view->removeAllButtons();
   EXPECT_TRUE(problem->isHidden());
   EXPECT_TRUE(problem->text().isEmpty());
+}
+
+// Answers only when told to, as the desktop's opener does once it has ended.
+class LateOpener : public DocumentOpener {
+ public:
+  void open(const QString&, Done done) override { pending.append(std::move(done)); }
+  QList<Done> pending;
+};
+
+TEST(WidgetReleaseNotesButtons, ShowTheOpenersAnswerWhenItComesAndOnlyWhileTheButtonLives) {
+  QWidget page;
+  FakeCurrentFolder folder;
+  LateOpener opener;
+  WidgetReleaseNotesButtons view(&page, folder, opener);
+  view.addButton(u"marvo"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s, QRect(8, 80, 250, 25));
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  auto* button = page.findChild<TReleaseNotesButton*>();
+  button->setFocus();
+  ASSERT_EQ(page.focusWidget(), button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  // Enter no longer reaches the button, which would open the notes again.
+  EXPECT_EQ(page.focusWidget(), &page);
+  ASSERT_EQ(opener.pending.size(), 1);
+  EXPECT_TRUE(view.problemLabel()->isHidden());
+
+  opener.pending.takeFirst()({DocumentOpener::Result::NoViewer, u"no viewer here"_s});
+  EXPECT_TRUE(view.problemLabel()->isVisible());
+  EXPECT_TRUE(view.problemLabel()->text().contains(u"no viewer here"_s));
+
+  // An answer for a button the page has since replaced changes nothing, and does not crash.
+  QTest::mouseClick(button, Qt::LeftButton);
+  view.removeAllButtons();
+  ASSERT_EQ(opener.pending.size(), 1);
+  opener.pending.takeFirst()({DocumentOpener::Result::NoViewer, u"too late"_s});
+  EXPECT_TRUE(view.problemLabel()->isHidden());
 }
 
 }  // namespace

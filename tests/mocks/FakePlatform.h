@@ -49,13 +49,14 @@ class FakeCurrentFolder : public CurrentFolder {
   QStringList history;
 };
 
-// Records every path it is asked to open and answers `result`.
+// Records every path it is asked to open and answers `result` at once.
 class FakeDocumentOpener : public DocumentOpener {
  public:
-  Result open(const QString& path) override {
+  void open(const QString& path, Done done) override {
     opened << path;
-    return result;
+    done({result, detail});
   }
   QStringList opened;
   Result result = Result::Opened;
+  QString detail;
 };

@@ -20,13 +20,17 @@ for option in --help -h --help-all; do
   status=$?
   [ $status -eq 0 ] || fail "$option exited with $status"
   grep -q -- "--version" <<<"$out" || fail "$option did not list --version on stdout: $out"
+  grep -q -- "-V, -v, --version" <<<"$out" || fail "$option did not list -V: $out"
   [ -s "$scratch/err" ] && fail "$option wrote to stderr: $(cat "$scratch/err")"
 done
 
-out="$(run --version 2>/dev/null)"
-status=$?
-[ $status -eq 0 ] || fail "--version exited with $status"
-[ "$out" = "zorvaflash_gui $version" ] || fail "--version printed '$out'"
+# -V and --version as the command line takes them; -v as well.
+for option in --version -V -v; do
+  out="$(run "$option" 2>/dev/null)"
+  status=$?
+  [ $status -eq 0 ] || fail "$option exited with $status"
+  [ "$out" = "zorvaflash_gui $version" ] || fail "$option printed '$out'"
+done
 
 mkdir "$scratch/fw" && touch "$scratch/file"
 # A folder argument, wrong or right, is no reason to answer --help or --version differently.

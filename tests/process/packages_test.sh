@@ -3,6 +3,8 @@
 # lintian on them, unpacks them into a scratch root, checks what they install, what they depend
 # on and how their programs are linked and hardened, starts the unpacked program against the
 # unpacked libraries until its window is shown, and validates the desktop entry and the metainfo.
+# The packages are built twice, from copies of the source at two paths, and must be byte for
+# byte the same (ccache keeps the second build short once its cache holds both folders).
 # Usage: packages_test.sh SOURCE_ROOT OUTPUT_FOLDER PROJECT_VERSION APP_ID
 set -u
 source_root="$1"
@@ -16,6 +18,9 @@ version="$(dpkg-parsechangelog -l "$source_root/debian/changelog" -S Version)"
 [ "${version%-*}" = "$project_version" ] ||
   fail "debian/changelog is at $version, the project at $project_version: add a changelog entry"
 "$source_root/scripts/packages" "$out" || { fail "the packages were not built"; exit 1; }
+"$source_root/scripts/packages" "$out/again" >/dev/null || { fail "the second package build failed"; exit 1; }
+bash "$source_root/tests/reproducible_packages.sh" --compare "$out" "$out/again" ||
+  fail "two package builds differ"
 # The maker's libraries carry no version in their names; that dpkg-shlibdeps notes. That it cannot
 # find one of them in the simulator's package is a failure.
 grep -E '(^|: )warning: ' "$out/build.log" |
@@ -125,6 +130,17 @@ for program in "${programs[@]}"; do
   hardening-check --quiet --nocfprotection "$root/$program" || fail "$program lacks a hardening feature"
 done
 file "$root/usr/bin/zorvaflash_gui" | grep -q ', stripped' || fail "the installed program is not stripped"
+# Nothing installed names the folder it was built in: no RPATH into the build tree, and no
+# RPATH at all but the programs' own into the private folder.
+while IFS= read -r -d '' elf; do
+  file -b "$elf" | grep -q '^ELF' || continue
+  paths="$(readelf -d "$elf" | grep -E '\((RPATH|RUNPATH)\)' | grep -o '\[.*\]')"
+  case "$paths" in
+    "" | "[\$ORIGIN/../${private#usr/}]") ;;
+    *) fail "${elf#"$root"/} has the library path $paths" ;;
+  esac
+done < <(find "$root" -type f -print0)
+grep -rlF "$out" "$root" && fail "installed files name the build folder $out"
 
 entry="$root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate"

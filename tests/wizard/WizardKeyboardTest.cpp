@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QSignalSpy>
 
 #include <future>
@@ -289,4 +291,56 @@ TEST_F(WizardFixture, AnEmptyDeviceListSaysWhyUntilADeviceIsPlugged) {
   driver.devices.clear();
   window.WMDeviceChange(message);
   EXPECT_FALSE(hint->isHidden());
+}
+
+// After a release-notes button has been clicked, Enter goes on to the update page instead of
+// opening the notes once more.
+TEST_F(WizardFixture, EnterAfterAReleaseNotesClickMeansNext) {
+  WizardWindow& window = show();
+  ui.devices.page->SelectAllBtnClick();
+  window.NextBtnClick();
+  window.NextBtnClick();
+  ASSERT_EQ(ui.pages->currentIndex(), 2);
+  const auto buttons = ui.releaseNotes.page->findChildren<QPushButton*>();
+  ASSERT_FALSE(buttons.isEmpty());
+  QTest::mouseClick(buttons.constFirst(), Qt::LeftButton);
+  ASSERT_EQ(opener.opened.size(), 1);
+  key(&window, Qt::Key_Return);
+  EXPECT_EQ(opener.opened.size(), 1);
+  EXPECT_EQ(ui.pages->currentIndex(), 3);
+}
+
+// A saved log says which program wrote it, in which folder and for which devices; the log on
+// screen does not show those lines.
+TEST_F(WizardFixture, TheSavedLogStartsWithTheProgramTheFolderAndTheDevicesOfTheRun) {
+  WizardWindow& window = show();
+  ui.devices.deviceList->devices().setSelected(0, true);
+  for (int i = 0; i < 3; ++i) window.NextBtnClick();
+  ui.update.page->ProgramBtnClick();
+  ASSERT_EQ(ui.update.statusLabel->text(), QStringLiteral("Success!"));
+  ui.update.log->flush();
+  const QString shown = ui.update.logView->toPlainText();
+
+  QTemporaryDir dir;
+  ui.update.log->saveAs();
+  auto* dialog = window.findChild<QFileDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  emit dialog->fileSelected(dir.filePath(QStringLiteral("support")));
+  dialog->close();
+  QFile saved(dir.filePath(QStringLiteral("support.txt")));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(saved.readAll()).split(u'\n');
+  ASSERT_GE(lines.size(), 6);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Log saved: "))) << lines[0].toStdString();
+  EXPECT_EQ(lines[1], QStringLiteral("Program: ") + QCoreApplication::applicationName() + u' ' +
+                          QCoreApplication::applicationVersion());
+  EXPECT_EQ(lines[2], QStringLiteral("Working folder: ") + folder.get());
+  EXPECT_EQ(lines[3], QStringLiteral("Devices of the run: 1"));
+  const DeviceRow device = ui.devices.deviceList->devices().row(0);
+  EXPECT_TRUE(lines[4].startsWith(QStringLiteral("  ") + device.caption +
+                                  QStringLiteral(", serial ") + device.serial))
+      << lines[4].toStdString();
+  EXPECT_EQ(lines[5], QString());
+  EXPECT_EQ(ui.update.logView->toPlainText(), shown);
+  EXPECT_FALSE(shown.contains(QStringLiteral("Devices of the run")));
 }

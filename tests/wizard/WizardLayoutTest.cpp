@@ -232,6 +232,15 @@ TEST_F(WizardFixture, ALongerCaptionGrowsItsButtonAndMovesItsNeighbours) {
   QApplication::processEvents();
   expectCaptionFits(ui.update.programButton);
   EXPECT_GT(ui.update.statusLabel->x(), statusLeft);
+  // The status box still ends where the progress bar ends: inside the page's frame.
+  EXPECT_EQ(ui.update.statusLabel->geometry().right(), ui.update.progressBar->geometry().right());
+  // A status longer than the box goes on in a second line, shown whole, above the progress bar.
+  ui.update.page->setStatusText(
+      QStringLiteral("Auf diesem Computer l\u00e4uft bereits eine Aktualisierung."));
+  QApplication::processEvents();
+  QLabel* status = ui.update.statusLabel;
+  EXPECT_GE(status->contentsRect().height(), 2 * status->fontMetrics().lineSpacing());
+  EXPECT_LT(status->geometry().bottom(), ui.update.progressBar->y());
   ui.nextButton->setText(QStringLiteral("&Weiter zur n\u00e4chsten Seite >>"));
   QApplication::processEvents();
   expectCaptionFits(ui.nextButton);
