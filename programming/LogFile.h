@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "programming/DeviceResult.h"
+#include "history/record/DeviceResult.h"
 
 // Writes `text` as UTF-8 to `path`, atomically: the file is replaced whole or, on failure, left
 // as it was, with no partial file. Returns an empty text on success, else the reason.
