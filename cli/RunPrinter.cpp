@@ -28,6 +28,10 @@ QString minutesAndSeconds(qint64 ms) {
   return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+QJsonValue textOrNull(const QString& text) {
+  return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
+
 }  // namespace
 
 RunPrinter::RunPrinter(UpdateEngine& engine, Console& console, bool json, Verbosity verbosity)
@@ -220,7 +224,9 @@ QJsonObject RunPrinter::resultObject(const DeviceResult& device) {
       {QStringLiteral("firmware_before"), device.firmwareBefore},
       {QStringLiteral("firmware_after"), found ? QJsonValue(device.firmwareAfter) : QJsonValue()},
       {QStringLiteral("outcome"), device.outcomeKey()},
-      {QStringLiteral("library_code"), device.libraryCode}};
+      {QStringLiteral("library_code"), device.libraryCode},
+      {QStringLiteral("package_sha256"), textOrNull(device.packageDigest)},
+      {QStringLiteral("release_list_sha256"), textOrNull(device.releaseListDigest)}};
 }
 
 void RunPrinter::write(QJsonObject event) {

@@ -14,7 +14,7 @@
 class HistoryStore {
  public:
   // The schema version every store is brought to, step by step.
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
 
   struct Result {
     enum Kind {

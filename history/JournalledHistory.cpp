@@ -52,7 +52,9 @@ QJsonObject row(const DeviceResult& device) {
       {QStringLiteral("package"), textOrNull(device.tag)},
       {QStringLiteral("outcome"), device.outcomeKey()},
       {QStringLiteral("library_code"), returned ? QJsonValue(device.libraryCode) : QJsonValue()},
-      {QStringLiteral("firmware_after"), found ? textOrNull(device.firmwareAfter) : QJsonValue()}};
+      {QStringLiteral("firmware_after"), found ? textOrNull(device.firmwareAfter) : QJsonValue()},
+      {QStringLiteral("package_sha256"), textOrNull(device.packageDigest)},
+      {QStringLiteral("release_list_sha256"), textOrNull(device.releaseListDigest)}};
 }
 
 QJsonArray rows(const QList<DeviceResult>& devices) {

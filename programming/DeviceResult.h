@@ -40,6 +40,10 @@ struct DeviceResult {
   int32_t libraryCode = 0;  // meaningful once the programming call has returned
   AfterRestart afterRestart = AfterRestart::NotChecked;
   QString firmwareAfter;
+  // SHA-256 (lower-case hex) of the package INI file its library was given, and of the folder's
+  // release list when it had one; empty when none.
+  QString packageDigest;
+  QString releaseListDigest;
 
   // The programming call returned 0: what "Success!" counts.
   bool programmed() const { return outcome == DeviceOutcome::Updated; }

@@ -4,9 +4,13 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
+#include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <thread>
 
+#include "platform/UiThread.h"
 #include "programming/ProgramThread.h"
 
 namespace {
@@ -36,6 +40,23 @@ void waitUntilEnded(ProgramThread& thread) {
   if (!thread.wasStarted()) return;
   thread.cancelStart();
   handleEventsUntil([&thread] { return thread.hasEnded(); });
+}
+
+void runNonblocking(const std::function<void()>& work) {
+  std::atomic<bool> done{false};
+  std::exception_ptr error;
+  std::thread thread([&] {
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+    wakeUiThread();
+  });
+  handleEventsUntil([&done] { return done.load(); });
+  thread.join();
+  if (error) std::rethrow_exception(error);
 }
 
 void processPendingMessagesOnce() {

@@ -684,6 +684,8 @@ Exit status:
   2    wrong usage, or no terminal to confirm on and no --yes
   3    another update is running on this computer
   4    no device matched, or no device is attached
+  5    the firmware folder does not match its release list (SHA256SUMS); nothing was
+       programmed
   130  Ctrl+C (or SIGTERM, SIGHUP) ended it; the device being written was finished and
        every chosen device restarted</source>
         <translation>Aktualisiert die Firmware angeschlossener CAN-Schnittstellen von Vandrel aus den Paketen eines Firmware-Ordners, mit denselben Schritten wie der Assistent.
@@ -705,6 +707,8 @@ Exit-Status:
   2    falscher Aufruf, oder kein Terminal zur Bestätigung und kein --yes
   3    auf diesem Computer läuft bereits eine Aktualisierung
   4    kein Gerät passte, oder kein Gerät ist angeschlossen
+  5    der Firmware-Ordner stimmt nicht mit seiner Freigabeliste (SHA256SUMS) überein; nichts
+       wurde programmiert
   130  Strg+C (oder SIGTERM, SIGHUP) hat es beendet; das gerade geschriebene Gerät wurde
        fertig programmiert und jedes gewählte Gerät neu gestartet</translation>
     </message>

@@ -20,7 +20,8 @@ namespace {
 // readers of earlier versions know it, lets unknown values be NULL, and adds the runs, so that
 // a run can be stored before it has ended. Version 4 names each run by a unique id and its bench
 // PC, and gives each row the position in its run's journal of the record that wrote it last, so
-// that a replayed record never overwrites a later one.
+// that a replayed record never overwrites a later one. Version 5 gives each row the SHA-256 of
+// the package INI file its library was given and of the folder's release list.
 constexpr const char* kToVersion1[] = {
     "CREATE TABLE updates ("
     " id {id},"
@@ -80,21 +81,26 @@ constexpr const char* kToVersion4[] = {
     "CREATE UNIQUE INDEX runs_uuid ON runs (uuid)",
     // A line's history is read newest first across every bench.
     "CREATE INDEX updates_time ON updates (time)"};
+constexpr const char* kToVersion5[] = {"ALTER TABLE updates ADD COLUMN package_sha256 TEXT",
+                                       "ALTER TABLE updates ADD COLUMN release_list_sha256 TEXT"};
 constexpr std::span<const char* const> kMigrations[] = {kToVersion1, kToVersion2, kToVersion3,
-                                                        kToVersion4};
+                                                        kToVersion4, kToVersion5};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
 // Writing one device's row, whether it is new or known already; a record older than the one
 // that wrote the row last changes nothing.
 constexpr auto kUpsertDevice =
     "INSERT INTO updates (run, position, time, folder, device, serial, device_index, driver,"
-    " firmware_before, package, outcome, library_code, firmware_after, seq)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+    " firmware_before, package, outcome, library_code, firmware_after, seq, package_sha256,"
+    " release_list_sha256)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
     " ON CONFLICT (run, position) DO UPDATE SET device = excluded.device,"
     " serial = excluded.serial, device_index = excluded.device_index, driver = excluded.driver,"
     " firmware_before = excluded.firmware_before, package = excluded.package,"
     " outcome = excluded.outcome, library_code = excluded.library_code,"
-    " firmware_after = excluded.firmware_after, seq = excluded.seq"
+    " firmware_after = excluded.firmware_after, seq = excluded.seq,"
+    " package_sha256 = excluded.package_sha256,"
+    " release_list_sha256 = excluded.release_list_sha256"
     " WHERE updates.seq < excluded.seq";
 
 // The unfinished runs of one bench begun before a time, but the live one.
@@ -221,7 +227,8 @@ SqlStore::Result SqlStore::upsertDevice(QSqlQuery& query, const QVariantList& ru
         QVariant(device.value(QStringLiteral("device_index")).toInt()),
         notNullText(device, "driver"), value(device, "firmware_before"), value(device, "package"),
         notNullText(device, "outcome"), value(device, "library_code"),
-        value(device, "firmware_after"), QVariant(seq)})
+        value(device, "firmware_after"), QVariant(seq), value(device, "package_sha256"),
+        value(device, "release_list_sha256")})
     query.addBindValue(v);
   return query.exec() ? Result{} : failure(query.lastError());
 }
