@@ -217,12 +217,12 @@ ReleaseCheck checkReleaseFolder(const QByteArray& folder) {
     if (error) {
       check.problem =
           error == std::errc::no_such_file_or_directory
-              ? text("%1 is missing (SHA256SUMS lists it)").arg(shown)
+              ? text("%1 is missing").arg(shown)
               : text("%1 cannot be read: %2").arg(shown, QString::fromStdString(error.message()));
       return check;
     }
     if (!isInside(real, root)) {
-      check.problem = text("%1 leads out of the folder (SHA256SUMS lists it)").arg(shown);
+      check.problem = text("%1 leads out of the folder").arg(shown);
       return check;
     }
     const QString digest = sha256OfFile(QByteArray::fromStdString(real.native()), &why);
@@ -231,7 +231,7 @@ ReleaseCheck checkReleaseFolder(const QByteArray& folder) {
       return check;
     }
     if (digest != entry.digest) {
-      check.problem = text("%1 differs from its sum in SHA256SUMS").arg(shown);
+      check.problem = text("%1 differs from SHA256SUMS").arg(shown);
       return check;
     }
     check.digests.insert(entry.path, digest);

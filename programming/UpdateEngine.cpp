@@ -106,9 +106,10 @@ UpdateEngine::Start UpdateEngine::run(const QList<DeviceRow>& chosen) {
     m_running = false;
     m_services.lock.unlock();
     emit statusChanged(tr("Not started: %1.").arg(*refusal));
-    emit runRefused(tr("Not started: %1. No device was programmed: the firmware folder must "
-                       "match its release list SHA256SUMS.")
-                        .arg(*refusal));
+    emit runRefused(
+        tr("Not started: %1. Nothing was programmed: the firmware folder must match its release "
+           "list.")
+            .arg(*refusal));
     return Start::ReleaseListRefused;
   }
   // Only while the lock is held is every unfinished run in the history a dead one.
@@ -161,14 +162,13 @@ std::optional<QString> UpdateEngine::checkReleaseList(const QList<DeviceRow>& ch
       if (tag == FirmwareTag::unknown) continue;
       const QString ini = packageIniPath(*family, tag);
       if (m_release.digestOfPackage(ini).isEmpty()) {
-        m_release.problem =
-            tr("%1 is not listed in SHA256SUMS").arg(ini.isEmpty() ? tag : slashed(ini));
+        m_release.problem = tr("%1 is not in SHA256SUMS").arg(ini.isEmpty() ? tag : slashed(ini));
         return;
       }
     }
   });
   if (!error && !m_release.problem.isEmpty()) error = m_release.problem;
-  if (error) qCWarning(lcRun) << "the release list refuses the run:" << *error;
+  if (error) qCDebug(lcRun) << "the release list refuses the run:" << *error;
   return error;
 }
 

@@ -408,6 +408,61 @@
     </message>
 </context>
 <context>
+    <name>ReleaseList</name>
+    <message>
+        <source>it is missing</source>
+        <translation>sie fehlt</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>line %1 of SHA256SUMS is not a checksum line</source>
+        <translation>Zeile %1 von SHA256SUMS ist keine Prüfsummenzeile</translation>
+    </message>
+    <message>
+        <source>line %1 of SHA256SUMS names a file outside the folder: %2</source>
+        <translation>Zeile %1 von SHA256SUMS nennt eine Datei außerhalb des Ordners: %2</translation>
+    </message>
+    <message>
+        <source>SHA256SUMS lists %1 twice, with different sums</source>
+        <translation>SHA256SUMS führt %1 zweimal auf, mit verschiedenen Summen</translation>
+    </message>
+    <message>
+        <source>SHA256SUMS lists no file</source>
+        <translation>SHA256SUMS führt keine Datei auf</translation>
+    </message>
+    <message>
+        <source>SHA256SUMS is too large to be a release list</source>
+        <translation>SHA256SUMS ist zu groß für eine Freigabeliste</translation>
+    </message>
+    <message>
+        <source>SHA256SUMS cannot be read: %1</source>
+        <translation>SHA256SUMS kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read: %1</source>
+        <translation>der Ordner kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 leads out of the folder</source>
+        <translation>%1 führt aus dem Ordner hinaus</translation>
+    </message>
+    <message>
+        <source>%1 differs from SHA256SUMS</source>
+        <translation>%1 weicht von SHA256SUMS ab</translation>
+    </message>
+</context>
+<context>
     <name>ReleaseNotesPage</name>
     <message>
         <source>ReleaseNotes</source>
@@ -838,6 +893,22 @@ Exit-Status:
     <message>
         <source>Not started: the run lock cannot be used.</source>
         <translation>Nicht gestartet: Die Sperre für Aktualisierungen kann nicht verwendet werden.</translation>
+    </message>
+    <message>
+        <source>Not started: %1.</source>
+        <translation>Nicht gestartet: %1.</translation>
+    </message>
+    <message>
+        <source>Not started: %1. Nothing was programmed: the firmware folder must match its release list.</source>
+        <translation>Nicht gestartet: %1. Es wurde nichts programmiert: Der Firmware-Ordner muss seiner Freigabeliste entsprechen.</translation>
+    </message>
+    <message>
+        <source>Checking the firmware files against SHA256SUMS...</source>
+        <translation>Die Firmware-Dateien werden mit SHA256SUMS verglichen...</translation>
+    </message>
+    <message>
+        <source>%1 is not in SHA256SUMS</source>
+        <translation>%1 steht nicht in SHA256SUMS</translation>
     </message>
 </context>
 <context>

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
     ReleaseList, FolderFaults,
     testing::Values(
         FolderFault{"WrongFile", [](Folder& f) { f.write("sub/a.bin", "other bytes"); },
-                    "sub/a.bin differs from its sum in SHA256SUMS"},
+                    "sub/a.bin differs from SHA256SUMS"},
         FolderFault{"MissingFile", [](Folder& f) { QFile::remove(f.path("sub/a.bin")); },
                     "sub/a.bin is missing"},
         FolderFault{"MissingFolder",

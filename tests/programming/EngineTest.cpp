@@ -913,10 +913,10 @@ INSTANTIATE_TEST_SUITE_P(
     Run, ReleaseListRefusal,
     testing::Values(
         Refusal{"WrongImage", [](ReleaseFolder& f) { f.write("marvo/marvo.bin", "half copied"); },
-                "marvo/marvo.bin differs from its sum in SHA256SUMS"},
+                "marvo/marvo.bin differs from SHA256SUMS"},
         Refusal{"MissingImage",
                 [](ReleaseFolder& f) { QFile::remove(f.dir.filePath(QStringLiteral("fw.bin"))); },
-                "fw.bin is missing (SHA256SUMS lists it)"},
+                "fw.bin is missing"},
         Refusal{"MalformedList",
                 [](ReleaseFolder& f) {
                   f.write("SHA256SUMS", f.fullList() + QByteArray(64, '0') + "  ../x.bin\n");
@@ -939,7 +939,7 @@ TEST(RunReleaseList, ASelectedIniTheListLeavesOutRefusesTheRun) {
   EXPECT_EQ(h.journal.entries(),
             (Lines{"locked", "status: Checking the firmware files against SHA256SUMS...",
                    "resolve 3" + in, "resolve 5" + in, "unlocked",
-                   "status: Not started: marvo/dunroflash.ini is not listed in SHA256SUMS."}));
+                   "status: Not started: marvo/dunroflash.ini is not in SHA256SUMS."}));
 }
 
 // A folder that matches its list runs; each package is resolved once, before the first
