@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,8 @@ namespace fs = std::filesystem;
 constexpr qsizetype kDigestLength = 64;
 // A list of every file of a large package is some kilobytes; more is no list.
 constexpr qint64 kListLimit = 16 * 1024 * 1024;
+// Hashing is bound by the processor: more threads than this gain nothing on a bench PC.
+constexpr unsigned kMostThreads = 4;
 
 QString text(const char* source) { return QCoreApplication::translate("ReleaseList", source); }
 
@@ -109,6 +114,23 @@ bool isInside(const fs::path& path, const fs::path& root) {
 }
 
 fs::path fsPath(const QByteArray& bytes) { return fs::path(bytes.toStdString()); }
+
+// One listed file: inside the folder, readable, and with its listed sum; the problem, if any.
+QString checkEntry(const ReleaseEntry& entry, const fs::path& root, QString* digest) {
+  const QString shown = shownPath(entry.path);
+  std::error_code error;
+  const fs::path real = fs::canonical(root / fsPath(entry.path), error);
+  if (error)
+    return error == std::errc::no_such_file_or_directory
+               ? text("%1 is missing").arg(shown)
+               : text("%1 cannot be read: %2").arg(shown, QString::fromStdString(error.message()));
+  if (!isInside(real, root)) return text("%1 leads out of the folder").arg(shown);
+  QString why;
+  *digest = sha256OfFile(QByteArray::fromStdString(real.native()), &why);
+  if (digest->isEmpty()) return text("%1 cannot be read: %2").arg(shown, why);
+  if (*digest != entry.digest) return text("%1 differs from SHA256SUMS").arg(shown);
+  return {};
+}
 
 QByteArray listPathIn(const QByteArray& folder) {
   return folder + '/' + QFile::encodeName(ReleaseList::fileName);
@@ -211,30 +233,36 @@ ReleaseCheck checkReleaseFolder(const QByteArray& folder) {
         text("the folder cannot be read: %1").arg(QString::fromStdString(error.message()));
     return check;
   }
-  for (const ReleaseEntry& entry : list.entries) {
-    const QString shown = shownPath(entry.path);
-    const fs::path real = fs::canonical(root / fsPath(entry.path), error);
-    if (error) {
-      check.problem =
-          error == std::errc::no_such_file_or_directory
-              ? text("%1 is missing").arg(shown)
-              : text("%1 cannot be read: %2").arg(shown, QString::fromStdString(error.message()));
+  // The files are hashed on a few threads at once, each taking the next file of the list; the
+  // problem reported is the first in the list's order, whichever thread met it first.
+  const qsizetype count = list.entries.size();
+  std::vector<QString> problems(static_cast<size_t>(count));
+  std::vector<QString> digests(static_cast<size_t>(count));
+  std::atomic<qsizetype> next{0};
+  std::atomic<bool> failed{false};
+  const auto work = [&] {
+    // A file once taken is checked: so every file before a failed one has been.
+    while (!failed) {
+      const qsizetype i = next++;
+      if (i >= count) break;
+      QString& problem = problems[size_t(i)];
+      problem = checkEntry(list.entries[i], root, &digests[size_t(i)]);
+      if (!problem.isEmpty()) failed = true;
+    }
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads && t < count; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  // Every file before the first problem was taken, and so checked, before the one that failed.
+  for (qsizetype i = 0; i < count; ++i) {
+    if (!problems[size_t(i)].isEmpty()) {
+      check.problem = problems[size_t(i)];
+      check.digests.clear();
       return check;
     }
-    if (!isInside(real, root)) {
-      check.problem = text("%1 leads out of the folder").arg(shown);
-      return check;
-    }
-    const QString digest = sha256OfFile(QByteArray::fromStdString(real.native()), &why);
-    if (digest.isEmpty()) {
-      check.problem = text("%1 cannot be read: %2").arg(shown, why);
-      return check;
-    }
-    if (digest != entry.digest) {
-      check.problem = text("%1 differs from SHA256SUMS").arg(shown);
-      return check;
-    }
-    check.digests.insert(entry.path, digest);
+    check.digests.insert(list.entries[i].path, digests[size_t(i)]);
   }
   return check;
 }

@@ -40,7 +40,8 @@ struct ReleaseCheck {
 
 // Whether `folder` (as the system names it) holds a release list, in whatever form.
 bool hasReleaseList(const QByteArray& folder);
-// Reads the list in `folder` and hashes each file it names, once; stops at the first problem.
+// Reads the list in `folder` and hashes each file it names, once (a few files at a time); stops
+// at the first problem, and names the first in the list's order.
 // A listed file must be a regular file whose canonical path is inside the folder's. Blocking:
 // call it off the UI thread.
 ReleaseCheck checkReleaseFolder(const QByteArray& folder);
