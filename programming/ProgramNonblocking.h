@@ -18,7 +18,8 @@ void waitUntilEnded(ProgramThread& thread);
 
 // Runs `work` on a thread of its own and handles events until it has returned, as
 // ProgramNonblocking does for a worker: for work on the UI thread's behalf that may take longer
-// than a frame. An exception of `work` is thrown here.
+// than a frame. The window repaints meanwhile; keyboard and mouse input waits until `work` has
+// returned. An exception of `work` is thrown here.
 void runNonblocking(const std::function<void()>& work);
 
 // Handles the events that are pending, once, without waiting; queued keyboard and mouse input
