@@ -125,6 +125,7 @@ TEST_F(Folder, WithoutAListNothingIsChecked) {
 }
 
 TEST_F(Folder, AGoodFolderGivesEveryFilesDigestAndTheLists) {
+  write("notes.txt", "a file the list does not name is no concern of it");
   const ReleaseCheck result = check();
   EXPECT_TRUE(result.present);
   EXPECT_TRUE(result.problem.isEmpty()) << result.problem.toStdString();
@@ -135,6 +136,7 @@ TEST_F(Folder, AGoodFolderGivesEveryFilesDigestAndTheLists) {
   EXPECT_EQ(result.digestOfPackage(QStringLiteral("sub\\a.bin")).toLatin1(),
             sha256(read("sub/a.bin")));
   EXPECT_TRUE(result.digestOfPackage(QStringLiteral("sub\\other.ini")).isEmpty());
+  EXPECT_EQ(result.digests.size(), 2);
 }
 
 struct FolderFault {
@@ -198,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QFile::setPermissions(f.path("a.ini"), QFileDevice::WriteOwner);
                     },
                     "a.ini cannot be read"},
+        FolderFault{"BelowAFile", [](Folder& f) { f.list += QByteArray(64, '0') + "  a.ini/x\n"; },
+                    "a.ini/x cannot be read"},
         FolderFault{"ControlCharactersShownEscaped",
                     [](Folder& f) { f.list += "\\" + QByteArray(64, '0') + "  new\\nline\n"; },
                     "new\\x0aline is missing"},
