@@ -32,6 +32,8 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
   m_statusCaption = label(tr("Status:"), scale.font(kTahoma, 11));
   m_statusLabel = new QLabel;
   m_statusLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  // A status may name a file of the folder: its name is never taken for markup.
+  m_statusLabel->setTextFormat(Qt::PlainText);
   m_statusLabel->setFont(scale.font(kTahoma, 13, true));
   // Of a fixed width: it does not size itself to its text. It ends where the progress bar ends
   // (350 at the design's button width), and gives up what a longer caption of the button takes.

@@ -139,6 +139,10 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
     printer.printError(refusal, "error");
     return kAnotherRun;
   }
+  if (start == UpdateEngine::Start::ReleaseListRefused) {
+    printer.printError(refusal, "error");
+    return kReleaseListRefused;
+  }
   const QList<DeviceResult>& results = core.engine.results().devices();
   const int code = updateExitCode(results, interrupted, !missing.isEmpty());
   printer.printSummary(results, core.engine.results().runId(), code);
@@ -215,10 +219,11 @@ class Watch : public QObject {
     if (chosen.isEmpty()) return;
 
     const UpdateEngine::Start start = core.engine.run(chosen);
-    if (start == UpdateEngine::Start::LockUnusable) {
-      // Waiting would not mend it: the lock needs a person.
+    if (start == UpdateEngine::Start::LockUnusable ||
+        start == UpdateEngine::Start::ReleaseListRefused) {
+      // Waiting would not mend it: the lock or the firmware folder needs a person.
       m_printer.printError(m_refusal, "error");
-      m_exitCode = kAnotherRun;
+      m_exitCode = start == UpdateEngine::Start::LockUnusable ? kAnotherRun : kReleaseListRefused;
       QCoreApplication::quit();
       return;
     }

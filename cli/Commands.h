@@ -23,7 +23,9 @@ enum ExitCode : int {
   kUsage = 2,            // a wrong command line, or no terminal to confirm on and no --yes
   kAnotherRun = 3,       // another update is running on this computer
   kNoDeviceMatched = 4,  // nothing to update
-  kInterrupted = 130,    // Ctrl+C or another termination signal ended the run early
+  // the firmware folder does not match its release list: nothing was programmed
+  kReleaseListRefused = 5,
+  kInterrupted = 130,  // Ctrl+C or another termination signal ended the run early
 };
 
 // Whether an answer to the question before an update confirms it: "y" or "yes", or a yes word
@@ -38,6 +40,6 @@ int listDevices(CommandContext& context, RunPrinter& printer);
 // `serials` empty means every attached device. Asks on a terminal unless `confirmed`.
 int updateDevices(CommandContext& context, RunPrinter& printer, const QStringList& serials,
                   bool confirmed);
-// Runs until a termination signal; returns kInterrupted then, or kAnotherRun when the run lock
-// cannot be used.
+// Runs until a termination signal; returns kInterrupted then, kAnotherRun when the run lock
+// cannot be used, or kReleaseListRefused when the folder does not match its release list.
 int watchDevices(CommandContext& context, RunPrinter& printer);

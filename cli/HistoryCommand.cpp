@@ -71,6 +71,7 @@ QDateTime sinceTime(const QString& text) {
 struct Update {
   QVariantList values;  // by HistoryModel::Column
   QString bench;
+  QVariant packageDigest, releaseListDigest;  // null when the store has none
   QString outcome() const { return values.value(HistoryModel::Outcome).toString(); }
   QString words() const {
     return outcomeWords(outcome(), values.value(HistoryModel::Code),
@@ -139,7 +140,9 @@ void printJson(FILE* out, const QList<Update>& updates) {
         {QStringLiteral("outcome"), json(u.values[HistoryModel::Outcome])},
         {QStringLiteral("code"), json(u.values[HistoryModel::Code])},
         {QStringLiteral("package"), json(u.values[HistoryModel::Package])},
-        {QStringLiteral("folder"), json(u.values[HistoryModel::Folder])}};
+        {QStringLiteral("folder"), json(u.values[HistoryModel::Folder])},
+        {QStringLiteral("package_sha256"), json(u.packageDigest)},
+        {QStringLiteral("release_list_sha256"), json(u.releaseListDigest)}};
     put(out, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
   }
 }
@@ -153,10 +156,18 @@ QString read(const StoreAddress& address, HistoryFilter filter, QList<Update>* u
     Update update;
     update.values = row.mid(0, HistoryModel::kColumnCount);
     if (filter.withBench) update.bench = row.value(HistoryModel::kColumnCount).toString();
+    if (filter.withDigests) {
+      update.packageDigest = row.value(HistoryModel::kColumnCount + 1);
+      update.releaseListDigest = row.value(HistoryModel::kColumnCount + 2);
+    }
     updates->append(update);
   };
-  filter.withBench = true;
+  filter.withBench = filter.withDigests = true;
   problem = reader->select(filter, keep);
+  if (!problem.isEmpty() && updates->isEmpty()) {  // a file of a schema before the digests
+    filter.withDigests = false;
+    problem = reader->select(filter, keep);
+  }
   if (!problem.isEmpty() && updates->isEmpty()) {  // a file of a schema before the runs had benches
     filter.withBench = false;
     problem = reader->select(filter, keep);

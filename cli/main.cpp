@@ -58,6 +58,8 @@ QString description() {
       "  2    wrong usage, or no terminal to confirm on and no --yes\n"
       "  3    another update is running on this computer\n"
       "  4    no device matched, or no device is attached\n"
+      "  5    the firmware folder does not match its release list (SHA256SUMS); nothing was\n"
+      "       programmed\n"
       "  130  Ctrl+C (or SIGTERM, SIGHUP) ended it; the device being written was finished "
       "and\n"
       "       every chosen device restarted");

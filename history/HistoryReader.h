@@ -20,6 +20,9 @@ struct HistoryFilter {
   int sortColumn = 0;  // a HistoryModel::Column
   Qt::SortOrder order = Qt::DescendingOrder;
   bool withBench = false;  // adds the run's bench PC as a last column (schema 4 and later)
+  // After the bench, the SHA-256 of the package INI file and of the release list (schema 5 and
+  // later); only with withBench.
+  bool withDigests = false;
 };
 
 class HistoryReader {
@@ -31,7 +34,8 @@ class HistoryReader {
   virtual ~HistoryReader() = default;
 
   // Hands `row` the rows `filter` keeps, in order, in the columns of HistoryModel (plus the
-  // bench with withBench). Returns an empty text, or why the rows cannot be read.
+  // bench with withBench, and the two digests with withDigests). Returns an empty text, or why the
+  // rows cannot be read.
   virtual QString select(const HistoryFilter& filter,
                          const std::function<void(const QVariantList& row)>& row) = 0;
 };

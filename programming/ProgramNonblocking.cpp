@@ -3,10 +3,15 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
 
+#include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <thread>
 
+#include "platform/UiThread.h"
 #include "programming/ProgramThread.h"
 
 namespace {
@@ -17,9 +22,10 @@ using namespace std::chrono_literals;
 // running QEventLoop, but not this wait. Deferred deletes are handled by the dispatcher exactly
 // as in QCoreApplication::processEvents(), so objects of the handler that started us stay alive.
 // A worker's hand-over of output is a queued call and its end a wake-up, so each wakes the wait.
-void handleEventsUntil(const std::function<bool()>& finished) {
+void handleEventsUntil(const std::function<bool()>& finished,
+                       QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  while (!finished()) dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+  while (!finished()) dispatcher->processEvents(flags | QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace
@@ -36,6 +42,24 @@ void waitUntilEnded(ProgramThread& thread) {
   if (!thread.wasStarted()) return;
   thread.cancelStart();
   handleEventsUntil([&thread] { return thread.hasEnded(); });
+}
+
+void runNonblocking(const std::function<void()>& work) {
+  std::atomic<bool> done{false};
+  std::exception_ptr error;
+  std::thread thread([&] {
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+    wakeUiThread();
+  });
+  // A click meanwhile waits: the run's step is not cut in two by the window's reaction to it.
+  handleEventsUntil([&done] { return done.load(); }, QEventLoop::ExcludeUserInputEvents);
+  thread.join();
+  if (error) std::rethrow_exception(error);
 }
 
 void processPendingMessagesOnce() {

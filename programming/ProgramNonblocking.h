@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class ProgramThread;
 
@@ -14,6 +15,12 @@ int32_t ProgramNonblocking(ProgramThread& thread);
 // For a run cut short: lets a worker that has not been given its start end without programming,
 // and handles events until its body has ended, so that it can be freed without blocking.
 void waitUntilEnded(ProgramThread& thread);
+
+// Runs `work` on a thread of its own and handles events until it has returned, as
+// ProgramNonblocking does for a worker: for work on the UI thread's behalf that may take longer
+// than a frame. The window repaints meanwhile; keyboard and mouse input waits until `work` has
+// returned. An exception of `work` is thrown here.
+void runNonblocking(const std::function<void()>& work);
 
 // Handles the events that are pending, once, without waiting; queued keyboard and mouse input
 // is kept for the application's own loop.

@@ -2,6 +2,7 @@
 #include "programming/UpdateEngine.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <algorithm>
 #include <exception>
@@ -47,6 +48,19 @@ bool sameDevice(const DeviceRow& attached, const DeviceRow& chosen) {
          attached.serial == chosen.serial;
 }
 
+// The INI path that selecting the tag's package gives the family's library, as the libraries
+// take it (backslash-separated, relative to the working folder); empty for a tag of no package.
+QString packageIniPath(const DeviceFamily& family, const QString& tag) {
+  for (const PackageLocation& package : family.packages())
+    if (package.tag == tag) return package.iniPath;
+  return {};
+}
+
+QString slashed(QString path) { return path.replace(u'\\', u'/'); }
+
+// An INI file larger than this is hashed off the UI thread: it could take longer than a frame.
+constexpr qint64 kHashInPlaceLimit = 1024 * 1024;
+
 }  // namespace
 
 UpdateEngine::UpdateEngine(DeviceListUpdater& deviceList, const DeviceRows& devices,
@@ -87,6 +101,18 @@ UpdateEngine::Start UpdateEngine::run(const QList<DeviceRow>& chosen) {
     emit runRefused(lock.problem);
     return Start::LockUnusable;
   }
+  m_stopRequested = false;
+  m_running = true;  // while the check handles events, no other run starts
+  if (const std::optional<QString> refusal = checkReleaseList(chosen)) {
+    m_running = false;
+    m_services.lock.unlock();
+    emit statusChanged(tr("Not started: %1.").arg(*refusal));
+    emit runRefused(
+        tr("Not started: %1. Nothing was programmed: the firmware folder must match its release "
+           "list.")
+            .arg(*refusal));
+    return Start::ReleaseListRefused;
+  }
   // Only while the lock is held is every unfinished run in the history a dead one.
   m_services.history.markInterruptedRuns([this](int runs) {
     if (runs > 0)
@@ -104,8 +130,6 @@ UpdateEngine::Start UpdateEngine::run(const QList<DeviceRow>& chosen) {
   m_services.inhibitor.acquire(tr("Writing firmware to Vandrel devices"));
 
   m_chosen = chosen;
-  m_running = true;
-  m_stopRequested = false;
   runGuarded();
   m_running = false;
   m_chosen.clear();
@@ -116,6 +140,53 @@ void UpdateEngine::stopAfterCurrentDevice() {
   if (!m_running) return;
   m_stopRequested = true;
   emit stopRequested();
+}
+
+std::optional<QString> UpdateEngine::checkReleaseList(const QList<DeviceRow>& chosen) {
+  m_release = ReleaseCheck();
+  m_resolvedTags.clear();
+  m_packageDigests.clear();
+  m_workingFolderNative = m_folder.native();
+  if (!hasReleaseList(m_workingFolderNative)) return std::nullopt;
+  emit statusChanged(tr("Checking the firmware files against SHA256SUMS..."));
+  std::optional<QString> error = guarded([this, &chosen] {
+    ReleaseCheck check;
+    const QByteArray folder = m_workingFolderNative;
+    runNonblocking([&check, &folder] { check = checkReleaseFolder(folder); });
+    m_release = check;
+    if (!m_release.problem.isEmpty()) return;
+    // Every package the run will select must be one the list vouches for.
+    for (const DeviceRow& row : chosen) {
+      const DeviceFamily* family = m_families.of(row.driverName);
+      const QString tag = family ? m_resolver.resolve(row) : FirmwareTag::unknown;
+      m_resolvedTags.append(tag);
+      if (tag == FirmwareTag::unknown) continue;
+      const QString ini = packageIniPath(*family, tag);
+      if (m_release.digestOfPackage(ini).isEmpty()) {
+        m_release.problem = tr("%1 is not in SHA256SUMS").arg(ini.isEmpty() ? tag : slashed(ini));
+        return;
+      }
+    }
+  });
+  if (!error && !m_release.problem.isEmpty()) error = m_release.problem;
+  if (error) qCDebug(lcRun) << "the release list refuses the run:" << *error;
+  return error;
+}
+
+QString UpdateEngine::packageDigest(const DeviceFamily& family, const QString& tag) {
+  const QString ini = packageIniPath(family, tag);
+  if (m_release.present) return m_release.digestOfPackage(ini);
+  if (ini.isEmpty()) return {};
+  const QByteArray path = m_workingFolderNative + '/' + QFile::encodeName(slashed(ini));
+  if (const auto known = m_packageDigests.constFind(path); known != m_packageDigests.constEnd())
+    return *known;
+  QString digest;
+  if (regularFileSize(path) <= kHashInPlaceLimit)
+    digest = sha256OfFile(path);
+  else
+    runNonblocking([&digest, &path] { digest = sha256OfFile(path); });
+  m_packageDigests.insert(path, digest);
+  return digest;
 }
 
 void UpdateEngine::runGuarded() {
@@ -162,7 +233,8 @@ void UpdateEngine::programChosenDevices() {
   emit progressChanged(0, count);
   emit progressTextChanged(QString());  // not the count of an earlier run
   // Stored before the first programming call, so that a run that never ends leaves its rows.
-  for (const DeviceRow& row : std::as_const(m_chosen)) m_results.add(row);
+  for (const DeviceRow& row : std::as_const(m_chosen))
+    m_results.add(row).releaseListDigest = m_release.listDigest;
   m_results.setRunId(m_services.history.beginRun(m_started, m_workingFolder, m_results.devices()));
 
   for (int i = 0; i < count; ++i) {
@@ -194,16 +266,18 @@ void UpdateEngine::programChosenDevices() {
 void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& family,
                                  DeviceResult& result, int position) {
   m_folderToRestore = m_folder.native();
-  const QString tag = m_resolver.resolve(row);
+  // With a release list, the tags were resolved before the first programming call.
+  const QString tag =
+      position < m_resolvedTags.size() ? m_resolvedTags.at(position) : m_resolver.resolve(row);
   result.tag = tag;
   if (tag == FirmwareTag::unknown) {
     m_allOk = false;
     result.outcome = DeviceOutcome::NoPackage;
     m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
   } else {
+    result.packageDigest = packageDigest(family, tag);
+    result.packageIni = slashed(packageIniPath(family, tag));
     m_resolver.apply(row, tag);
-    for (const PackageLocation& package : family.packages())
-      if (package.tag == tag) result.packageIni = QString(package.iniPath).replace(u'\\', u'/');
   }
 
   // After the first failure the later devices keep their package selected but are not

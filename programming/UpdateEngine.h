@@ -3,7 +3,9 @@
 // the device list and records the run. It owns no widget and reports through signals.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,6 +19,7 @@
 #include "devices/DeviceRows.h"
 #include "firmware/FlashLibraries.h"
 #include "firmware/PackageResolver.h"
+#include "firmware/ReleaseList.h"
 #include "platform/CurrentFolder.h"
 #include "platform/Tones.h"
 #include "programming/DeviceFamilies.h"
@@ -46,12 +49,15 @@ class UpdateEngine : public QObject, private OutputReceiver {
                      tones, services, parent) {}
   ~UpdateEngine() override;
 
-  enum class Start { Ran, NothingChosen, AnotherRunActive, LockUnusable };
+  enum class Start { Ran, NothingChosen, AnotherRunActive, LockUnusable, ReleaseListRefused };
 
   // Programs `chosen` (rows of the device list, in list order): the selection is fixed here, and
   // nothing done meanwhile changes which devices the run programs. Runs on the UI thread from
   // beginning to end; handles events only while a device is programmed and once in the report.
-  // An error ends the programming, but every chosen device is still restarted.
+  // An error ends the programming, but every chosen device is still restarted. When the working
+  // folder holds a release list (SHA256SUMS), every file it names and the package INI file of
+  // every chosen device are checked first, and any mismatch refuses the run before any
+  // programming call (ReleaseListRefused).
   Start run(const QList<DeviceRow>& chosen);
   bool isRunning() const { return m_running; }
   // The device being written is finished, no further device is programmed, and the run ends as
@@ -101,6 +107,9 @@ class UpdateEngine : public QObject, private OutputReceiver {
  private:
   void thread_display_string(const QByteArray& piece) override;
   void runGuarded();
+  // The release list's check; why the run may not start, if it may not.
+  std::optional<QString> checkReleaseList(const QList<DeviceRow>& chosen);
+  QString packageDigest(const DeviceFamily& family, const QString& tag);
   void setUp();
   void programChosenDevices();
   void programDevice(const DeviceRow& row, const DeviceFamily& family, DeviceResult& result,
@@ -130,6 +139,11 @@ class UpdateEngine : public QObject, private OutputReceiver {
   RunResults m_results;
   QDateTime m_started;
   QString m_workingFolder;
+  QByteArray m_workingFolderNative;
+  // The release list's check, and the package tags it resolved (by position) when there is one.
+  ReleaseCheck m_release;
+  QList<QString> m_resolvedTags;
+  QHash<QByteArray, QString> m_packageDigests;  // without a list: by the INI file's path
   std::optional<QByteArray> m_folderToRestore;
   std::unique_ptr<ProgramThread> m_worker;
   OutputDecoder m_decoder;

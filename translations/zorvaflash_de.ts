@@ -439,6 +439,61 @@
     </message>
 </context>
 <context>
+    <name>ReleaseList</name>
+    <message>
+        <source>it is missing</source>
+        <translation>sie fehlt</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>line %1 of SHA256SUMS is not a checksum line</source>
+        <translation>Zeile %1 von SHA256SUMS ist keine Prüfsummenzeile</translation>
+    </message>
+    <message>
+        <source>line %1 of SHA256SUMS names a file outside the folder: %2</source>
+        <translation>Zeile %1 von SHA256SUMS nennt eine Datei außerhalb des Ordners: %2</translation>
+    </message>
+    <message>
+        <source>SHA256SUMS lists %1 twice, with different sums</source>
+        <translation>SHA256SUMS führt %1 zweimal auf, mit verschiedenen Summen</translation>
+    </message>
+    <message>
+        <source>SHA256SUMS lists no file</source>
+        <translation>SHA256SUMS führt keine Datei auf</translation>
+    </message>
+    <message>
+        <source>SHA256SUMS is too large to be a release list</source>
+        <translation>SHA256SUMS ist zu groß für eine Freigabeliste</translation>
+    </message>
+    <message>
+        <source>SHA256SUMS cannot be read: %1</source>
+        <translation>SHA256SUMS kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read: %1</source>
+        <translation>der Ordner kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 leads out of the folder</source>
+        <translation>%1 führt aus dem Ordner hinaus</translation>
+    </message>
+    <message>
+        <source>%1 differs from SHA256SUMS</source>
+        <translation>%1 weicht von SHA256SUMS ab</translation>
+    </message>
+</context>
+<context>
     <name>ReleaseNotesPage</name>
     <message>
         <source>ReleaseNotes</source>
@@ -729,6 +784,8 @@ Exit status:
   2    wrong usage, or no terminal to confirm on and no --yes
   3    another update is running on this computer
   4    no device matched, or no device is attached
+  5    the firmware folder does not match its release list (SHA256SUMS); nothing was
+       programmed
   130  Ctrl+C (or SIGTERM, SIGHUP) ended it; the device being written was finished and
        every chosen device restarted</source>
         <translation>Aktualisiert die Firmware angeschlossener CAN-Schnittstellen von Vandrel aus den Paketen eines Firmware-Ordners, mit denselben Schritten wie der Assistent.
@@ -752,6 +809,8 @@ Exit-Status:
   2    falscher Aufruf, oder kein Terminal zur Bestätigung und kein --yes
   3    auf diesem Computer läuft bereits eine Aktualisierung
   4    kein Gerät passte, oder kein Gerät ist angeschlossen
+  5    der Firmware-Ordner stimmt nicht mit seiner Freigabeliste (SHA256SUMS) überein; nichts
+       wurde programmiert
   130  Strg+C (oder SIGTERM, SIGHUP) hat es beendet; das gerade geschriebene Gerät wurde
        fertig programmiert und jedes gewählte Gerät neu gestartet</translation>
     </message>
@@ -881,6 +940,22 @@ Exit-Status:
     <message>
         <source>Not started: the run lock cannot be used.</source>
         <translation>Nicht gestartet: Die Sperre für Aktualisierungen kann nicht verwendet werden.</translation>
+    </message>
+    <message>
+        <source>Not started: %1.</source>
+        <translation>Nicht gestartet: %1.</translation>
+    </message>
+    <message>
+        <source>Not started: %1. Nothing was programmed: the firmware folder must match its release list.</source>
+        <translation>Nicht gestartet: %1. Es wurde nichts programmiert: Der Firmware-Ordner muss seiner Freigabeliste entsprechen.</translation>
+    </message>
+    <message>
+        <source>Checking the firmware files against SHA256SUMS...</source>
+        <translation>Die Firmware-Dateien werden mit SHA256SUMS verglichen...</translation>
+    </message>
+    <message>
+        <source>%1 is not in SHA256SUMS</source>
+        <translation>%1 steht nicht in SHA256SUMS</translation>
     </message>
 </context>
 <context>

@@ -39,7 +39,11 @@ QSqlQuery selectHistory(QSqlDatabase& db, const HistoryFilter& filter, QString* 
   for (int c = 0; c < HistoryModel::kColumnCount; ++c)
     sql += (c > 0 ? QStringLiteral(", u.") : QStringLiteral("u.")) +
            QString::fromLatin1(HistoryModel::field(c));
-  sql += filter.withBench ? QStringLiteral(", r.bench FROM updates u JOIN runs r ON r.id = u.run")
+  if (filter.withBench && filter.withDigests)
+    sql += QStringLiteral(", r.bench, u.package_sha256, u.release_list_sha256");
+  else if (filter.withBench)
+    sql += QStringLiteral(", r.bench");
+  sql += filter.withBench ? QStringLiteral(" FROM updates u JOIN runs r ON r.id = u.run")
                           : QStringLiteral(" FROM updates u");
   // Every text of the user's is bound as a value, never made part of the statement.
   const QString like =
@@ -130,7 +134,8 @@ QString SqlHistoryReader::select(const HistoryFilter& filter,
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
   QString problem;
   QSqlQuery query = selectHistory(db, filter, &problem);
-  const int columns = HistoryModel::kColumnCount + (filter.withBench ? 1 : 0);
+  const int columns =
+      HistoryModel::kColumnCount + (filter.withBench ? (filter.withDigests ? 3 : 1) : 0);
   QVariantList values(columns);
   while (problem.isEmpty() && query.next()) {
     for (int c = 0; c < columns; ++c) values[c] = query.value(c);

@@ -21,7 +21,8 @@ namespace {
 // readers of earlier versions know it, lets unknown values be NULL, and adds the runs, so that
 // a run can be stored before it has ended. Version 4 names each run by a unique id and its bench
 // PC, and gives each row the position in its run's journal of the record that wrote it last, so
-// that a replayed record never overwrites a later one.
+// that a replayed record never overwrites a later one. Version 5 gives each row the SHA-256 of
+// the package INI file its library was given and of the folder's release list.
 constexpr const char* kToVersion1[] = {
     "CREATE TABLE updates ("
     " id {id},"

@@ -2,7 +2,8 @@
 # zorvaflash-update as a real process over the simulated bench: list, update with its exit codes
 # and JSON, the refusal without --yes, Ctrl+C during programming, a run killed part-way, the
 # production loop with a device plugged in by zorvaflash-bench and plugged again, a device swapped
-# during a run and during the question, a lock that cannot be used, a folder named in Latin-1;
+# during a run and during the question, a lock that cannot be used, a folder that does not match
+# its release list, a folder named in Latin-1;
 # its manners (results on stdout, the rest on stderr, a terminal's live line, hostile names,
 # quiet and verbose, German), and a reader that goes away or never reads.
 set -u
@@ -106,6 +107,49 @@ grep -q 'Another update' "$scratch/err" || fail "another run was not said on std
 touch "$scratch/release"
 wait $holder
 grep -q '1.8.40' <<<"$(update list)" || fail "a refused run programmed a device"
+
+# The release list: the demo's SHA256SUMS is true, so its runs record the SHA-256 of the package
+# INI file and of the list, in the results' JSON and in the history.
+update update 104217 --yes --json >"$scratch/out" 2>/dev/null
+update history --json --serial 104217 >"$scratch/history" 2>/dev/null || fail "history --json exited with $?"
+python3 - "$scratch/out" "$scratch/history" "$scratch/fw" <<'PY' || fail "the digests: $(cat "$scratch/out" "$scratch/history")"
+import hashlib, json, sys
+def sha(path): return hashlib.sha256(open(path, "rb").read()).hexdigest()
+package, listed = sha(sys.argv[3] + "/zorvaflash.ini"), sha(sys.argv[3] + "/SHA256SUMS")
+summary = [json.loads(l) for l in open(sys.argv[1]) if '"summary"' in l][0]["devices"][0]
+assert (summary["package_sha256"], summary["release_list_sha256"]) == (package, listed), summary
+newest = json.loads(open(sys.argv[2]).readline())
+assert (newest["package_sha256"], newest["release_list_sha256"]) == (package, listed), newest
+PY
+# A folder that no longer matches its list is refused before any write: exit 5, the file named on
+# stderr and in a JSON error event. The Marvo 310552 takes marvo/dunroflash.ini and its image.
+cp "$scratch/fw/SHA256SUMS" "$scratch/sums"
+cp "$scratch/fw/marvo/marvo_fw.bin" "$scratch/marvo_fw.bin"
+zeros="$(printf '0%.0s' $(seq 64))"
+for fault in wrong missing link unlisted outside; do
+  case $fault in
+    wrong) printf 'x' >>"$scratch/fw/marvo/marvo_fw.bin"; named=marvo/marvo_fw.bin ;;
+    missing) rm "$scratch/fw/marvo/marvo_fw.bin"; named=marvo/marvo_fw.bin ;;
+    # The same bytes, but outside the folder.
+    link) ln -sf "$scratch/marvo_fw.bin" "$scratch/fw/marvo/marvo_fw.bin"; named=marvo/marvo_fw.bin ;;
+    unlisted) grep -v ' marvo/dunroflash.ini$' "$scratch/sums" >"$scratch/fw/SHA256SUMS"; named=marvo/dunroflash.ini ;;
+    outside) { cat "$scratch/sums"; echo "$zeros  ../marvo_fw.bin"; } >"$scratch/fw/SHA256SUMS"; named=../marvo_fw.bin ;;
+  esac
+  update update 310552 --yes >"$scratch/out" 2>"$scratch/err"
+  status=$?
+  [ $status -eq 5 ] || fail "$fault: a folder not matching its list exited with $status, not 5"
+  grep -q "^Not started: .*$named.*release list" "$scratch/err" ||
+    fail "$fault: stderr does not name $named: $(cat "$scratch/err")"
+  grep -q 'Writing block' "$scratch/out" && fail "$fault: a refused run programmed: $(cat "$scratch/out")"
+  update update 310552 --yes --json >"$scratch/out" 2>/dev/null
+  [ $? -eq 5 ] || fail "$fault: with --json the exit code is not 5"
+  [ "$(grep '"event":"error"' "$scratch/out" | grep -c "$named")" -eq 1 ] ||
+    fail "$fault: no JSON error naming $named: $(cat "$scratch/out")"
+  rm -f "$scratch/fw/marvo/marvo_fw.bin"
+  cp "$scratch/marvo_fw.bin" "$scratch/fw/marvo/marvo_fw.bin"
+  cp "$scratch/sums" "$scratch/fw/SHA256SUMS"
+done
+grep -q '1.8.40' <<<"$(update list)" || fail "a run refused by the release list programmed a device"
 
 # A serial that is not attached among others: the others are programmed, and the exit code says
 # that not every chosen device was.

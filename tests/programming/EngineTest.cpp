@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -865,6 +869,160 @@ TEST(RunRecord, EachDeviceKeepsItsTimesItsPackageAndTheLibrarysWordsOnAFailure) 
   }
   EXPECT_LE(devices[0].ended, devices[1].started);
   EXPECT_EQ(h.engine.results().runId(), u"run-1");
+}
+
+// A working folder on disk for the release list's runs: device 3 (newer family) takes the
+// working folder's package, device 5 (older family) the "marvo" subfolder's.
+class ReleaseFolder {
+ public:
+  ReleaseFolder() {
+    QDir(dir.path()).mkdir(QStringLiteral("marvo"));
+    write("zorvaflash.ini", "[package]\nimage = fw.bin\n");
+    write("fw.bin", QByteArray(5000, 'z'));
+    write("marvo/dunroflash.ini", "[package]\nimage = marvo.bin\n");
+    write("marvo/marvo.bin", QByteArray(3000, 'm'));
+  }
+  static QString sha256(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+  }
+  void write(const char* name, const QByteArray& bytes) const {
+    QFile file(dir.filePath(QString::fromUtf8(name)));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+  }
+  QByteArray read(const char* name) const {
+    QFile file(dir.filePath(QString::fromUtf8(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QByteArray line(const char* name) const {
+    return sha256(read(name)).toLatin1() + "  " + name + "\n";
+  }
+  // The list of every file, as sha256sum writes it.
+  QByteArray fullList() const {
+    return line("fw.bin") + line("marvo/dunroflash.ini") + line("marvo/marvo.bin") +
+           line("zorvaflash.ini");
+  }
+  QTemporaryDir dir;
+};
+
+const std::vector<Device> kListedDevices = {{"tolmi", 3, true, "currentdir", 0},
+                                            {"tolmu", 5, true, "marvo", 0}};
+
+struct Refusal {
+  const char* name;
+  std::function<void(ReleaseFolder&)> spoil;
+  const char* problem;
+};
+
+class ReleaseListRefusal : public testing::TestWithParam<Refusal> {};
+
+// A folder that does not match its list: no library is called, nothing recorded, the lock
+// given back; the status and the log name the file.
+TEST_P(ReleaseListRefusal, RefusesTheRunBeforeAnyProgrammingCall) {
+  RunHarness h(kListedDevices);
+  ReleaseFolder folder;
+  h.folder.folder = folder.dir.path();
+  folder.write("SHA256SUMS", folder.fullList());
+  GetParam().spoil(folder);
+  QStringList refusals;
+  QObject::connect(&h.engine, &UpdateEngine::runRefused,
+                   [&](const QString& why) { refusals << why; });
+
+  EXPECT_EQ(h.start(), UpdateEngine::Start::ReleaseListRefused);
+
+  // No library call at all: the list is checked before any package is resolved.
+  EXPECT_EQ(h.journal.entries(),
+            (Lines{"locked", "status: Checking the firmware files against SHA256SUMS...",
+                   "unlocked", "status: Not started: " + std::string(GetParam().problem) + "."}));
+  ASSERT_EQ(refusals.size(), 1);
+  EXPECT_TRUE(refusals.first().contains(QString::fromUtf8(GetParam().problem)))
+      << refusals.first().toStdString();
+  EXPECT_TRUE(h.history.begun.isEmpty());
+  EXPECT_EQ(h.history.markCalls, 0);
+  EXPECT_TRUE(h.programmedOk.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, ReleaseListRefusal,
+    testing::Values(
+        Refusal{"WrongImage", [](ReleaseFolder& f) { f.write("marvo/marvo.bin", "half copied"); },
+                "marvo/marvo.bin differs from SHA256SUMS"},
+        Refusal{"MissingImage",
+                [](ReleaseFolder& f) { QFile::remove(f.dir.filePath(QStringLiteral("fw.bin"))); },
+                "fw.bin is missing"},
+        Refusal{"MalformedList",
+                [](ReleaseFolder& f) {
+                  f.write("SHA256SUMS", f.fullList() + QByteArray(64, '0') + "  ../x.bin\n");
+                },
+                "line 5 of SHA256SUMS names a file outside the folder: ../x.bin"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// The INI of a device's package must be listed, even when every listed file matches: the run
+// resolves each chosen device's package first, and programs nothing.
+TEST(RunReleaseList, ASelectedIniTheListLeavesOutRefusesTheRun) {
+  RunHarness h(kListedDevices);
+  ReleaseFolder folder;
+  h.folder.folder = folder.dir.path();
+  folder.write("SHA256SUMS", folder.line("fw.bin") + folder.line("marvo/marvo.bin") +
+                                 folder.line("zorvaflash.ini"));
+
+  EXPECT_EQ(h.start(), UpdateEngine::Start::ReleaseListRefused);
+
+  const std::string in = " in " + folder.dir.path().toStdString();
+  EXPECT_EQ(h.journal.entries(),
+            (Lines{"locked", "status: Checking the firmware files against SHA256SUMS...",
+                   "resolve 3" + in, "resolve 5" + in, "unlocked",
+                   "status: Not started: marvo/dunroflash.ini is not in SHA256SUMS."}));
+}
+
+// A folder that matches its list runs; each package is resolved once, before the first
+// programming call, and each device records the digests of its INI file and of the list.
+TEST(RunReleaseList, AMatchingFolderRunsAndEveryDeviceCarriesBothDigests) {
+  RunHarness h(kListedDevices);
+  ReleaseFolder folder;
+  h.folder.folder = folder.dir.path();
+  folder.write("SHA256SUMS", folder.fullList());
+
+  EXPECT_EQ(h.start(), UpdateEngine::Start::Ran);
+
+  const Lines entries = h.journal.entries();
+  const std::string in = " in " + folder.dir.path().toStdString();
+  const Lines head(entries.begin(), entries.begin() + 5);
+  EXPECT_EQ(head, (Lines{"locked", "status: Checking the firmware files against SHA256SUMS...",
+                         "resolve 3" + in, "resolve 5" + in, "sleep inhibited"}));
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [](const std::string& e) { return e.rfind("resolve", 0) == 0; }),
+            2);
+  EXPECT_EQ(h.programmedOk, (std::set<int>{3, 5}));
+  ASSERT_EQ(h.history.runs.size(), 1);
+  const QList<DeviceResult>& recorded = h.history.runs.first();
+  ASSERT_EQ(recorded.size(), 2);
+  EXPECT_EQ(recorded[0].packageDigest, ReleaseFolder::sha256(folder.read("zorvaflash.ini")));
+  EXPECT_EQ(recorded[1].packageDigest, ReleaseFolder::sha256(folder.read("marvo/dunroflash.ini")));
+  for (const DeviceResult& device : recorded)
+    EXPECT_EQ(device.releaseListDigest, ReleaseFolder::sha256(folder.read("SHA256SUMS")));
+  // Known from the start of the run on.
+  ASSERT_EQ(h.history.begun.size(), 1);
+  EXPECT_EQ(h.history.begun.first()[1].releaseListDigest, recorded[1].releaseListDigest);
+}
+
+// Without a list nothing is checked, and each device still records its INI file's digest; a
+// device whose package has no INI file there records none.
+TEST(RunReleaseList, WithoutAListTheIniDigestIsRecorded) {
+  RunHarness h(kListedDevices);
+  ReleaseFolder folder;
+  h.folder.folder = folder.dir.path();
+  QFile::remove(folder.dir.filePath(QStringLiteral("marvo/dunroflash.ini")));
+
+  EXPECT_EQ(h.start(), UpdateEngine::Start::Ran);
+
+  ASSERT_EQ(h.history.runs.size(), 1);
+  const QList<DeviceResult>& recorded = h.history.runs.first();
+  EXPECT_EQ(recorded[0].packageDigest, ReleaseFolder::sha256(folder.read("zorvaflash.ini")));
+  EXPECT_TRUE(recorded[1].packageDigest.isEmpty());
+  EXPECT_TRUE(recorded[0].releaseListDigest.isEmpty());
+  const Lines entries = h.journal.entries();
+  EXPECT_EQ(std::vector(entries.begin(), entries.begin() + 2),
+            (Lines{"locked", "sleep inhibited"}));
 }
 
 }  // namespace

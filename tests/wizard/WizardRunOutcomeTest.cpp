@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -59,6 +61,7 @@ struct OutcomeCase {
   bool lockHeldElsewhere;  // another run holds the computer's run lock
   const char* status;
   const char* buttons;
+  bool listSpoilt = false;  // the folder's release list has another sum for its INI file
 };
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
@@ -74,6 +77,14 @@ TEST_P(RunOutcome, ButtonsAndStatusSayWhatTheUserMayDoNext) {
   ON_CALL(zorva, matchIniZorva).WillByDefault(testing::Return(c.packagesFit ? 0 : 1));
   ON_CALL(dunro, matchIni).WillByDefault(testing::Return(c.packagesFit ? 0 : 1));
   runServices.lock.heldElsewhere = c.lockHeldElsewhere;
+  if (c.listSpoilt) {
+    folder.folder = QDir::currentPath();
+    QFile list(QStringLiteral("SHA256SUMS"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QByteArray(64, '0') + "  zorvaflash.ini\n");
+    QFile ini(QStringLiteral("zorvaflash.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  }
   // Each programming call reads the window while the device is written.
   std::vector<std::string> whileProgramming;
   const auto readWindow = [&] {
@@ -105,7 +116,7 @@ TEST_P(RunOutcome, ButtonsAndStatusSayWhatTheUserMayDoNext) {
     EXPECT_EQ(states,
               "<< Back disabled, Next >> disabled, Start Upgrade disabled, "
               "Close disabled");
-  EXPECT_EQ(whileProgramming.empty(), !c.packagesFit || c.lockHeldElsewhere);
+  EXPECT_EQ(whileProgramming.empty(), !c.packagesFit || c.lockHeldElsewhere || c.listSpoilt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing was written: the user may choose other devices or another folder and retry.
         OutcomeCase{"NoPackage", 0, false, false, "Failure!", kBeforeRun},
         OutcomeCase{"AnotherRunHoldsTheComputer", 0, true, true,
-                    "Another update is running on this computer.", kBeforeRun}),
+                    "Another update is running on this computer.", kBeforeRun},
+        // Nothing was written: the folder can be mended and the run started again.
+        OutcomeCase{"FolderDoesNotMatchItsReleaseList", 0, true, false,
+                    "Not started: zorvaflash.ini differs from SHA256SUMS.", kBeforeRun, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A close request while a device is programmed: the window stays, the run goes on to its end,
