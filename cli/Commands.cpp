@@ -15,6 +15,7 @@
 #include "cli/RunPrinter.h"
 #include "cli/UpdateCommand.h"
 #include "firmware/FirmwarePackages.h"
+#include "history/StoreAddress.h"
 #include "platform/DeviceChangeSource.h"
 #include "platform/TerminationSignals.h"
 #include "programming/UpdateCore.h"
@@ -160,6 +161,12 @@ class Watch : public QObject {
 
   int exec() {
     UpdateCore& core = m_context.core;
+    // A line's technician sees at once where this bench records, and under which name.
+    std::fprintf(stderr, "%s\n",
+                 UpdateCommand::tr("zorvaflash-update: recording to %1 as bench %2")
+                     .arg(StoreAddress::configured().text, StoreAddress::benchName())
+                     .toLocal8Bit()
+                     .constData());
     core.deviceList.UpdateDeviceList();
     m_printer.printDeviceHeading();
     for (int i = 0; i < core.devices.rowCount(); ++i) {

@@ -22,6 +22,7 @@
 #include "cli/TerminalText.h"
 #include "cli/UpdateCommand.h"
 #include "platform/CurrentFolder.h"
+#include "platform/LogCategories.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("zorvaflash-update"));
   QCoreApplication::setOrganizationName(QStringLiteral("Vandrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZORVAFLASH_VERSION));
+  useProgramNameInMessages();
   const auto translations = installTranslations(QLocale());
 
   Console console(::isatty(STDOUT_FILENO) == 1);
