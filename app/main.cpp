@@ -22,6 +22,7 @@
 #include "app/Translations.h"
 #include "app/WizardWindow.h"
 #include "platform/CurrentFolder.h"
+#include "platform/LogCategories.h"
 #include "platform/TerminationSignals.h"
 
 namespace {
@@ -31,6 +32,7 @@ void setIdentity() {
   QCoreApplication::setOrganizationName(QStringLiteral("Vandrel"));
   QCoreApplication::setOrganizationDomain(QStringLiteral("vandrel.com"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZORVAFLASH_VERSION));
+  useProgramNameInMessages();
 }
 
 // fprintf rather than fputs: the checked variant that _FORTIFY_SOURCE builds use.

@@ -13,6 +13,7 @@
 #include "cli/RunPrinter.h"
 #include "cli/UpdateCommand.h"
 #include "firmware/FirmwarePackages.h"
+#include "history/StoreAddress.h"
 #include "platform/DeviceChangeSource.h"
 #include "platform/TerminationSignals.h"
 #include "programming/UpdateCore.h"
@@ -168,6 +169,12 @@ class Watch : public QObject {
 
   int exec() {
     UpdateCore& core = m_context.core;
+    // A line's technician sees at once where this bench records, and under which name.
+    std::fprintf(stderr, "%s\n",
+                 UpdateCommand::tr("zorvaflash-update: recording to %1 as bench %2")
+                     .arg(StoreAddress::configured().text, StoreAddress::benchName())
+                     .toLocal8Bit()
+                     .constData());
     core.deviceList.UpdateDeviceList();
     m_printer.printDeviceHeading();
     QList<DeviceRow> attached;

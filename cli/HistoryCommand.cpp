@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "cli/HistoryCheck.h"
 #include "cli/TerminalText.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryReader.h"
@@ -47,6 +48,13 @@ const QCommandLineOption& sinceOption() {
 const QCommandLineOption& limitOption() {
   static const QCommandLineOption option(
       QStringLiteral("limit"), QStringLiteral("history: at most N updates."), QStringLiteral("N"));
+  return option;
+}
+
+const QCommandLineOption& checkOption() {
+  static const QCommandLineOption option(
+      QStringLiteral("check"),
+      QStringLiteral("history: check the store and bench name in force, and the journal."));
   return option;
 }
 
@@ -178,7 +186,7 @@ QString read(const StoreAddress& address, HistoryFilter filter, QList<Update>* u
 }  // namespace
 
 void addHistoryOptions(QCommandLineParser& parser) {
-  parser.addOptions({serialOption(), deviceOption(), sinceOption(), limitOption()});
+  parser.addOptions({serialOption(), deviceOption(), sinceOption(), limitOption(), checkOption()});
 }
 
 int historyCommand(const QCommandLineParser& parser, const QStringList& arguments, bool asJson,
@@ -186,6 +194,7 @@ int historyCommand(const QCommandLineParser& parser, const QStringList& argument
   if (!arguments.isEmpty())
     return usageError(
         err, commandText(QT_TRANSLATE_NOOP("HistoryCommand", "'history' takes no argument")));
+  if (parser.isSet(checkOption())) return historyCheck(out, err);
   HistoryFilter filter;
   filter.serial = parser.value(serialOption());
   filter.device = parser.value(deviceOption());

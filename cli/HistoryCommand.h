@@ -9,7 +9,7 @@
 
 struct StoreAddress;
 
-// Adds --serial, --device, --since and --limit to `parser`.
+// Adds --serial, --device, --since, --limit and --check to `parser`.
 void addHistoryOptions(QCommandLineParser& parser);
 // Runs the command with what `parser` read; `arguments` are those after the command. Exit
 // status 0; 1 when the store cannot be read (said on `err`); 2 for wrong usage.

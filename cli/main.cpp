@@ -29,6 +29,7 @@
 #include "cli/UpdateCommand.h"
 #include "devices/DriverLibrary.h"
 #include "platform/CurrentFolder.h"
+#include "platform/LogCategories.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("zorvaflash-update"));
   QCoreApplication::setOrganizationName(QStringLiteral("Vandrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZORVAFLASH_VERSION));
+  useProgramNameInMessages();
   const auto translations = installTranslations(QLocale());
   if (outputClosed) {
     // Nothing is done whose results nobody could read.

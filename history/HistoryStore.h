@@ -53,4 +53,10 @@ class HistoryStore {
                                   int* marked) = 0;
   // Drops the connection; the next call opens it afresh.
   virtual void close() = 0;
+  // Opens the store and writes a row in a transaction that is rolled back: whether the store can
+  // be reached and written. Leaves nothing behind.
+  virtual Result checkWritable() = 0;
+  // From any thread: breaks off the call in progress (a server that stopped answering), which
+  // then fails at once, as does every later call. For a program that must end now.
+  virtual void interrupt() {}
 };

@@ -72,7 +72,14 @@ class JournalledHistory::Writer {
       m_deadline = Clock::now() + kDrainTime;
     }
     m_changed.notify_all();
-    if (m_thread.joinable()) m_thread.join();
+    if (m_thread.joinable()) {
+      std::unique_lock lock(m_mutex);
+      // A call to a server that stopped answering is broken off at the deadline.
+      if (!m_changed.wait_until(lock, m_deadline, [&] { return m_finished; }) && m_store)
+        m_store->interrupt();
+      lock.unlock();
+      m_thread.join();
+    }
     std::lock_guard lock(m_mutex);
     if (m_done < m_asked)
       qCWarning(lcHistory).noquote()
@@ -133,7 +140,8 @@ class JournalledHistory::Writer {
       qCDebug(lcHistory) << why << detail;
       return;
     }
-    qCWarning(lcHistory).noquote() << why << detail;
+    qCWarning(lcHistory).noquote() << why;
+    if (!detail.isEmpty()) qCDebug(lcHistory).noquote() << detail;
     onOwnerThread([this, why] {
       if (m_report) m_report(why);
     });
@@ -230,11 +238,24 @@ class JournalledHistory::Writer {
       m_changed.wait_for(lock, result.kind == HistoryStore::Result::Busy ? kBusyPause : kDownPause,
                          [&] { return m_stopping && Clock::now() >= m_deadline; });
     }
-    m_store.reset();  // the connection belongs to this thread
+    std::unique_ptr<HistoryStore> store;
+    {
+      std::lock_guard lock(m_mutex);
+      store = std::move(m_store);
+      m_finished = true;
+    }
+    m_changed.notify_all();
+    store.reset();  // the connection belongs to this thread
   }
 
+  // Made on the writer's thread; the pointer is guarded by the mutex, which the destructor
+  // takes to interrupt it.
   HistoryStore& store() {
-    if (!m_store) m_store = HistoryStore::create(m_address);
+    if (!m_store) {
+      std::unique_ptr<HistoryStore> made = HistoryStore::create(m_address);
+      std::lock_guard lock(m_mutex);
+      m_store = std::move(made);
+    }
     return *m_store;
   }
 
@@ -337,6 +358,7 @@ class JournalledHistory::Writer {
   quint64 m_asked = 0;
   quint64 m_done = 0;
   bool m_stopping = false;
+  bool m_finished = false;  // the thread has left its loop
   Clock::time_point m_deadline;
   std::thread m_thread;
   std::atomic<bool> m_told{false};

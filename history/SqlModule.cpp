@@ -25,6 +25,7 @@ class UnavailableStore : public HistoryStore {
     return {Result::Failed, m_why, {}};
   }
   void close() override {}
+  Result checkWritable() override { return {Result::Failed, m_why, {}}; }
 
  private:
   QString m_why;

@@ -36,6 +36,11 @@ add_custom_target(zorvaflash_manual_pages ALL DEPENDS ${compressed_pages})
 
 # The run lock, made at boot by systemd-tmpfiles. Each program's package brings the entry under
 # a name of its own, so that both can be installed; the duplicate line is harmless.
+# The folder of the line's shared settings file (README, "Setting up a line"), made by the
+# package that both programs depend on.
+# /etc/xdg, the base-directory default, whatever the prefix.
+install(DIRECTORY DESTINATION /etc/xdg/Vandrel COMPONENT common)
+
 foreach(component gui cli)
   if(component IN_LIST ZORVAFLASH_PACKAGES)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/zorvaflash.tmpfiles DESTINATION lib/tmpfiles.d

@@ -5,3 +5,7 @@ Q_LOGGING_CATEGORY(lcLibrary, "zorvaflash.library", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcRun, "zorvaflash.run", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcDesktop, "zorvaflash.desktop", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcHistory, "zorvaflash.history", QtInfoMsg)
+
+void useProgramNameInMessages() {
+  qSetMessagePattern(QStringLiteral("%{appname}: %{if-debug}%{category}: %{endif}%{message}"));
+}

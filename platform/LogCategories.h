@@ -8,3 +8,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcLibrary)  // every call into the maker's libraries
 Q_DECLARE_LOGGING_CATEGORY(lcRun)      // the programming run, and errors it swallows
 Q_DECLARE_LOGGING_CATEGORY(lcDesktop)  // desktop services: the sleep inhibitor, the run lock
 Q_DECLARE_LOGGING_CATEGORY(lcHistory)  // the update history database
+
+// Messages as Linux tools write them: "zorvaflash-update: the history cannot be written ...",
+// the program's name first; debug lines also name their category. QT_MESSAGE_PATTERN still wins.
+// Called once the application's name is set.
+void useProgramNameInMessages();

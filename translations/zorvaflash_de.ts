@@ -95,6 +95,86 @@
     </message>
 </context>
 <context>
+    <name>HistoryCheck</name>
+    <message>
+        <source>the default, no setting names a store</source>
+        <translation>der Vorgabe, keine Einstellung nennt einen Speicher</translation>
+    </message>
+    <message>
+        <source>the environment variable %1</source>
+        <translation>der Umgebungsvariablen %1</translation>
+    </message>
+    <message>
+        <source>%1, history/database</source>
+        <translation>%1, history/database</translation>
+    </message>
+    <message>
+        <source>Store: %1 (from %2)
+</source>
+        <translation>Speicher: %1 (aus %2)
+</translation>
+    </message>
+    <message>
+        <source>Bench: %1 (from %2)
+</source>
+        <translation>Prüfplatz: %1 (aus %2)
+</translation>
+    </message>
+    <message>
+        <source>the host name</source>
+        <translation>dem Rechnernamen</translation>
+    </message>
+    <message>
+        <source>%1, bench/name</source>
+        <translation>%1, bench/name</translation>
+    </message>
+    <message>
+        <source>Note: the bench name comes from a system-wide file; every PC given the same file gets the same name.
+</source>
+        <translation>Hinweis: der Name des Prüfplatzes kommt aus einer systemweiten Datei; jeder PC mit derselben Datei erhält denselben Namen.
+</translation>
+    </message>
+    <message>
+        <source>The store cannot be used: %1</source>
+        <translation>Der Speicher ist nicht verwendbar: %1</translation>
+    </message>
+    <message>
+        <source>The store was reached and takes a write (rolled back).
+</source>
+        <translation>Der Speicher ist erreichbar und nimmt einen Schreibvorgang an (zurückgenommen).
+</translation>
+    </message>
+    <message>
+        <source>The store cannot be written: %1</source>
+        <translation>In den Speicher kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>No update waits in the journal %1.
+</source>
+        <translation>Im Journal %1 wartet keine Aktualisierung.
+</translation>
+    </message>
+    <message>
+        <source>All is well.
+</source>
+        <translation>Alles in Ordnung.
+</translation>
+    </message>
+    <message>
+        <source>Not all is well.
+</source>
+        <translation>Nicht alles ist in Ordnung.
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n run(s) wait in the journal %1 to be written to the store.</source>
+        <translation>
+            <numerusform>%n Lauf wartet im Journal %1 darauf, in den Speicher geschrieben zu werden.</numerusform>
+            <numerusform>%n Läufe warten im Journal %1 darauf, in den Speicher geschrieben zu werden.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>HistoryCommand</name>
     <message>
         <source>&apos;history&apos; takes no argument</source>
@@ -235,12 +315,12 @@
         <translation>der Server verlangt ein Passwort, das ~/.pgpass (oder die in PGPASSFILE genannte Datei) nicht enthält</translation>
     </message>
     <message>
-        <source>the server does not let this user in</source>
-        <translation>der Server lässt diesen Benutzer nicht zu</translation>
+        <source>the server does not let this user in (the role does not exist, or pg_hba.conf has no line for this bench)</source>
+        <translation>der Server lässt diesen Benutzer nicht zu (die Rolle existiert nicht, oder pg_hba.conf hat keine Zeile für diesen Prüfplatz)</translation>
     </message>
     <message>
-        <source>the database does not exist</source>
-        <translation>die Datenbank existiert nicht</translation>
+        <source>the database does not exist on the server</source>
+        <translation>die Datenbank existiert auf dem Server nicht</translation>
     </message>
     <message>
         <source>there is no permission to write it</source>
@@ -255,8 +335,20 @@
         <translation>der Server ist nicht erreichbar</translation>
     </message>
     <message>
-        <source>the database reported an error</source>
-        <translation>die Datenbank hat einen Fehler gemeldet</translation>
+        <source>the server took too long to answer</source>
+        <translation>der Server hat zu lange nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>another program holds the history</source>
+        <translation>ein anderes Programm hält den Verlauf belegt</translation>
+    </message>
+    <message>
+        <source>another session on the server holds the history&apos;s schema lock</source>
+        <translation>eine andere Sitzung auf dem Server hält die Schemasperre des Verlaufs</translation>
+    </message>
+    <message>
+        <source>the program is ending</source>
+        <translation>das Programm wird beendet</translation>
     </message>
     <message>
         <source>the database reported error %1</source>
@@ -636,16 +728,64 @@
 <context>
     <name>StoreAddress</name>
     <message>
-        <source>the address %1 is not a postgresql://user@host:port/database URI</source>
-        <translation>die Adresse %1 ist keine URI der Form postgresql://benutzer@host:port/datenbank</translation>
-    </message>
-    <message>
         <source>the address holds a password, which would be readable in settings and process lists; remove it and put the password in ~/.pgpass or the file PGPASSFILE names</source>
         <translation>die Adresse enthält ein Passwort, das in Einstellungen und Prozesslisten lesbar wäre; entfernen Sie es und legen Sie das Passwort in ~/.pgpass oder der in PGPASSFILE genannten Datei ab</translation>
     </message>
     <message>
-        <source>the address %1 has the parameter %2, which is not supported</source>
-        <translation>die Adresse %1 enthält den Parameter %2, der nicht unterstützt wird</translation>
+        <source>a setting has no &quot;=&quot;</source>
+        <translation>einer Einstellung fehlt das „=“</translation>
+    </message>
+    <message>
+        <source>a quoted value has no closing quote</source>
+        <translation>einem Wert in Anführungszeichen fehlt das schließende Zeichen</translation>
+    </message>
+    <message>
+        <source>it has an invalid percent-encoding</source>
+        <translation>sie enthält eine ungültige Prozentkodierung</translation>
+    </message>
+    <message>
+        <source>its IPv6 address is missing the closing &quot;]&quot;</source>
+        <translation>ihrer IPv6-Adresse fehlt die schließende „]“</translation>
+    </message>
+    <message>
+        <source>its IPv6 address is followed by more than a port</source>
+        <translation>auf ihre IPv6-Adresse folgt mehr als ein Port</translation>
+    </message>
+    <message>
+        <source>it names more than one server</source>
+        <translation>sie nennt mehr als einen Server</translation>
+    </message>
+    <message>
+        <source>a parameter after &quot;?&quot; is not one key=value pair</source>
+        <translation>ein Parameter nach „?“ ist kein einzelnes Paar schlüssel=wert</translation>
+    </message>
+    <message>
+        <source>the value of %1 holds a control character or &quot;;&quot;</source>
+        <translation>der Wert von %1 enthält ein Steuerzeichen oder „;“</translation>
+    </message>
+    <message>
+        <source>sslmode must be one of disable, allow, prefer, require, verify-ca and verify-full</source>
+        <translation>sslmode muss disable, allow, prefer, require, verify-ca oder verify-full sein</translation>
+    </message>
+    <message>
+        <source>the port is not a number from 1 to 65535</source>
+        <translation>der Port ist keine Zahl von 1 bis 65535</translation>
+    </message>
+    <message>
+        <source>connect_timeout is not a number of seconds from 1 to 3600</source>
+        <translation>connect_timeout ist keine Sekundenzahl von 1 bis 3600</translation>
+    </message>
+    <message>
+        <source>the server&apos;s address cannot be read: %1</source>
+        <translation>die Adresse des Servers ist nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>the address has the setting %1, which is not supported (supported: %2)</source>
+        <translation>die Adresse enthält die Einstellung %1, die nicht unterstützt wird (unterstützt: %2)</translation>
+    </message>
+    <message>
+        <source>the server&apos;s address cannot be used: %1</source>
+        <translation>die Adresse des Servers ist nicht verwendbar: %1</translation>
     </message>
 </context>
 <context>
@@ -661,6 +801,10 @@
 </context>
 <context>
     <name>UpdateCommand</name>
+    <message>
+        <source>zorvaflash-update: recording to %1 as bench %2</source>
+        <translation>zorvaflash-update: Aufzeichnung in %1 als Prüfplatz %2</translation>
+    </message>
     <message>
         <source>These devices will be programmed:</source>
         <translation>Diese Geräte werden programmiert:</translation>

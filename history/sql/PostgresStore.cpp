@@ -1,9 +1,15 @@
-// PostgreSQL's connection, schema lock and error codes for the update history.
+// PostgreSQL's connection, session settings, schema lock and error codes for the update history.
 #include "history/sql/PostgresStore.h"
 
 #include <QCoreApplication>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <dlfcn.h>
+
+#include "platform/LogCategories.h"
 
 namespace {
 
@@ -13,12 +19,67 @@ constexpr qint64 kSchemaLock = 0x7a6f7276;
 
 QString postgresText(const char* text) { return QCoreApplication::translate("HistoryStore", text); }
 
+// The SQLSTATE of an error; for a connection that failed (Qt gives no code then), read from
+// libpq's message, which carries the server's words.
+QString stateOf(const QSqlError& error) {
+  if (!error.nativeErrorCode().isEmpty()) return error.nativeErrorCode();
+  const QString words = error.text();
+  auto says = [&](const char* phrase) {
+    return words.contains(QLatin1StringView(phrase), Qt::CaseInsensitive);
+  };
+  if (says("database \"") && says("does not exist")) return QStringLiteral("3D000");
+  if (says("password authentication failed") || says("no password supplied"))
+    return QStringLiteral("28P01");
+  if ((says("role \"") && says("does not exist")) || says("no pg_hba.conf entry") ||
+      says("authentication failed"))
+    return QStringLiteral("28000");
+  return {};
+}
+
 bool unreachable(const QSqlError& error) {
-  const QString state = error.nativeErrorCode();
+  const QString state = stateOf(error);
   // Class 08: connection exceptions; 57P01-57P03: the server shuts down or is starting.
   // No SQLSTATE at all: libpq's own failure, the connection lost on the way.
-  return error.type() == QSqlError::ConnectionError || state.isEmpty() || state.startsWith(u"08") ||
-         state.startsWith(u"57P");
+  return state.isEmpty() || state.startsWith(u"08") || state.startsWith(u"57P");
+}
+
+// A value in libpq's connection string: quoted, with its quotes and backslashes escaped.
+QString quoted(QString value) {
+  value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+  return u'\'' + value + u'\'';
+}
+
+// libpq's own functions, from the copy Qt's driver has loaded: this program links no libpq.
+struct PGconn;
+using NoticeProcessor = void (*)(void*, const char*);
+struct Libpq {
+  NoticeProcessor (*setNoticeProcessor)(PGconn*, NoticeProcessor, void*) = nullptr;
+  int (*socket)(const PGconn*) = nullptr;
+};
+const Libpq& libpq() {
+  static const Libpq loaded = [] {
+    Libpq functions;
+    if (void* library = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD)) {
+      functions.setNoticeProcessor = reinterpret_cast<decltype(functions.setNoticeProcessor)>(
+          ::dlsym(library, "PQsetNoticeProcessor"));
+      functions.socket = reinterpret_cast<decltype(functions.socket)>(::dlsym(library, "PQsocket"));
+    }
+    return functions;
+  }();
+  return loaded;
+}
+
+PGconn* connectionOf(const QSqlDatabase& db) {
+  const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
+  // Qt names the type after libpq's struct or its typedef, by version.
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.constData());
+}
+
+void toTrace(void*, const char* message) {
+  qCDebug(lcHistory).noquote() << "the server says:" << QString::fromUtf8(message).trimmed();
 }
 
 }  // namespace
@@ -28,41 +89,77 @@ void PostgresStore::configureFor(QSqlDatabase& db, const StoreAddress& address) 
   if (address.port > 0) db.setPort(address.port);
   db.setUserName(address.user);
   db.setDatabaseName(address.database);
-  // No password here: libpq takes it from ~/.pgpass or PGPASSFILE itself.
-  QString options =
-      QStringLiteral("connect_timeout=%1;application_name=zorvaflash").arg(kConnectTimeoutSeconds);
-  if (!address.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + address.sslMode;
-  db.setConnectOptions(options);
+  // No password here: libpq takes it from ~/.pgpass or PGPASSFILE itself. The address's values
+  // are checked (no ";", StoreAddress) and quoted; Qt separates the options by ";".
+  QStringList options{QStringLiteral("application_name=zorvaflash")};
+  bool timeoutGiven = false;
+  for (const auto& [key, value] : address.options) {
+    options << key + u'=' + quoted(value);
+    timeoutGiven = timeoutGiven || key == u"connect_timeout";
+  }
+  if (!timeoutGiven) options << QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds);
+  // A server that went away unseen (a cable, a frozen host) is noticed within half a minute.
+  options << QStringLiteral("keepalives=1") << QStringLiteral("keepalives_idle=10")
+          << QStringLiteral("keepalives_interval=3") << QStringLiteral("keepalives_count=3")
+          << QStringLiteral("tcp_user_timeout=20000");
+  options << QStringLiteral(
+                 "options='-c statement_timeout=%1 -c lock_timeout=%2 "
+                 "-c client_min_messages=error'")
+                 .arg(kStatementTimeoutMs)
+                 .arg(kLockTimeoutMs);
+  db.setConnectOptions(options.join(u';'));
+}
+
+void PostgresStore::quietNotices(const QSqlDatabase& db) {
+  PGconn* connection = connectionOf(db);
+  if (connection != nullptr && libpq().setNoticeProcessor != nullptr)
+    libpq().setNoticeProcessor(connection, toTrace, nullptr);
+}
+
+SqlStore::Result PostgresStore::prepare(QSqlDatabase& db) {
+  quietNotices(db);
+  return {};
+}
+
+int PostgresStore::socketOf(const QSqlDatabase& db) const {
+  PGconn* connection = connectionOf(db);
+  return connection != nullptr && libpq().socket != nullptr ? libpq().socket(connection) : -1;
 }
 
 QString PostgresStore::postgresProblem(const QSqlError& error) {
-  const QString state = error.nativeErrorCode();
-  const QString words = error.text();
-  if (words.contains(QStringLiteral("password"), Qt::CaseInsensitive))
+  const QString state = stateOf(error);
+  if (state == u"28P01")
     return postgresText(QT_TRANSLATE_NOOP(
         "HistoryStore",
         "the server asks for a password that ~/.pgpass (or the file PGPASSFILE names) does not "
         "hold"));
   if (state.startsWith(u"28"))
-    return postgresText(QT_TRANSLATE_NOOP("HistoryStore", "the server does not let this user in"));
+    return postgresText(QT_TRANSLATE_NOOP(
+        "HistoryStore",
+        "the server does not let this user in (the role does not exist, or pg_hba.conf has no "
+        "line for this bench)"));
   if (state == u"3D000")
-    return postgresText(QT_TRANSLATE_NOOP("HistoryStore", "the database does not exist"));
+    return postgresText(
+        QT_TRANSLATE_NOOP("HistoryStore", "the database does not exist on the server"));
   if (state == u"42501")
     return postgresText(QT_TRANSLATE_NOOP("HistoryStore", "there is no permission to write it"));
   if (state.startsWith(u"53"))
     return postgresText(QT_TRANSLATE_NOOP("HistoryStore", "the server is out of space or memory"));
+  if (state == u"57014")
+    return postgresText(QT_TRANSLATE_NOOP("HistoryStore", "the server took too long to answer"));
+  if (state == u"55P03")
+    return postgresText(QT_TRANSLATE_NOOP("HistoryStore", "another program holds the history"));
   if (unreachable(error))
     return postgresText(QT_TRANSLATE_NOOP("HistoryStore", "the server cannot be reached"));
-  return state.isEmpty()
-             ? postgresText(QT_TRANSLATE_NOOP("HistoryStore", "the database reported an error"))
-             : postgresText(QT_TRANSLATE_NOOP("HistoryStore", "the database reported error %1"))
-                   .arg(state);
+  return postgresText(QT_TRANSLATE_NOOP("HistoryStore", "the database reported error %1"))
+      .arg(state);
 }
 
 QString PostgresStore::problemText(const QSqlError& error) const { return postgresProblem(error); }
 
 SqlStore::Result::Kind PostgresStore::kindOf(const QSqlError& error) const {
-  const QString state = error.nativeErrorCode();
+  if (interrupted()) return Result::Unreachable;
+  const QString state = stateOf(error);
   // Serialization failures and deadlocks: another bench's transaction won; try again.
   if (state == u"40001" || state == u"40P01" || state == u"55P03") return Result::Busy;
   return unreachable(error) ? Result::Unreachable : Result::Failed;
@@ -74,8 +171,20 @@ SqlStore::Result PostgresStore::begin(QSqlQuery& query) {
 
 SqlStore::Result PostgresStore::lockSchema(QSqlQuery& query) {
   // Held to the end of the transaction: the bench PCs that use a new server at once create its
-  // tables one after the other.
-  return execute(query, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLock));
+  // tables one after the other. Tried, not waited for: anyone with the line's role can hold it.
+  for (int tries = 0; tries < kSchemaLockTries && !interrupted(); ++tries) {
+    if (!query.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(kSchemaLock)) ||
+        !query.next())
+      return failure(query.lastError());
+    const bool locked = query.value(0).toBool();
+    query.finish();
+    if (locked) return {};
+    QThread::msleep(kSchemaLockPauseMs);
+  }
+  return {Result::Busy,
+          postgresText(QT_TRANSLATE_NOOP(
+              "HistoryStore", "another session on the server holds the history's schema lock")),
+          {}};
 }
 
 SqlStore::Result PostgresStore::readVersion(QSqlQuery& query, int* version) {

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <span>
 
+#include <sys/socket.h>
+
 #include "history/record/DeviceRecord.h"
 #include "platform/LogCategories.h"
 
@@ -157,9 +159,21 @@ SqlStore::~SqlStore() { close(); }
 
 void SqlStore::close() {
   m_ready = false;
+  {
+    const std::lock_guard lock(m_socketMutex);
+    m_socket = -1;
+  }
   if (!QSqlDatabase::contains(m_connection)) return;
+  // Every handle on the connection is gone before it is removed, or Qt warns about it.
   QSqlDatabase::database(m_connection, false).close();
   QSqlDatabase::removeDatabase(m_connection);
+}
+
+void SqlStore::interrupt() {
+  const std::lock_guard lock(m_socketMutex);
+  m_interrupted = true;
+  // The call waiting on the socket returns at once; the connection is closed on its own thread.
+  if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
 }
 
 SqlStore::Result SqlStore::failure(const QSqlError& error) const {
@@ -171,25 +185,56 @@ SqlStore::Result SqlStore::execute(QSqlQuery& query, const QString& statement) c
 }
 
 SqlStore::Result SqlStore::open() {
+  if (m_interrupted)
+    return {Result::Unreachable,
+            QCoreApplication::translate("HistoryStore", "the program is ending"),
+            {}};
   if (m_ready) return {};
   if (!m_address.problem.isEmpty()) return {Result::Failed, m_address.problem, {}};
   if (QString missing = missingDriver(m_address); !missing.isEmpty())
     return {Result::Failed, missing, {}};
   if (Result ready = beforeOpen(); ready.kind != Result::Done) return ready;
-  if (!QSqlDatabase::contains(m_connection)) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver(), m_connection);
-    configure(db);
-  }
-  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-  if (!db.isOpen() && !db.open()) {
-    const Result opened = failure(db.lastError());
+  Result opened = connect();
+  if (opened.kind != Result::Done) {
     close();
     return opened;
   }
-  if (Result prepared = prepare(db); prepared.kind != Result::Done) return prepared;
   if (Result migrated = migrate(); migrated.kind != Result::Done) return migrated;
   m_ready = true;
   return {};
+}
+
+SqlStore::Result SqlStore::connect() {
+  QSqlDatabase db = QSqlDatabase::contains(m_connection)
+                        ? QSqlDatabase::database(m_connection, false)
+                        : QSqlDatabase::addDatabase(driver(), m_connection);
+  if (!db.isOpen()) {
+    configure(db);
+    if (!db.open()) return failure(db.lastError());
+  }
+  {
+    const std::lock_guard lock(m_socketMutex);
+    m_socket = socketOf(db);
+    // An interrupt while the connection was being made.
+    if (m_interrupted && m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
+  }
+  return prepare(db);
+}
+
+SqlStore::Result SqlStore::checkWritable() {
+  if (Result opened = open(); opened.kind != Result::Done) return opened;
+  QSqlQuery query(QSqlDatabase::database(m_connection, false));
+  if (Result begun = begin(query); begun.kind != Result::Done) return begun;
+  query.prepare(
+      QStringLiteral("INSERT INTO runs (uuid, started, folder, bench, state)"
+                     " VALUES (?, ?, '', ?, 'started')"));
+  query.addBindValue(QString(QStringLiteral("check-") + m_connection));
+  query.addBindValue(QStringLiteral("1970-01-01T00:00:00Z"));
+  query.addBindValue(QStringLiteral("check"));
+  Result written = query.exec() ? Result{} : failure(query.lastError());
+  if (!query.exec(QStringLiteral("ROLLBACK")) && written.kind == Result::Done)
+    written = failure(query.lastError());
+  return written;
 }
 
 SqlStore::Result SqlStore::inTransaction(const std::function<Result(QSqlQuery&)>& body) {

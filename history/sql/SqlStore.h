@@ -5,7 +5,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "history/HistoryStore.h"
 
@@ -23,6 +25,8 @@ class SqlStore : public HistoryStore {
   Result settleUnfinished(const QString& bench, const QString& before, const QString& live,
                           int* marked) override;
   void close() override;
+  Result checkWritable() override;
+  void interrupt() override;
 
   const StoreAddress& address() const { return m_address; }
   // What a database error means for the history, in plain words rather than the database's.
@@ -50,12 +54,17 @@ class SqlStore : public HistoryStore {
   // The text of a migration statement in this store's dialect.
   virtual QString dialect(QString statement) const { return statement; }
   virtual Result::Kind kindOf(const QSqlError& error) const = 0;
+  // The open connection's socket, which interrupt() shuts; -1 for a store without one.
+  virtual int socketOf(const QSqlDatabase&) const { return -1; }
+  bool interrupted() const { return m_interrupted; }
 
   Result failure(const QSqlError& error) const;
   Result execute(QSqlQuery& query, const QString& statement) const;
 
  private:
   Result open();
+  // Makes (or finds) the connection and opens it.
+  Result connect();
   Result migrate();
   Result inTransaction(const std::function<Result(QSqlQuery&)>& body);
   // `upsert` is the device upsert, prepared once per transaction.
@@ -68,4 +77,8 @@ class SqlStore : public HistoryStore {
   StoreAddress m_address;
   QString m_connection;
   bool m_ready = false;
+  // The socket of the open connection, cleared before the connection closes it.
+  std::mutex m_socketMutex;
+  int m_socket = -1;
+  std::atomic<bool> m_interrupted{false};
 };

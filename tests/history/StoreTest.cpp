@@ -408,33 +408,73 @@ INSTANTIATE_TEST_SUITE_P(Both, Stores,
 TEST(StoreAddressTest, NamesAFileOrAServerButNeverAPassword) {
   const struct {
     const char* text;
-    const char* parts;  // kind|user|host|port|database, or the start of the problem
+    const char* parts;  // kind|user|host|port|database|options, or the start of the problem
   } cases[] = {
-      {"/var/lib/zorvaflash/history.sqlite", "sqlite||||"},
+      {"/var/lib/zorvaflash/history.sqlite", "sqlite|||||"},
       {"postgresql://flasher@db.line.example:5433/history",
-       "postgres|flasher|db.line.example|5433|history"},
-      {"postgres://flasher@db/history", "postgres|flasher|db|-1|history"},
-      {"postgresql:///history?host=/run/postgresql", "postgres||/run/postgresql|-1|history"},
-      {"postgresql://fl%40sher@[::1]/h", "postgres|fl@sher|[::1]|-1|h"},
+       "postgres|flasher|db.line.example|5433|history|"},
+      {"postgres://flasher@db/history", "postgres|flasher|db|-1|history|"},
+      {"postgresql:///history?host=/run/postgresql", "postgres||/run/postgresql|-1|history|"},
+      {"postgresql://fl%40sher@[::1]/h", "postgres|fl@sher|::1|-1|h|"},
+      {"postgresql://db/h?sslmode=verify-full&sslrootcert=/etc/line/ca.pem",
+       "postgres||db|-1|h|sslmode=verify-full,sslrootcert=/etc/line/ca.pem"},
+      {"host=db.line port=5433 dbname='line history' user=flasher sslmode=require",
+       "postgres|flasher|db.line|5433|line history|sslmode=require"},
+      {"host = db  dbname=h\\ x application_name='a \\'b\\''",
+       "postgres||db|-1|h x|application_name=a 'b'"},
+      // A password in any form, and anything that could smuggle one past the checks.
       {"postgresql://flasher:secret@db/history", "the address holds a password"},
       {"postgresql://flasher@db/history?password=secret", "the address holds a password"},
-      {"postgresql://flasher@db/history?options=-c", "the address postgresql://"},
+      {"postgresql://flasher@db/history?sslmode=disable%20password=secret",
+       "the address holds a password"},
+      {"postgresql://flasher@db/history?sslmode=prefer;password=secret",
+       "the address holds a password"},
+      {"postgresql://flasher@db/history?sslmode=prefer%26password%3Dsecret",
+       "the address holds a password"},
+      {"postgresql://flasher@db/history?sslpassword=secret", "the address holds a password"},
+      {"host=db password=secret", "the address holds a password"},
+      {"host=db dbname='x password=secret'", "the address holds a password"},
+      {"host=db password = 'secret' dbname=h", "the address holds a password"},
+      // Settings that are not known, values that are not valid, syntax that libpq refuses.
+      {"postgresql://flasher@db/history?options=-c", "the address has the setting options"},
+      {"postgresql://db/h?secret", "the server's address cannot be read"},
+      {"postgresql://db/h?sslmode=secret", "the server's address cannot be used: sslmode must"},
+      {"postgresql://db/h?sslmode=require%0asecret", "the server's address cannot be used"},
+      {"postgresql://db:secret/h", "the server's address cannot be used: the port"},
+      {"postgresql://db/h?a=secret=b", "the server's address cannot be read"},
+      {"postgresql://db/h?sslcert=a%00secret", "the server's address cannot be read"},
+      {"postgresql://db/h?sslkey=/x;secret", "the server's address cannot be used"},
+      {"host=db dbname='secret", "the server's address cannot be read"},
+      {"host=db secret", "the server's address cannot be read"},
+      {"postgresql://a,b/h", "the server's address cannot be read"},
   };
   for (const auto& c : cases) {
     const StoreAddress a = StoreAddress::parse(QString::fromUtf8(c.text));
+    QStringList options;
+    for (const auto& [key, value] : a.options) options << key + u'=' + value;
     const QString parts =
         a.problem.isEmpty()
             ? QStringList{a.kind == StoreAddress::Postgres ? QStringLiteral("postgres")
                                                            : QStringLiteral("sqlite"),
-                          a.user, a.host,
+                          a.user,
+                          a.host,
                           a.kind == StoreAddress::Postgres ? QString::number(a.port) : QString(),
-                          a.database}
+                          a.database,
+                          options.join(u',')}
                   .join(u'|')
             : a.problem;
     EXPECT_TRUE(parts.startsWith(QString::fromUtf8(c.parts)))
         << c.text << ": " << parts.toStdString();
-    // What people are shown never holds the password.
-    EXPECT_FALSE(a.text.contains(u"secret")) << a.text.toStdString();
+    // What people are shown never holds the secret.
+    EXPECT_FALSE(a.text.contains(u"secret")) << c.text << ": " << a.text.toStdString();
+    EXPECT_FALSE(a.problem.contains(u"secret")) << c.text << ": " << a.problem.toStdString();
+    // A usable address reads back as itself.
+    if (a.problem.isEmpty() && a.kind == StoreAddress::Postgres) {
+      const StoreAddress again = StoreAddress::parse(a.text);
+      EXPECT_EQ(again.text, a.text);
+      EXPECT_EQ(again.database, a.database) << a.text.toStdString();
+      EXPECT_EQ(again.host, a.host) << a.text.toStdString();
+    }
   }
 }
 

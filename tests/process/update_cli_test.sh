@@ -90,8 +90,8 @@ grep -Eq 'Vandrel USB-CAN Compact +104217 +3.4.12 +-> 3.5.20 +updated' "$scratch
   fail "no result line: $(cat "$scratch/out")"
 grep -q 'Writing block 1 of' "$scratch/out" || fail "no library output in a pipe: $(cat "$scratch/out")"
 grep -q $'[\r\e]' "$scratch/out" && fail "a pipe got a CR or an escape: $(od -c "$scratch/out" | head)"
-# (The log's warnings, such as a missing system bus, may be there.)
-grep -qv '^zorvaflash\.' "$scratch/err" && fail "a good run wrote to stderr: $(cat "$scratch/err")"
+# (The log's warnings, such as a missing system bus, may be there, under the program's name.)
+grep -qv '^zorvaflash-update: ' "$scratch/err" && fail "a good run wrote to stderr: $(cat "$scratch/err")"
 
 # Another run holds the computer's lock: exit 3, nothing programmed. The holder ends itself when
 # told to, so that nothing of it outlives the test.
