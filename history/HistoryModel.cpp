@@ -219,8 +219,8 @@ void HistoryModel::request(bool fresh) {
   m_loading = true;
   HistoryFilter filter = m_filter;
   if (!m_pageEnds.isEmpty()) {
-    filter.afterKey = m_pageEnds.last().key;
-    filter.afterId = m_pageEnds.last().id;
+    filter.afterKey = m_pageEnds.last().lastKey;
+    filter.afterId = m_pageEnds.last().lastId;
   }
   filter.limit = kPageSize;
   const quint64 generation = m_generation;
@@ -244,7 +244,8 @@ void HistoryModel::receive(quint64 generation, QList<QVariantList> rows, const Q
   m_atEnd = rows.size() < kPageSize || !problem.isEmpty();
   if (!rows.isEmpty()) {
     const int page = static_cast<int>(m_pageEnds.size());
-    m_pageEnds.append({rows.last().value(kSortKey), rows.last().value(kRowId).toLongLong()});
+    m_pageEnds.append({rows.first().value(kSortKey), rows.first().value(kRowId).toLongLong(),
+                       rows.last().value(kSortKey), rows.last().value(kRowId).toLongLong()});
     const int first = m_rowCount;
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     m_rowCount += static_cast<int>(rows.size());
@@ -271,12 +272,10 @@ void HistoryModel::reread(int page) const {
   if (m_rereading.contains(page)) return;
   m_rereading.insert(page);
   HistoryFilter filter = m_filter;
-  if (page > 0) {
-    filter.afterKey = m_pageEnds[page - 1].key;
-    filter.afterId = m_pageEnds[page - 1].id;
-  }
-  filter.throughKey = m_pageEnds[page].key;
-  filter.throughId = m_pageEnds[page].id;
+  filter.fromKey = m_pageEnds[page].firstKey;
+  filter.fromId = m_pageEnds[page].firstId;
+  filter.throughKey = m_pageEnds[page].lastKey;
+  filter.throughId = m_pageEnds[page].lastId;
   filter.limit = kPageSize;
   const quint64 generation = m_generation;
   Reader* reader = m_reader.get();

@@ -77,10 +77,12 @@ class HistoryModel : public QAbstractTableModel {
 
  private:
   class Reader;
-  // Where a page ends: the sort value and row id of its last row.
-  struct PageEnd {
-    QVariant key;
-    qint64 id = 0;
+  // Where a page begins and ends: the sort values and row ids of its first and last rows.
+  struct PageBounds {
+    QVariant firstKey;
+    qint64 firstId = 0;
+    QVariant lastKey;
+    qint64 lastId = 0;
   };
   void refilter();
   void request(bool fresh);
@@ -93,7 +95,7 @@ class HistoryModel : public QAbstractTableModel {
 
   std::unique_ptr<Reader> m_reader;
   HistoryFilter m_filter;
-  QList<PageEnd> m_pageEnds;  // of every page read, in order
+  QList<PageBounds> m_pageEnds;  // of every page read, in order
   int m_rowCount = 0;
   // The pages kept, by number, and when each was last used.
   mutable QHash<int, QList<QVariantList>> m_pages;

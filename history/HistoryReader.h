@@ -27,7 +27,10 @@ struct HistoryFilter {
   // order asked for (afterKey may be null). Unused while afterId is 0.
   QVariant afterKey;
   qint64 afterId = 0;
-  // And up to this row (inclusive), to read one page again as it was bounded. Unused while 0.
+  // From one row through another (both included), to read one page again as it was bounded.
+  // Unused while the ids are 0.
+  QVariant fromKey;
+  qint64 fromId = 0;
   QVariant throughKey;
   qint64 throughId = 0;
 };

@@ -138,7 +138,7 @@ class Sql {
     }
   }
 
-  // The keyset conditions of a page: after one row, and up to another.
+  // The keyset conditions of a page: after one row, or from one row through another.
   void page(const HistoryFilter& filter, QStringList* conditions, QVariantList* values) const {
     const bool descending = filter.order == Qt::DescendingOrder;
     const QString key = sortValue(filter.sortColumn);
@@ -154,6 +154,9 @@ class Sql {
     if (filter.afterId != 0)
       beyond(descending ? QStringLiteral("<") : QStringLiteral(">"), filter.afterKey,
              filter.afterId);
+    if (filter.fromId != 0)
+      beyond(descending ? QStringLiteral("<=") : QStringLiteral(">="), filter.fromKey,
+             filter.fromId);
     if (filter.throughId != 0)
       beyond(descending ? QStringLiteral(">=") : QStringLiteral("<="), filter.throughKey,
              filter.throughId);

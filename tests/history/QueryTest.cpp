@@ -268,8 +268,8 @@ TEST_P(Queries, PagesFollowTheirLastRowInEveryOrder) {
       again.order = order;
       QList<QVariantList> all;
       ASSERT_EQ(reader->select(again, [&](const QVariantList& row) { all << row; }), QString());
-      again.afterKey = all[2][HistoryModel::kSortKey];
-      again.afterId = all[2][HistoryModel::kRowId].toLongLong();
+      again.fromKey = all[3][HistoryModel::kSortKey];
+      again.fromId = all[3][HistoryModel::kRowId].toLongLong();
       again.throughKey = all[5][HistoryModel::kSortKey];
       again.throughId = all[5][HistoryModel::kRowId].toLongLong();
       EXPECT_EQ(selected(again), whole.mid(3, 3)) << "column " << column << " order " << order;
