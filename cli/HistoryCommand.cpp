@@ -290,33 +290,83 @@ class TextRows : public RowPrinter {
   QString m_lastShown;
 };
 
-QJsonValue json(const QVariant& value) {
-  if (value.isNull()) return QJsonValue::Null;
-  if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-    return value.toLongLong();
-  return value.toString();
+// A value as QJsonDocument writes it: null, a number, or a string with `"`, `\` and control
+// characters escaped.
+void appendJson(QByteArray& line, const QVariant& value) {
+  if (value.isNull()) {
+    line += "null";
+    return;
+  }
+  if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+    line += QByteArray::number(value.toLongLong());
+    return;
+  }
+  line += '"';
+  for (const char c : value.toString().toUtf8()) {
+    switch (c) {
+      case '"':
+        line += "\\\"";
+        break;
+      case '\\':
+        line += "\\\\";
+        break;
+      case '\b':
+        line += "\\b";
+        break;
+      case '\f':
+        line += "\\f";
+        break;
+      case '\n':
+        line += "\\n";
+        break;
+      case '\r':
+        line += "\\r";
+        break;
+      case '\t':
+        line += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20)
+          line += "\\u00" +
+                  QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        else
+          line += c;
+    }
+  }
+  line += '"';
 }
 
+// One object per line, its keys in the order QJsonDocument gives them; written directly, since a
+// document per row would cost more than reading the row.
 class JsonRows : public RowPrinter {
  public:
   using RowPrinter::RowPrinter;
   void row(const QVariantList& v) override {
-    const QJsonObject object{{QStringLiteral("schema"), kJsonSchema},
-                             {QStringLiteral("event"), QStringLiteral("update")},
-                             {QStringLiteral("time"), json(v[HistoryModel::Time])},
-                             {QStringLiteral("bench"), json(v[HistoryModel::Bench])},
-                             {QStringLiteral("device"), json(v[HistoryModel::Device])},
-                             {QStringLiteral("serial"), json(v[HistoryModel::Serial])},
-                             {QStringLiteral("index"), json(v[HistoryModel::Index])},
-                             {QStringLiteral("firmware_before"), json(v[HistoryModel::Before])},
-                             {QStringLiteral("firmware_after"), json(v[HistoryModel::After])},
-                             {QStringLiteral("outcome"), json(v[HistoryModel::Outcome])},
-                             {QStringLiteral("code"), json(v[HistoryModel::Code])},
-                             {QStringLiteral("package"), json(v[HistoryModel::Package])},
-                             {QStringLiteral("folder"), json(v[HistoryModel::Folder])},
-                             {QStringLiteral("run"), json(v[HistoryModel::kRunId])}};
-    write(m_out, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
+    static const QVariant update = QStringLiteral("update");
+    static const QVariant schema = kJsonSchema;
+    const std::pair<const char*, const QVariant&> fields[] = {
+        {"bench", v[HistoryModel::Bench]},          {"code", v[HistoryModel::Code]},
+        {"device", v[HistoryModel::Device]},        {"event", update},
+        {"firmware_after", v[HistoryModel::After]}, {"firmware_before", v[HistoryModel::Before]},
+        {"folder", v[HistoryModel::Folder]},        {"index", v[HistoryModel::Index]},
+        {"outcome", v[HistoryModel::Outcome]},      {"package", v[HistoryModel::Package]},
+        {"run", v[HistoryModel::kRunId]},           {"schema", schema},
+        {"serial", v[HistoryModel::Serial]},        {"time", v[HistoryModel::Time]}};
+    m_line.clear();
+    m_line += '{';
+    for (const auto& [key, value] : fields) {
+      if (m_line.size() > 1) m_line += ',';
+      m_line += '"';
+      m_line += key;
+      m_line += "\":";
+      appendJson(m_line, value);
+    }
+    m_line += "}\n";
+    std::fwrite(m_line.constData(), 1, size_t(m_line.size()), m_out);
   }
+
+ private:
+  QByteArray m_line;
 };
 
 // The stored values under the JSON lines' names, for spreadsheets and scripts.

@@ -57,7 +57,7 @@ const StoredRow kRows[] = {
     {"run-4", "31004", "Vandrel Compact", "1.10.1", "version-unchanged", "1.10.1"},
     {"run-3", "31001", "Vandrel Marvo", "1.10", "programming-failed", nullptr},  // next day
     {"run-3", "31005", "Vandrel Marvo", "1.9.5", "updated", "1.10"},
-    {"run-3", "31006", "Vandrel Marvo", nullptr, "not-reached", nullptr},
+    {"run-3", "31006", "Vandrel \"Marvo\"\t\x01 \xc3\xbc", nullptr, "not-reached", nullptr},
 };
 
 class Queries : public testing::TestWithParam<Backend> {
@@ -132,7 +132,7 @@ class Queries : public testing::TestWithParam<Backend> {
         query.addBindValue(runIds.value(QString::fromLatin1(row.run)));
         query.addBindValue(position++);
         query.addBindValue(run->started.toString(Qt::ISODate));
-        query.addBindValue(QString::fromLatin1(row.device));
+        query.addBindValue(QString::fromUtf8(row.device));
         query.addBindValue(QString::fromLatin1(row.serial));
         query.addBindValue(row.before ? QVariant(QString::fromLatin1(row.before)) : QVariant());
         query.addBindValue(QString::fromLatin1(row.outcome));
@@ -385,6 +385,14 @@ TEST_P(Queries, TheCommandLineAsksTheStore) {
   EXPECT_EQ(b.value(QStringLiteral("group")).toString(), QStringLiteral("B"));
   EXPECT_EQ(b.value(QStringLiteral("retries")).toInt(), 2);
   EXPECT_DOUBLE_EQ(b.value(QStringLiteral("first_pass_yield")).toDouble(), 0.5);
+  // Every row one JSON object, whatever its texts hold.
+  const auto [dumpCode, dump] = history({QStringLiteral("--json")});
+  ASSERT_EQ(dump.size(), qsizetype(std::size(kRows)));
+  const QJsonObject odd = QJsonDocument::fromJson(dump[0].toUtf8()).object();
+  EXPECT_EQ(odd.value(QStringLiteral("device")).toString(),
+            QString::fromUtf8("Vandrel \"Marvo\"\t\x01 \xc3\xbc"));
+  EXPECT_EQ(odd.size(), 14);
+  EXPECT_TRUE(odd.value(QStringLiteral("firmware_before")).isNull());
   const auto [jsonCode, rows] =
       history({QStringLiteral("--run"), QStringLiteral("run-4"), QStringLiteral("--json")});
   ASSERT_EQ(rows.size(), 2);
