@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The history command's queries over a large SQLite history against the same questions asked
-# of sqlite3 directly: seconds and peak memory of each (median of 3), and of the process start
+# of sqlite3 directly (for --latest and --summary the very statement the command runs): seconds
+# and peak memory of each (median of 3), and of the process start
 # alone. Usage: bench/history_queries.sh BUILD_DIR [ROWS]   (BUILD_DIR holds bin/zorvaflash-update
 # and bin/history_writer, which makes the schema as the program does; HISTORY_WRITER names
 # another)
@@ -59,11 +60,11 @@ sql="SELECT $cols FROM updates u JOIN runs r ON r.id = u.run ORDER BY u.id DESC"
 sql="SELECT $cols FROM updates u JOIN runs r ON r.id = u.run WHERE u.outcome IN
      ('missing-after-restart', 'programming-failed', 'interrupted') AND u.time >= '${day}T00:00:00Z'
      ORDER BY u.id DESC" row "failed today (--outcome --since)" --outcome failed --since "$day"
-sql="SELECT $cols FROM (SELECT u.*, ROW_NUMBER() OVER (PARTITION BY u.serial ORDER BY u.time DESC,
-     u.id DESC) AS newest FROM updates u) u JOIN runs r ON r.id = u.run WHERE u.newest = 1 AND
-     CAST(substr(COALESCE(u.firmware_after, u.firmware_before) || '.', instr(COALESCE(u.firmware_after,
-     u.firmware_before) || '.', '.') + 1) AS INTEGER) < 10 ORDER BY u.time DESC, u.id DESC" \
-  row "--latest --firmware-below 1.10" --latest --firmware-below 1.10
-sql="SELECT strftime('%Y-%m-%d %H:00', time, 'localtime'), COUNT(*), SUM(attempt > 1) FROM (SELECT
-     time, ROW_NUMBER() OVER (PARTITION BY serial, date(time, 'localtime') ORDER BY time, id) AS
-     attempt FROM updates) GROUP BY 1 ORDER BY 1" row "--summary --by hour" --summary --by hour
+# The statement the command runs (with no value to bind), as its trace names it.
+statement() {
+  QT_LOGGING_RULES="zorvaflash.history.debug=true" QT_MESSAGE_PATTERN="%{message}" \
+    "$build/bin/zorvaflash-update" history "$@" 2>&1 >/dev/null | sed -n 's/^reading: //p' | tail -1
+}
+sql="$(statement --latest --firmware-below 1.10)" row "--latest --firmware-below 1.10" --latest --firmware-below 1.10
+sql="$(statement --summary --by hour)" row "--summary --by hour" --summary --by hour
+sql="$(statement --summary --by bench)" row "--summary --by bench" --summary --by bench

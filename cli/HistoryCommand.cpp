@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -255,8 +256,19 @@ class TextRows : public RowPrinter {
              text(values[HistoryModel::Device]), text(values[HistoryModel::Serial]),
              before.isEmpty() ? QStringLiteral("?") : before},
             text(values[HistoryModel::After]),
-            u.words(),
+            words(u),
             u.needsAttention()};
+  }
+  // Most rows share a few outcomes: their words are made once.
+  QString words(const Update& u) {
+    const QString key = u.outcome() + u'\x1f' + text(u.values[HistoryModel::Code]) + u'\x1f' +
+                        text(u.values[HistoryModel::After]);
+    auto found = m_words.constFind(key);
+    if (found == m_words.cend()) {
+      if (m_words.size() > 4096) m_words.clear();
+      found = m_words.insert(key, u.words());
+    }
+    return *found;
   }
   // The rows of one run share its time: it is read once.
   QString localTime(const QString& stored) {
@@ -288,6 +300,7 @@ class TextRows : public RowPrinter {
   int m_widths[5] = {};
   QString m_lastStored;
   QString m_lastShown;
+  QHash<QString, QString> m_words;
 };
 
 // A value as QJsonDocument writes it: null, a number, or a string with `"`, `\` and control

@@ -14,6 +14,7 @@
 #include "history/sql/PostgresStore.h"
 #include "history/sql/SqlStore.h"
 #include "history/sql/SqliteStore.h"
+#include "platform/LogCategories.h"
 
 namespace {
 
@@ -303,6 +304,7 @@ bool SqlHistoryReader::hasRuns() {
 QString SqlHistoryReader::stream(const QString& sql, const QVariantList& values,
                                  const std::function<void(const QSqlQuery& query)>& row) {
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  qCDebug(lcHistory).noquote() << "reading:" << sql;
   QSqlQuery query(db);
   // Forward only: the rows are handed on as the store answers, none kept.
   query.setForwardOnly(true);
