@@ -51,7 +51,7 @@ class Sql {
   Sql(bool postgres, bool runs) : m_postgres(postgres), m_runs(runs) {}
 
   QString from() const {
-    return m_runs ? QStringLiteral(" FROM updates u JOIN runs r ON r.id = u.run")
+    return m_runs ? QStringLiteral(" FROM updates u LEFT JOIN runs r ON r.id = u.run")
                   : QStringLiteral(" FROM updates u");
   }
   QString bench() const { return m_runs ? QStringLiteral("r.bench") : QStringLiteral("NULL"); }
@@ -418,7 +418,7 @@ QString SqlHistoryReader::summarize(const HistoryFilter& filter, HistoryGrouping
           " SUM(CASE WHEN u.attempt = 1 AND u.outcome IN %1 THEN 1 ELSE 0 END)")
           .arg(sqlList(succeededOutcomes()), sqlList(failedOutcomes())) +
       QStringLiteral(" FROM (") + attempts + QStringLiteral(") u") +
-      (hasRuns() ? QStringLiteral(" JOIN runs r ON r.id = u.run") : QString()) + where(conditions) +
+      (hasRuns() ? QStringLiteral(" LEFT JOIN runs r ON r.id = u.run") : QString()) + where(conditions) +
       QStringLiteral(" GROUP BY 1 ORDER BY 1") + limit(filter.limit);
   return stream(statement, values, [&row](const QSqlQuery& query) {
     HistorySummaryRow summary;
