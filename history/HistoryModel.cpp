@@ -222,7 +222,9 @@ void HistoryModel::request(bool fresh) {
     filter.afterKey = m_pageEnds.last().lastKey;
     filter.afterId = m_pageEnds.last().lastId;
   }
-  filter.limit = kPageSize;
+  // A long table grows by more pages at a time, up to as many as are kept: a view does work for
+  // every row already in the table at each insertion.
+  filter.limit = qint64(kPageSize) * std::clamp(m_rowCount / (8 * kPageSize), 1, m_cachedPages);
   const quint64 generation = m_generation;
   Reader* reader = m_reader.get();
   reader->post([this, reader, filter, generation] {
@@ -233,23 +235,28 @@ void HistoryModel::request(bool fresh) {
       problem = reader->m_store->select(filter, [&](const QVariantList& row) { rows.append(row); });
     QMetaObject::invokeMethod(
         this,
-        [this, generation, rows = std::move(rows), problem] { receive(generation, rows, problem); },
+        [this, generation, asked = filter.limit, rows = std::move(rows), problem] {
+          receive(generation, asked, rows, problem);
+        },
         Qt::QueuedConnection);
   });
 }
 
-void HistoryModel::receive(quint64 generation, QList<QVariantList> rows, const QString& problem) {
+void HistoryModel::receive(quint64 generation, qint64 asked, QList<QVariantList> rows,
+                           const QString& problem) {
   if (generation != m_generation) return;  // an answer to a question no longer asked
   m_loading = false;
-  m_atEnd = rows.size() < kPageSize || !problem.isEmpty();
+  m_atEnd = rows.size() < asked || !problem.isEmpty();
   if (!rows.isEmpty()) {
-    const int page = static_cast<int>(m_pageEnds.size());
-    m_pageEnds.append({rows.first().value(kSortKey), rows.first().value(kRowId).toLongLong(),
-                       rows.last().value(kSortKey), rows.last().value(kRowId).toLongLong()});
     const int first = m_rowCount;
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    m_rowCount += static_cast<int>(rows.size());
-    keep(page, std::move(rows));
+    for (qsizetype start = 0; start < rows.size(); start += kPageSize) {
+      QList<QVariantList> page = rows.mid(start, kPageSize);
+      m_pageEnds.append({page.first().value(kSortKey), page.first().value(kRowId).toLongLong(),
+                         page.last().value(kSortKey), page.last().value(kRowId).toLongLong()});
+      m_rowCount += static_cast<int>(page.size());
+      keep(static_cast<int>(m_pageEnds.size()) - 1, std::move(page));
+    }
     endInsertRows();
   }
   emit loaded(problem);

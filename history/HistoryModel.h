@@ -86,7 +86,7 @@ class HistoryModel : public QAbstractTableModel {
   };
   void refilter();
   void request(bool fresh);
-  void receive(quint64 generation, QList<QVariantList> rows, const QString& problem);
+  void receive(quint64 generation, qint64 asked, QList<QVariantList> rows, const QString& problem);
   // Reads page `page` again, as it was bounded.
   void reread(int page) const;
   void rereadAnswered(quint64 generation, int page, QList<QVariantList> rows);
