@@ -194,7 +194,7 @@ int scroll(const QString& path, int rows) {
   const double before = residentMiB();
   HistoryModel model;
   QTableView view;
-  if (qEnvironmentVariableIsEmpty("HISTORY_BENCH_NO_VIEW")) view.setModel(&model);
+  view.setModel(&model);
   view.resize(900, 400);
   view.show();
   clock.restart();
@@ -210,7 +210,7 @@ int scroll(const QString& path, int rows) {
   };
   settle();
   while (model.canFetchMore({})) {
-    if (qEnvironmentVariableIsEmpty("HISTORY_BENCH_NO_SCROLL")) view.scrollToBottom();
+    view.scrollToBottom();
     hold.start();
     model.fetchMore({});
     QApplication::processEvents();

@@ -109,7 +109,8 @@ TEST(HistoryModelRules, HoldWithRunsStoredBetweenPagesAndPagesReadAgain) {
     history.endRun(devices);
     return history.waitUntilWritten(30s);
   };
-  int runs = 4;
+  // Enough pages that the table grows by more than one at a time.
+  int runs = 20;
   for (int run = 0; run < runs; ++run) ASSERT_TRUE(storeRun(run));
 
   HistoryModel model;
@@ -127,13 +128,14 @@ TEST(HistoryModelRules, HoldWithRunsStoredBetweenPagesAndPagesReadAgain) {
     const QString secondSerial = second.data().toString();
     ASSERT_FALSE(secondSerial.isEmpty());
     // Newer rows, ahead of the rows read, while the table is read.
-    ASSERT_TRUE(storeRun(10 + column));
+    ASSERT_TRUE(storeRun(100 + column));
     ASSERT_TRUE(fetchEveryPage(model));
     EXPECT_EQ(model.rowCount(), runs++ * HistoryModel::kPageSize);
     // The second page is no longer kept: asked for, it is read again.
     QSignalSpy changed(&model, &HistoryModel::dataChanged);
     EXPECT_FALSE(second.data().isValid());
-    ASSERT_TRUE(waitFor([&] { return !changed.isEmpty(); }, 30s));
+    ASSERT_TRUE(waitFor([&] { return second.data().isValid(); }, 30s));
+    EXPECT_FALSE(changed.isEmpty());
     EXPECT_EQ(second.data().toString(), secondSerial);
     QSet<QString> serials;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -146,7 +148,7 @@ TEST(HistoryModelRules, HoldWithRunsStoredBetweenPagesAndPagesReadAgain) {
     // Each row once; what was stored after the first page is not among them.
     EXPECT_EQ(serials.size(), model.rowCount());
     EXPECT_FALSE(
-        serials.contains(QString::number(310000 + (10 + column) * HistoryModel::kPageSize)));
+        serials.contains(QString::number(310000 + (100 + column) * HistoryModel::kPageSize)));
   }
 }
 
