@@ -398,9 +398,8 @@ QString SqlHistoryReader::summarize(const HistoryFilter& filter, HistoryGrouping
   Sql::times(dayStart, filter.until, &inner, &values);
   const QString day = sql.localTime(false);
   const QString attempts =
-      QStringLiteral(
-          "SELECT u.id, u.time, u.device, u.serial, u.outcome, u.firmware_after, "
-          "u.device_index, u.run, ") +
+      QStringLiteral("SELECT u.id, u.time, u.device, u.serial, u.outcome, u.firmware_after, ") +
+      (hasRuns() ? QStringLiteral("u.run, ") : QString()) +
       QStringLiteral(
           "ROW_NUMBER() OVER (PARTITION BY u.serial, %1 ORDER BY u.time, u.id) AS attempt")
           .arg(day) +
@@ -418,8 +417,8 @@ QString SqlHistoryReader::summarize(const HistoryFilter& filter, HistoryGrouping
           " SUM(CASE WHEN u.attempt = 1 AND u.outcome IN %1 THEN 1 ELSE 0 END)")
           .arg(sqlList(succeededOutcomes()), sqlList(failedOutcomes())) +
       QStringLiteral(" FROM (") + attempts + QStringLiteral(") u") +
-      (hasRuns() ? QStringLiteral(" LEFT JOIN runs r ON r.id = u.run") : QString()) + where(conditions) +
-      QStringLiteral(" GROUP BY 1 ORDER BY 1") + limit(filter.limit);
+      (hasRuns() ? QStringLiteral(" LEFT JOIN runs r ON r.id = u.run") : QString()) +
+      where(conditions) + QStringLiteral(" GROUP BY 1 ORDER BY 1") + limit(filter.limit);
   return stream(statement, values, [&row](const QSqlQuery& query) {
     HistorySummaryRow summary;
     summary.group = query.value(0).toString();

@@ -16,6 +16,7 @@
 #include "history/HistoryModel.h"
 #include "history/HistoryReader.h"
 #include "history/HistoryStore.h"
+#include "history/ReleasedHistory.h"
 #include "history/sql/PostgresStore.h"
 
 namespace query_test {
@@ -399,6 +400,39 @@ TEST_P(Queries, TheCommandLineAsksTheStore) {
   const QJsonObject row = QJsonDocument::fromJson(rows[0].toUtf8()).object();
   EXPECT_EQ(row.value(QStringLiteral("run")).toString(), QStringLiteral("run-4"));
   EXPECT_EQ(row.value(QStringLiteral("bench")).toString(), QStringLiteral("B"));
+}
+
+// A file of a schema before runs had benches and ids is read as it is, every question answered.
+TEST(OlderQueries, AFileWithoutRunsAnswersEveryQuestion) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+  ASSERT_TRUE(writeReleasedHistory(
+      path, 2,
+      QStringLiteral("(1, '2025-01-02T08:00:00Z', '/a', 'Old', '1', 0, 'tolmi', '1.0.0', 'mzorva',"
+                     " 'programming-failed', 3, '1.0.0'),"
+                     " (2, '2025-01-02T09:00:00Z', '/a', 'Old', '1', 0, 'tolmi', '1.0.0', 'mzorva',"
+                     " 'updated', 0, '1.10.0')")));
+  QString problem;
+  const std::unique_ptr<HistoryReader> reader =
+      HistoryReader::open(StoreAddress::parse(path), &problem);
+  ASSERT_TRUE(reader) << problem.toStdString();
+  QList<QVariantList> rows;
+  EXPECT_EQ(reader->select({}, [&](const QVariantList& row) { rows << row; }), QString());
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_TRUE(rows[0][HistoryModel::Bench].isNull());
+  EXPECT_TRUE(rows[0][HistoryModel::kRunId].isNull());
+  int latest = 0;
+  EXPECT_EQ(reader->latest({}, QStringLiteral("1.9"), [&](const QVariantList&) { ++latest; }),
+            QString());
+  EXPECT_EQ(latest, 0);
+  QList<HistorySummaryRow> groups;
+  EXPECT_EQ(reader->summarize({}, HistoryGrouping::Bench,
+                              [&](const HistorySummaryRow& row) { groups << row; }),
+            QString());
+  ASSERT_EQ(groups.size(), 1);
+  EXPECT_EQ(groups[0].updates, 2);
+  EXPECT_EQ(groups[0].retries, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Queries,
