@@ -1,9 +1,12 @@
 // The history window over a HistoryModel, which reads the store on a thread of its own.
 #include "app/HistoryDialog.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,41 @@ namespace {
 
 QString dialogText(const char* text) { return QCoreApplication::translate("HistoryDialog", text); }
 
+// The earliest day a date filter offers; at it, the filter is open.
+const QDate kOpenDay(2000, 1, 1);
+
+// The outcomes each choice of the outcome filter keeps, in the order offered.
+QStringList chosenOutcomes(int choice) {
+  switch (choice) {
+    case 1:
+      return succeededOutcomes();
+    case 2:
+      return failedOutcomes();
+    case 3: {
+      // Neither tried nor under way: those whose device the run never programmed.
+      return {QStringLiteral("pending"),
+              QStringLiteral("no-package"),
+              QStringLiteral("earlier-device-failed"),
+              QStringLiteral("ended-by-error"),
+              QStringLiteral("stopped"),
+              QStringLiteral("not-reached"),
+              QStringLiteral("not-attached")};
+    }
+    default:
+      return {};
+  }
+}
+
+QDateEdit* dayEdit(const QString& openText, QWidget* parent) {
+  auto* edit = new QDateEdit(parent);
+  edit->setCalendarPopup(true);
+  edit->setMinimumDate(kOpenDay);
+  edit->setSpecialValueText(openText);
+  edit->setDate(kOpenDay);
+  edit->setEnabled(false);
+  return edit;
+}
+
 }  // namespace
 
 HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
@@ -40,7 +78,25 @@ HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
       QCoreApplication::translate("HistoryDialog", "Filter by device name or serial"));
   m_filterEdit->setClearButtonEnabled(true);
   m_filterEdit->setEnabled(false);
-  layout->addWidget(m_filterEdit);
+  auto* filters = new QHBoxLayout;
+  filters->addWidget(m_filterEdit, 3);
+  m_benchEdit = new QLineEdit(this);
+  m_benchEdit->setPlaceholderText(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Bench")));
+  m_benchEdit->setClearButtonEnabled(true);
+  m_benchEdit->setEnabled(false);
+  filters->addWidget(m_benchEdit, 1);
+  m_outcomeChoice = new QComboBox(this);
+  m_outcomeChoice->addItems({dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "All outcomes")),
+                             dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Succeeded")),
+                             dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Failed")),
+                             dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Not programmed"))});
+  m_outcomeChoice->setEnabled(false);
+  filters->addWidget(m_outcomeChoice);
+  m_fromEdit = dayEdit(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "From any day")), this);
+  m_throughEdit = dayEdit(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Through any day")), this);
+  filters->addWidget(m_fromEdit);
+  filters->addWidget(m_throughEdit);
+  layout->addLayout(filters);
   m_table = new QTableView(this);
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -68,10 +124,27 @@ HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
   }
   m_source->setText(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "History in %1")).arg(location));
   connect(m_model, &HistoryModel::loaded, this, &HistoryDialog::loaded);
-  m_model->setStore(StoreAddress::parse(location));
+  const StoreAddress address = StoreAddress::parse(location);
+  // A server's history is a line's, of many benches; a file is one bench's.
+  if (address.kind != StoreAddress::Postgres) m_table->hideColumn(HistoryModel::Bench);
+  m_model->setStore(address);
   m_table->setSortingEnabled(true);
   m_table->sortByColumn(HistoryModel::Time, Qt::DescendingOrder);
   connect(m_filterEdit, &QLineEdit::textChanged, m_model, &HistoryModel::setNameOrSerial);
+  connect(m_benchEdit, &QLineEdit::textChanged, this, &HistoryDialog::applyFilters);
+  connect(m_outcomeChoice, &QComboBox::currentIndexChanged, this, &HistoryDialog::applyFilters);
+  connect(m_fromEdit, &QDateEdit::dateChanged, this, &HistoryDialog::applyFilters);
+  connect(m_throughEdit, &QDateEdit::dateChanged, this, &HistoryDialog::applyFilters);
+}
+
+// Each filter returns at once: the model reads on its own thread.
+void HistoryDialog::applyFilters() {
+  m_model->setBench(m_benchEdit->text().trimmed());
+  m_model->setOutcomes(chosenOutcomes(m_outcomeChoice->currentIndex()));
+  const auto day = [](const QDateEdit* edit) {
+    return edit->date() == kOpenDay ? QDate() : edit->date();
+  };
+  m_model->setDays(day(m_fromEdit), day(m_throughEdit));
 }
 
 // The designed size at the user's font, and wide enough to show every column in full where the
@@ -107,7 +180,9 @@ void HistoryDialog::loaded(const QString& problem) {
       return;
     }
     m_shown = true;
-    m_filterEdit->setEnabled(true);
+    for (QWidget* filter : std::initializer_list<QWidget*>{
+             m_filterEdit, m_benchEdit, m_outcomeChoice, m_fromEdit, m_throughEdit})
+      filter->setEnabled(true);
     m_exportButton->setEnabled(true);
     m_table->resizeColumnsToContents();
     fitToColumns();

@@ -1,11 +1,13 @@
 // "Update History...": the recorded runs in a table sorted by any column, filtered by device
-// name or serial, with "Export CSV...". It only reads the history, whatever its store and
-// schema version, and says which store it reads.
+// name or serial, bench, outcome and days, with "Export CSV...". It only reads the history,
+// whatever its store and schema version, and says which store it reads.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
+class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +24,12 @@ class HistoryDialog : public QDialog {
 
   QTableView* table() const { return m_table; }
   QLineEdit* filterEdit() const { return m_filterEdit; }
+  QLineEdit* benchEdit() const { return m_benchEdit; }
+  // All outcomes, succeeded, failed, or not programmed.
+  QComboBox* outcomeChoice() const { return m_outcomeChoice; }
+  // The first and last day shown; at their minimum date, that side is open.
+  QDateEdit* fromEdit() const { return m_fromEdit; }
+  QDateEdit* throughEdit() const { return m_throughEdit; }
   HistoryModel* model() const { return m_model; }
   // The line above the table; hidden when there is nothing to say.
   QLabel* note() const { return m_note; }
@@ -35,6 +43,7 @@ class HistoryDialog : public QDialog {
   void say(const QString& text);
   void chooseAndExport();
   void fitToColumns();
+  void applyFilters();
 
   QString m_location;
   bool m_shown = false;  // the first rows have been read
@@ -43,5 +52,9 @@ class HistoryDialog : public QDialog {
   QLabel* m_note = nullptr;
   QTableView* m_table = nullptr;
   QLineEdit* m_filterEdit = nullptr;
+  QLineEdit* m_benchEdit = nullptr;
+  QComboBox* m_outcomeChoice = nullptr;
+  QDateEdit* m_fromEdit = nullptr;
+  QDateEdit* m_throughEdit = nullptr;
   QPushButton* m_exportButton = nullptr;
 };

@@ -1,8 +1,11 @@
 // The history window over a long history: how long opening it, filtering it and sorting it
 // hold the event loop, against a reference that loads every row into a table model and filters
-// and sorts it in memory, as a window over a small history might.
+// and sorts it in memory, as a window over a small history might. With "scroll", how long the
+// window's model takes to read every page to the end, its memory after it and its longest hold of
+// the event loop, against reading every row in the same order in one query.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "app/HistoryDialog.h"
+#include "history/HistoryModel.h"
 #include "history/JournalledHistory.h"
 
 namespace {
@@ -159,11 +163,83 @@ qint64 median(std::vector<qint64> values) {
   return values[values.size() / 2];
 }
 
+// The resident memory of this process, MiB.
+double residentMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+// Every page to the end, as a view scrolled to its end asks for them, newest first.
+int scroll(const QString& path, int rows) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 read = 0;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("all"));
+    db.setDatabaseName(path);
+    db.open();
+    QSqlQuery all(db);
+    all.setForwardOnly(true);
+    all.exec(
+        QStringLiteral("SELECT u.*, r.bench, r.uuid FROM updates u LEFT JOIN runs r ON r.id = "
+                       "u.run ORDER BY u.id DESC"));
+    while (all.next()) read += all.value(0).toLongLong() > 0;
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("all"));
+  const qint64 reference = clock.elapsed();
+  const double before = residentMiB();
+  HistoryModel model;
+  QTableView view;
+  view.setModel(&model);
+  view.resize(900, 400);
+  view.show();
+  clock.restart();
+  model.setStore(StoreAddress::parse(path));
+  qint64 longest = 0;
+  QElapsedTimer hold;
+  const auto settle = [&] {
+    while (model.isLoading()) {
+      hold.start();
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      longest = std::max(longest, hold.elapsed());
+    }
+  };
+  settle();
+  while (model.canFetchMore({})) {
+    view.scrollToBottom();
+    hold.start();
+    model.fetchMore({});
+    QApplication::processEvents();
+    longest = std::max(longest, hold.elapsed());
+    settle();
+  }
+  const qint64 window = clock.elapsed();
+  std::printf("%d rows (%lld read by the reference), newest first\n", rows,
+              static_cast<long long>(read));
+  std::printf("one query reading every row: %lld ms\n", static_cast<long long>(reference));
+  std::printf("the model, every page to the end: %lld ms (%.2fx), %d rows\n",
+              static_cast<long long>(window),
+              double(window) / double(std::max<qint64>(reference, 1)), model.rowCount());
+  std::printf(
+      "memory: %.1f MiB before, %.1f MiB at the end; longest hold of the event loop %lld ms\n",
+      before, residentMiB(), static_cast<long long>(longest));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  const bool scrolling = argc > 1 && qstrcmp(argv[1], "scroll") == 0;
+  if (scrolling) {
+    --argc;
+    ++argv;
+  }
   const int rows = argc > 1 ? std::atoi(argv[1]) : 300000;
   constexpr int kRounds = 3;
   QTemporaryDir dir;
@@ -172,6 +248,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write the history\n");
     return 1;
   }
+  if (scrolling) return scroll(path, rows);
   std::vector<Figures> before, after;
   for (int round = 0; round < kRounds; ++round) {
     before.push_back(reference(path));

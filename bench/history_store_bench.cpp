@@ -1,18 +1,23 @@
 // The history's stores under load: rows per second into PostgreSQL from 8 writer processes at
 // once against 1 writer (each record journalled and fsync'ed, then applied), and how long a start
 // takes to replay 10,000 journalled rows into PostgreSQL against the same into SQLite. The server
-// is the tests' own, started in a temporary folder.
+// is the tests' own, started in a temporary folder. With "queries ROWS ZORVAFLASH_UPDATE", the
+// history command's questions over ROWS rows against psql asked the same (for --latest and
+// --summary the very statement the command runs, from its trace).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "history/HistoryStore.h"
 #include "history/JournalledHistory.h"
 #include "history/PostgresServer.h"
 #include "history/RunJournal.h"
@@ -121,6 +126,125 @@ qint64 replay(const QString& store, const QString& folder, const QString& lockPa
   return clock.elapsed();
 }
 
+// Median milliseconds of three runs of `program`, its output thrown away; -1 when it fails.
+qint64 timedRun(const QString& program, const QStringList& arguments,
+                const QProcessEnvironment& environment) {
+  std::vector<qint64> times;
+  for (int round = 0; round < 3; ++round) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) return -1;
+    times.push_back(clock.elapsed());
+  }
+  std::sort(times.begin(), times.end());
+  return times[1];
+}
+
+// The statement `history ARGUMENTS` runs, from its trace.
+QString statementOf(const QString& program, const QStringList& arguments,
+                    QProcessEnvironment environment) {
+  environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                     QStringLiteral("zorvaflash.history.debug=true"));
+  environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.start(program, QStringList{QStringLiteral("history")} + arguments);
+  process.waitForFinished(-1);
+  QString statement;
+  for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(u'\n'))
+    if (line.startsWith(u"reading: ")) statement = line.mid(9);
+  return statement;
+}
+
+int queries(PostgresServer& server, int rows, const QString& program) {
+  const QString store = database(server, QStringLiteral("queries"));
+  int marked = 0;
+  HistoryStore::create(StoreAddress::parse(store))
+      ->settleUnfinished(QStringLiteral("x"), QStringLiteral("2000-01-01T00:00:00Z"), {}, &marked);
+  const QString fill =
+      QStringLiteral(
+          "INSERT INTO runs (started, folder, state, uuid, bench) SELECT to_char(to_timestamp("
+          "1798761600 + i * 15) AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
+          "'/firmware', "
+          "'completed', 'run-' || i, 'bench-' || (i % 4) FROM generate_series(0, %1) i;"
+          "INSERT INTO updates (run, position, time, folder, device, serial, device_index, driver,"
+          " firmware_before, package, outcome, library_code, firmware_after, seq)"
+          " SELECT r.id, p, r.started, '/firmware', CASE p % 2 WHEN 0 THEN 'Vandrel Marvo' ELSE"
+          " 'Vandrel Compact' END, ((r.id * 7 + p * 104729) % 200000)::text, p, 'tolmu', '1.8.40',"
+          " 'marvo', CASE WHEN (r.id + p) % 20 = 0 THEN 'programming-failed' ELSE 'updated' END,"
+          " CASE WHEN (r.id + p) % 20 = 0 THEN 3 ELSE 0 END, CASE WHEN (r.id + p) % 20 = 0 THEN"
+          " NULL WHEN r.id % 3 = 0 THEN '1.9.2' ELSE '1.10.0' END, 1 FROM runs r,"
+          " generate_series(0, 5) p ORDER BY r.id, p; ANALYZE; SELECT COUNT(*) FROM updates;")
+          .arg((rows + 5) / 6 - 1);
+  QProcess psql;
+  psql.start(QStringLiteral("psql"), {store, QStringLiteral("-X"), QStringLiteral("-A"),
+                                      QStringLiteral("-t"), QStringLiteral("-c"), fill});
+  psql.waitForFinished(-1);
+  std::printf("rows: %s%s\n", psql.readAllStandardOutput().trimmed().constData(),
+              psql.readAllStandardError().constData());
+  QTemporaryDir state;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("ZORVAFLASH_HISTORY"), store);
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+  const QString columns = QStringLiteral(
+      "u.time, r.bench, u.device, u.serial, u.device_index, u.firmware_before, u.firmware_after,"
+      " u.outcome, u.library_code, u.package, u.folder, r.uuid");
+  const QString dump = QStringLiteral(
+                           "SELECT %1 FROM updates u LEFT JOIN runs r ON r.id = u.run"
+                           " ORDER BY u.time DESC, u.id DESC")
+                           .arg(columns);
+  const struct {
+    const char* name;
+    QStringList arguments;
+    QString sql;  // empty: the command's own
+  } cases[] = {
+      {"process start (--serial none)",
+       {QStringLiteral("--serial"), QStringLiteral("none")},
+       QStringLiteral("SELECT 1")},
+      {"everything as text", {}, dump},
+      {"everything as --json", {QStringLiteral("--json")}, dump},
+      {"--latest --firmware-below 1.10",
+       {QStringLiteral("--latest"), QStringLiteral("--firmware-below"), QStringLiteral("1.10")},
+       {}},
+      {"--summary --by hour",
+       {QStringLiteral("--summary"), QStringLiteral("--by"), QStringLiteral("hour")},
+       {}},
+      {"--summary --by bench", {QStringLiteral("--summary")}, {}},
+  };
+  std::printf("| query | zorvaflash-update ms | psql ms | ratio |\n|---|---|---|---|\n");
+  for (const auto& c : cases) {
+    const QString sql = c.sql.isEmpty() ? statementOf(program, c.arguments, environment) : c.sql;
+    const qint64 ours =
+        timedRun(program, QStringList{QStringLiteral("history")} + c.arguments, environment);
+    const qint64 theirs = timedRun(QStringLiteral("psql"),
+                                   {store, QStringLiteral("-X"), QStringLiteral("-A"),
+                                    QStringLiteral("-t"), QStringLiteral("-c"), sql},
+                                   environment);
+    std::printf("| %s | %lld | %lld | %.2f |\n", c.name, static_cast<long long>(ours),
+                static_cast<long long>(theirs), theirs > 0 ? double(ours) / double(theirs) : 0.0);
+  }
+  // The peak memory of a whole dump as JSON lines.
+  QProcess measured;
+  measured.setProcessEnvironment(environment);
+  measured.setStandardOutputFile(QProcess::nullDevice());
+  const QString peak = state.filePath(QStringLiteral("peak"));
+  measured.start(QStringLiteral("/usr/bin/time"),
+                 {QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), peak, program,
+                  QStringLiteral("history"), QStringLiteral("--json")});
+  measured.waitForFinished(-1);
+  QFile kib(peak);
+  kib.open(QIODevice::ReadOnly);
+  std::printf("peak memory of history --json: %.1f MiB\n",
+              kib.readAll().trimmed().toDouble() / 1024);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +252,11 @@ int main(int argc, char** argv) {
   const QStringList args = QCoreApplication::arguments();
   if (args.value(1) == u"--write" && args.size() == 7)
     return writeRuns(args[2], args[3], args[4], args[5].toInt(), args[6].toInt());
+  if (args.value(1) == u"queries" && args.size() == 4) {
+    PostgresServer server;
+    if (!server.problem().isEmpty()) return 1;
+    return queries(server, args[2].toInt(), args[3]);
+  }
 
   PostgresServer server;
   if (!server.problem().isEmpty()) {

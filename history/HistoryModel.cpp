@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -35,6 +37,7 @@ constexpr HistoryColumn kHistoryColumns[] = {
     {"library_code", QT_TRANSLATE_NOOP("HistoryModel", "Code")},
     {"package", QT_TRANSLATE_NOOP("HistoryModel", "Package")},
     {"folder", QT_TRANSLATE_NOOP("HistoryModel", "Folder")},
+    {"bench", QT_TRANSLATE_NOOP("HistoryModel", "Bench")},  // of the run
 };
 static_assert(std::size(kHistoryColumns) == HistoryModel::kColumnCount);
 
@@ -165,6 +168,32 @@ void HistoryModel::setNameOrSerial(const QString& text) {
   request(true);
 }
 
+void HistoryModel::setBench(const QString& bench) {
+  if (bench == m_filter.bench) return;
+  m_filter.bench = bench;
+  request(true);
+}
+
+void HistoryModel::setOutcomes(const QStringList& outcomes) {
+  if (outcomes == m_filter.outcomes) return;
+  m_filter.outcomes = outcomes;
+  request(true);
+}
+
+void HistoryModel::setDays(QDate from, QDate through) {
+  const auto utc = [](const QDateTime& time) {
+    return time.isValid() ? time.toUTC().toString(Qt::ISODate) : QString();
+  };
+  const QString since = utc(from.isValid() ? from.startOfDay() : QDateTime());
+  const QString until = utc(through.isValid() ? through.endOfDay() : QDateTime());
+  if (since == m_filter.since && until == m_filter.until) return;
+  m_filter.since = since;
+  m_filter.until = until;
+  request(true);
+}
+
+void HistoryModel::setCachedPages(int pages) { m_cachedPages = std::max(2, pages); }
+
 void HistoryModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= kColumnCount) return;
   m_filter.sortColumn = column;
@@ -173,11 +202,15 @@ void HistoryModel::sort(int column, Qt::SortOrder order) {
 }
 
 // A fresh request drops the rows shown and every read still waiting; a further page follows the
-// rows shown.
+// last row read, so that rows stored meanwhile neither repeat nor hide one.
 void HistoryModel::request(bool fresh) {
   if (fresh) {
     beginResetModel();
-    m_rows.clear();
+    m_pageEnds.clear();
+    m_pages.clear();
+    m_used.clear();
+    m_rereading.clear();
+    m_rowCount = 0;
     m_atEnd = true;
     endResetModel();
     ++m_generation;
@@ -185,11 +218,16 @@ void HistoryModel::request(bool fresh) {
   }
   m_loading = true;
   HistoryFilter filter = m_filter;
-  filter.offset = m_rows.size();
-  filter.limit = kPageSize;
+  if (!m_pageEnds.isEmpty()) {
+    filter.afterKey = m_pageEnds.last().lastKey;
+    filter.afterId = m_pageEnds.last().lastId;
+  }
+  // A long table grows by more pages at a time, up to as many as are kept: a view does work for
+  // every row already in the table at each insertion.
+  filter.limit = qint64(kPageSize) * std::clamp(m_rowCount / (8 * kPageSize), 1, m_cachedPages);
   const quint64 generation = m_generation;
   Reader* reader = m_reader.get();
-  reader->post([this, reader, filter, generation, fresh] {
+  reader->post([this, reader, filter, generation] {
     if (reader->m_latest != generation) return;
     QList<QVariantList> rows;
     QString problem = reader->m_openProblem;
@@ -197,30 +235,98 @@ void HistoryModel::request(bool fresh) {
       problem = reader->m_store->select(filter, [&](const QVariantList& row) { rows.append(row); });
     QMetaObject::invokeMethod(
         this,
-        [this, generation, fresh, rows = std::move(rows), problem] {
-          receive(generation, fresh, rows, problem);
+        [this, generation, asked = filter.limit, rows = std::move(rows), problem] {
+          receive(generation, asked, rows, problem);
         },
         Qt::QueuedConnection);
   });
 }
 
-void HistoryModel::receive(quint64 generation, bool fresh, QList<QVariantList> rows,
+void HistoryModel::receive(quint64 generation, qint64 asked, QList<QVariantList> rows,
                            const QString& problem) {
   if (generation != m_generation) return;  // an answer to a question no longer asked
   m_loading = false;
-  m_atEnd = rows.size() < kPageSize || !problem.isEmpty();
+  m_atEnd = rows.size() < asked || !problem.isEmpty();
   if (!rows.isEmpty()) {
-    const int first = static_cast<int>(m_rows.size());
+    const int first = m_rowCount;
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    m_rows.append(std::move(rows));
+    for (qsizetype start = 0; start < rows.size(); start += kPageSize) {
+      QList<QVariantList> page = rows.mid(start, kPageSize);
+      m_pageEnds.append({page.first().value(kSortKey), page.first().value(kRowId).toLongLong(),
+                         page.last().value(kSortKey), page.last().value(kRowId).toLongLong()});
+      m_rowCount += static_cast<int>(page.size());
+      keep(static_cast<int>(m_pageEnds.size()) - 1, std::move(page));
+    }
     endInsertRows();
   }
-  Q_UNUSED(fresh);
   emit loaded(problem);
 }
 
+// Keeps `rows` as page `page`, dropping the page used longest ago when too many are kept.
+void HistoryModel::keep(int page, QList<QVariantList> rows) const {
+  m_pages.insert(page, std::move(rows));
+  m_used.insert(page, ++m_clock);
+  while (m_pages.size() > m_cachedPages) {
+    auto oldest = m_used.cbegin();
+    for (auto it = m_used.cbegin(); it != m_used.cend(); ++it)
+      if (it.value() < oldest.value()) oldest = it;
+    m_pages.remove(oldest.key());
+    m_used.remove(oldest.key());
+  }
+}
+
+void HistoryModel::reread(int page) const {
+  if (m_rereading.contains(page)) return;
+  m_rereading.insert(page);
+  HistoryFilter filter = m_filter;
+  filter.fromKey = m_pageEnds[page].firstKey;
+  filter.fromId = m_pageEnds[page].firstId;
+  filter.throughKey = m_pageEnds[page].lastKey;
+  filter.throughId = m_pageEnds[page].lastId;
+  filter.limit = kPageSize;
+  const quint64 generation = m_generation;
+  Reader* reader = m_reader.get();
+  auto* self = const_cast<HistoryModel*>(this);
+  reader->post([self, reader, filter, generation, page] {
+    if (reader->m_latest != generation) return;
+    QList<QVariantList> rows;
+    if (reader->m_store)
+      reader->m_store->select(filter, [&](const QVariantList& row) { rows.append(row); });
+    QMetaObject::invokeMethod(
+        self,
+        [self, generation, page, rows = std::move(rows)] {
+          self->rereadAnswered(generation, page, rows);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void HistoryModel::rereadAnswered(quint64 generation, int page, QList<QVariantList> rows) {
+  if (generation != m_generation) return;
+  m_rereading.remove(page);
+  const int first = page * kPageSize;
+  const int size = std::min(kPageSize, m_rowCount - first);
+  // The page keeps its rows: one stored meanwhile within its bounds pushes its last row out,
+  // and a row that cannot be read again stays empty.
+  rows.resize(size);
+  keep(page, std::move(rows));
+  emit dataChanged(index(first, 0), index(first + size - 1, kColumnCount - 1));
+}
+
+const QVariantList* HistoryModel::row(int row) const {
+  const int page = row / kPageSize;
+  const auto found = m_pages.constFind(page);
+  if (found == m_pages.cend()) {
+    reread(page);
+    return nullptr;
+  }
+  m_used[page] = ++m_clock;
+  const qsizetype offset = row % kPageSize;
+  return offset < found->size() ? &(*found)[offset] : nullptr;
+}
+
 int HistoryModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+  return parent.isValid() ? 0 : m_rowCount;
 }
 
 int HistoryModel::columnCount(const QModelIndex& parent) const {
@@ -236,12 +342,13 @@ void HistoryModel::fetchMore(const QModelIndex& parent) {
 }
 
 QVariant HistoryModel::data(const QModelIndex& item, int role) const {
-  if (!item.isValid() || item.row() >= m_rows.size()) return {};
-  const QVariantList& values = m_rows[item.row()];
-  if (role == Qt::DisplayRole) return shownValue(item.column(), values);
+  if (!item.isValid() || item.row() >= m_rowCount) return {};
+  if (role != Qt::DisplayRole && role != Qt::UserRole) return {};
+  const QVariantList* values = row(item.row());
+  if (values == nullptr) return {};  // read again, dataChanged() follows
+  if (role == Qt::DisplayRole) return shownValue(item.column(), *values);
   // The serial and the code sort and compare as they are stored.
-  if (role == Qt::UserRole) return values.value(item.column());
-  return {};
+  return values->value(item.column());
 }
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,10 +1,15 @@
 // The history as a table for people: outcomes in words, times in the user's own form, packages
-// as folders. Rows are read by a thread of its own, a page at a time as the view scrolls,
-// filtered and sorted by the store, so that neither a long history nor a keystroke in the filter
-// ever waits for a scan. And CSV of what the table shows.
+// as folders. Rows are read by a thread of its own, a page at a time as the view scrolls, each
+// page after the last row of the one before (never by counting rows), filtered and sorted by the
+// store, so that neither a long history nor a keystroke in the filter ever waits for a scan.
+// Only the pages seen last are kept; one scrolled back to is read again. And CSV of what the
+// table shows.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -13,15 +18,26 @@
 
 #include "history/HistoryReader.h"
 #include "history/StoreAddress.h"
+#include "history/record/DeviceRecord.h"
 
 class HistoryModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { Time, Device, Serial, Index, Before, After, Outcome, Code, Package, Folder };
-  static constexpr int kColumnCount = Folder + 1;
-  // How many rows one read fetches.
+  enum Column { Time, Device, Serial, Index, Before, After, Outcome, Code, Package, Folder, Bench };
+  static constexpr int kColumnCount = Bench + 1;
+  // What a read hands on after the columns: the row id, the run id and the row's sort value.
+  static constexpr int kRowId = kColumnCount;
+  static constexpr int kRunId = kColumnCount + 1;
+  static constexpr int kSortKey = kColumnCount + 2;
+  // Then the fields of recordOnlyFields() and the run's program version, null in a store of an
+  // older schema.
+  static constexpr int kRecordFields = kSortKey + 1;
+  static constexpr int kProgramVersion = kRecordFields + kRecordOnlyFieldCount;
+  static constexpr int kReadColumns = kProgramVersion + 1;
+  // How many rows one read fetches, and how many pages are kept.
   static constexpr int kPageSize = 256;
+  static constexpr int kCachedPages = 64;
   // The stored column of `column`: a fixed name, never a user's text.
   static const char* field(int column);
 
@@ -34,6 +50,15 @@ class HistoryModel : public QAbstractTableModel {
   // Keeps the rows whose device name or serial contains `text`; letters A to Z match in either
   // case. Returns at once; loaded() follows.
   void setNameOrSerial(const QString& text);
+  // Keeps the rows of this bench PC only; all when empty.
+  void setBench(const QString& bench);
+  // Keeps the rows with one of these stored outcomes; all when empty.
+  void setOutcomes(const QStringList& outcomes);
+  // Keeps the rows of runs begun on these local days, from and through; a null date leaves
+  // that side open.
+  void setDays(QDate from, QDate through);
+  // How many pages are kept at most (at least 2).
+  void setCachedPages(int pages);
   // Sorts in the store; the time column sorts in the order the runs were stored.
   void sort(int column, Qt::SortOrder order) override;
   // Whether a read asked for has not answered yet.
@@ -58,12 +83,32 @@ class HistoryModel : public QAbstractTableModel {
 
  private:
   class Reader;
+  // Where a page begins and ends: the sort values and row ids of its first and last rows.
+  struct PageBounds {
+    QVariant firstKey;
+    qint64 firstId = 0;
+    QVariant lastKey;
+    qint64 lastId = 0;
+  };
+  void refilter();
   void request(bool fresh);
-  void receive(quint64 generation, bool fresh, QList<QVariantList> rows, const QString& problem);
+  void receive(quint64 generation, qint64 asked, QList<QVariantList> rows, const QString& problem);
+  // Reads page `page` again, as it was bounded.
+  void reread(int page) const;
+  void rereadAnswered(quint64 generation, int page, QList<QVariantList> rows);
+  void keep(int page, QList<QVariantList> rows) const;
+  const QVariantList* row(int row) const;
 
   std::unique_ptr<Reader> m_reader;
   HistoryFilter m_filter;
-  QList<QVariantList> m_rows;
+  QList<PageBounds> m_pageEnds;  // of every page read, in order
+  int m_rowCount = 0;
+  // The pages kept, by number, and when each was last used.
+  mutable QHash<int, QList<QVariantList>> m_pages;
+  mutable QHash<int, quint64> m_used;
+  mutable QSet<int> m_rereading;
+  mutable quint64 m_clock = 0;
+  int m_cachedPages = kCachedPages;
   quint64 m_generation = 0;
   bool m_loading = false;
   bool m_atEnd = true;

@@ -1,8 +1,9 @@
-// Reading the history: a read-only connection to either store, and the one query that the
+// Reading the history: a read-only connection to either store, and the queries that the
 // window's model and the command line share. Like the stores, it comes from the SQL module.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -14,15 +15,58 @@ struct HistoryFilter {
   QString nameOrSerial;  // the device name or the serial contains it (A to Z in either case)
   QString serial;        // exactly this serial
   QString device;        // the device name contains it (A to Z in either case)
-  QString since;         // ISO time (UTC): rows of runs begun at or after it
+  QString bench;         // exactly this bench PC
+  QStringList outcomes;  // one of these stored outcomes; any when empty
+  QString run;           // exactly this run id
+  QString since;         // ISO time (UTC, whole seconds): rows of runs begun at or after it
+  QString until;         // ISO time (UTC, whole seconds): rows of runs begun at or before it
   qint64 limit = -1;     // at most this many rows; -1: all
-  qint64 offset = 0;
-  int sortColumn = 0;  // a HistoryModel::Column
+  int sortColumn = 0;    // a HistoryModel::Column
   Qt::SortOrder order = Qt::DescendingOrder;
-  bool withBench = false;  // adds the run's bench PC as a last column (schema 4 and later)
-  // After the bench, the SHA-256 of the package INI file and of the release list (schema 5 and
-  // later); only with withBench.
-  bool withDigests = false;
+  // Keyset paging: only the rows after the row whose sort value and row id these are, in the
+  // order asked for (afterKey may be null). Unused while afterId is 0.
+  QVariant afterKey;
+  qint64 afterId = 0;
+  // From one row through another (both included), to read one page again as it was bounded.
+  // Unused while the ids are 0.
+  QVariant fromKey;
+  qint64 fromId = 0;
+  QVariant throughKey;
+  qint64 throughId = 0;
+};
+
+// The stored outcomes whose device's programming call was made (or is under way), and those
+// of them that count as succeeded or failed. The others never reached the device.
+inline QStringList attemptedOutcomes() {
+  return {QStringLiteral("updated"),
+          QStringLiteral("version-unchanged"),
+          QStringLiteral("programmed"),
+          QStringLiteral("missing-after-restart"),
+          QStringLiteral("programming-failed"),
+          QStringLiteral("interrupted"),
+          QStringLiteral("programming")};
+}
+inline QStringList succeededOutcomes() {
+  return {QStringLiteral("updated"), QStringLiteral("version-unchanged"),
+          QStringLiteral("programmed")};
+}
+inline QStringList failedOutcomes() {
+  return {QStringLiteral("missing-after-restart"), QStringLiteral("programming-failed"),
+          QStringLiteral("interrupted")};
+}
+
+// The groups of `history --summary`.
+enum class HistoryGrouping { Bench, Day, Hour, Firmware, Device };
+
+// One group of a summary; days and hours in local time.
+struct HistorySummaryRow {
+  QString group;
+  qint64 updates = 0;             // attempts: rows whose device the run reached
+  qint64 successes = 0;           // updated, version unchanged, programmed
+  qint64 failures = 0;            // the other attempts
+  qint64 retries = 0;             // attempts of a serial that had an earlier attempt that day
+  qint64 firstPasses = 0;         // serials whose first attempt that day is in the group
+  qint64 firstPassSuccesses = 0;  // ... and succeeded
 };
 
 class HistoryReader {
@@ -33,11 +77,20 @@ class HistoryReader {
   static std::unique_ptr<HistoryReader> open(const StoreAddress& address, QString* problem);
   virtual ~HistoryReader() = default;
 
-  // Hands `row` the rows `filter` keeps, in order, in the columns of HistoryModel (plus the
-  // bench with withBench, and the two digests with withDigests). Returns an empty text, or why the
-  // rows cannot be read.
+  // Hands `row` the rows `filter` keeps, in order, as they are read, in the columns of
+  // HistoryModel followed by the row id, the run id and the row's sort value (the bench and
+  // the run id null in a store of a schema before they were kept): HistoryModel::kRowId and
+  // after. Returns an empty text, or why the rows cannot be read.
   virtual QString select(const HistoryFilter& filter,
                          const std::function<void(const QVariantList& row)>& row) = 0;
+  // The newest row of each serial among those `filter` keeps (its limit and order apply to the
+  // answer), as select() hands them; with `firmwareBelow` (dotted numbers), only those whose
+  // firmware (after the update, else before it) is lower, compared part by part as numbers.
+  virtual QString latest(const HistoryFilter& filter, const QString& firmwareBelow,
+                         const std::function<void(const QVariantList& row)>& row) = 0;
+  // Per group, in the group's order, the counts of the attempts `filter` keeps.
+  virtual QString summarize(const HistoryFilter& filter, HistoryGrouping grouping,
+                            const std::function<void(const HistorySummaryRow& row)>& row) = 0;
 };
 
 // What a reader says of a store that has recorded nothing yet.

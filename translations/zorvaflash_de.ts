@@ -181,8 +181,48 @@
         <translation>„history“ nimmt kein Argument</translation>
     </message>
     <message>
-        <source>--since takes a date (YYYY-MM-DD) or an ISO time, not &apos;%1&apos;</source>
-        <translation>--since erwartet ein Datum (JJJJ-MM-TT) oder eine ISO-Zeit, nicht „%1“</translation>
+        <source>--%1 takes a date (YYYY-MM-DD) or an ISO time, not &apos;%2&apos;</source>
+        <translation>--%1 erwartet ein Datum (JJJJ-MM-TT) oder eine ISO-Zeit, nicht „%2“</translation>
+    </message>
+    <message>
+        <source>--outcome takes stored outcome codes or succeeded, failed, attempted, not &apos;%1&apos;</source>
+        <translation>--outcome erwartet gespeicherte Ergebniscodes oder succeeded, failed, attempted, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>--summary and --latest do not go together</source>
+        <translation>--summary und --latest passen nicht zusammen</translation>
+    </message>
+    <message>
+        <source>--json and --csv do not go together</source>
+        <translation>--json und --csv passen nicht zusammen</translation>
+    </message>
+    <message>
+        <source>--by takes bench, day, hour, firmware or device, not &apos;%1&apos;</source>
+        <translation>--by erwartet bench, day, hour, firmware oder device, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>--firmware-below takes a version of up to four dotted numbers, not &apos;%1&apos;</source>
+        <translation>--firmware-below erwartet eine Version aus bis zu vier Zahlen mit Punkten, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>updates</source>
+        <translation>Aktualisierungen</translation>
+    </message>
+    <message>
+        <source>succeeded</source>
+        <translation>erfolgreich</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>retries</source>
+        <translation>Wiederholungen</translation>
+    </message>
+    <message>
+        <source>first-pass yield</source>
+        <translation>Erstdurchlauf-Ausbeute</translation>
     </message>
     <message>
         <source>--limit takes a number of updates, not &apos;%1&apos;</source>
@@ -249,6 +289,34 @@
         <source>History in %1</source>
         <translation>Verlauf in %1</translation>
     </message>
+    <message>
+        <source>Bench</source>
+        <translation>Prüfplatz</translation>
+    </message>
+    <message>
+        <source>All outcomes</source>
+        <translation>Alle Ergebnisse</translation>
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <translation>Erfolgreich</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Not programmed</source>
+        <translation>Nicht programmiert</translation>
+    </message>
+    <message>
+        <source>From any day</source>
+        <translation>Ab jedem Tag</translation>
+    </message>
+    <message>
+        <source>Through any day</source>
+        <translation>Bis zu jedem Tag</translation>
+    </message>
 </context>
 <context>
     <name>HistoryModel</name>
@@ -299,6 +367,10 @@
     <message>
         <source>(none)</source>
         <translation>(keines)</translation>
+    </message>
+    <message>
+        <source>Bench</source>
+        <translation>Prüfplatz</translation>
     </message>
 </context>
 <context>

@@ -17,49 +17,50 @@ QJsonValue timeOrNull(const QDateTime& time) {
 using namespace Qt::StringLiterals;
 
 const QList<DeviceRecordField> kFields = {
-    {"device"_L1, "name"_L1, [](const DeviceResult& d) { return QJsonValue(d.name); }, true, false},
+    {"device"_L1, "name"_L1, [](const DeviceResult& d) { return QJsonValue(d.name); }, true, false,
+     1},
     {"serial"_L1, "serial"_L1, [](const DeviceResult& d) { return QJsonValue(d.serial); }, true,
-     false},
+     false, 1},
     {"device_index"_L1, "index"_L1, [](const DeviceResult& d) { return QJsonValue(d.deviceIndex); },
-     true, true},
+     true, true, 1},
     {"driver"_L1, "driver"_L1, [](const DeviceResult& d) { return QJsonValue(d.driverName); }, true,
-     false},
+     false, 1},
     {"firmware_before"_L1, "firmware_before"_L1,
-     [](const DeviceResult& d) { return textOrNull(d.firmwareBefore); }, false, false},
+     [](const DeviceResult& d) { return textOrNull(d.firmwareBefore); }, false, false, 1},
     {"package"_L1, "package"_L1, [](const DeviceResult& d) { return textOrNull(d.tag); }, false,
-     false},
+     false, 1},
     {"outcome"_L1, "outcome"_L1, [](const DeviceResult& d) { return QJsonValue(d.outcomeKey()); },
-     true, false},
+     true, false, 1},
     // Known only once the programming call has returned.
     {"library_code"_L1, "library_code"_L1,
      [](const DeviceResult& d) {
        return d.programmingReturned() ? QJsonValue(d.libraryCode) : QJsonValue();
      },
-     false, true},
+     false, true, 1},
     // Known only when the device was listed again after its restart.
     {"firmware_after"_L1, "firmware_after"_L1,
      [](const DeviceResult& d) {
        return d.afterRestart == AfterRestart::Found ? textOrNull(d.firmwareAfter) : QJsonValue();
      },
-     false, false},
+     false, false, 1},
     {"device_started"_L1, "started"_L1, [](const DeviceResult& d) { return timeOrNull(d.started); },
-     false, false},
+     false, false, 5},
     {"device_ended"_L1, "ended"_L1, [](const DeviceResult& d) { return timeOrNull(d.ended); },
-     false, false},
+     false, false, 5},
     {"duration_ms"_L1, "duration_ms"_L1,
      [](const DeviceResult& d) {
        const qint64 ms = d.durationMs();
        return ms >= 0 ? QJsonValue(ms) : QJsonValue();
      },
-     false, true},
+     false, true, 5},
     {"error_text"_L1, "error"_L1, [](const DeviceResult& d) { return textOrNull(d.errorText); },
-     false, false},
+     false, false, 5},
     {"package_ini"_L1, "package_ini"_L1,
-     [](const DeviceResult& d) { return textOrNull(d.packageIni); }, false, false},
+     [](const DeviceResult& d) { return textOrNull(d.packageIni); }, false, false, 5},
     {"package_sha256"_L1, "package_sha256"_L1,
-     [](const DeviceResult& d) { return textOrNull(d.packageDigest); }, false, false},
+     [](const DeviceResult& d) { return textOrNull(d.packageDigest); }, false, false, 5},
     {"release_list_sha256"_L1, "release_list_sha256"_L1,
-     [](const DeviceResult& d) { return textOrNull(d.releaseListDigest); }, false, false},
+     [](const DeviceResult& d) { return textOrNull(d.releaseListDigest); }, false, false, 5},
 };
 
 constexpr int kErrorLines = 20;
@@ -68,6 +69,17 @@ constexpr qsizetype kErrorBytes = 4096;
 }  // namespace
 
 const QList<DeviceRecordField>& deviceRecordFields() { return kFields; }
+
+const QList<DeviceRecordField>& recordOnlyFields() {
+  static const QList<DeviceRecordField> fields = [] {
+    QList<DeviceRecordField> later;
+    for (const DeviceRecordField& field : kFields)
+      if (field.schema >= 5) later << field;
+    Q_ASSERT(later.size() == kRecordOnlyFieldCount);
+    return later;
+  }();
+  return fields;
+}
 
 const DeviceRecordField* deviceRecordField(QLatin1StringView column) {
   for (const DeviceRecordField& field : kFields)

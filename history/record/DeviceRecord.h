@@ -16,10 +16,15 @@ struct DeviceRecordField {
   QJsonValue (*value)(const DeviceResult& device);  // null when unknown
   bool notNull;  // a column that holds "" (or 0) rather than NULL for an unknown value
   bool number;   // an integer column
+  int schema;    // the store's schema version that added the column
 };
 
 // Every field of a device's record, in the order of the store's columns.
 const QList<DeviceRecordField>& deviceRecordFields();
+// The fields that the rows of `history` have had from the start are read as the history
+// window's columns; these are the others, which stores of schema 5 and later hold.
+const QList<DeviceRecordField>& recordOnlyFields();
+constexpr int kRecordOnlyFieldCount = 7;
 // The field whose column is `column`; null for none.
 const DeviceRecordField* deviceRecordField(QLatin1StringView column);
 

@@ -5,6 +5,9 @@
 
 #include "history/HistoryReader.h"
 
+class QSqlDatabase;
+class QSqlQuery;
+
 class SqlHistoryReader : public HistoryReader {
  public:
   static std::unique_ptr<HistoryReader> open(const StoreAddress& address, QString* problem);
@@ -14,8 +17,22 @@ class SqlHistoryReader : public HistoryReader {
 
   QString select(const HistoryFilter& filter,
                  const std::function<void(const QVariantList& row)>& row) override;
+  QString latest(const HistoryFilter& filter, const QString& firmwareBelow,
+                 const std::function<void(const QVariantList& row)>& row) override;
+  QString summarize(const HistoryFilter& filter, HistoryGrouping grouping,
+                    const std::function<void(const HistorySummaryRow& row)>& row) override;
 
  private:
   SqlHistoryReader();
+  // Whether the store keeps runs with their bench and id (schema 4 and later); asked once.
+  bool hasRuns();
+  // Whether the rows say what each update was: its times, error text and package digests.
+  bool hasRecord();
+  // Runs `sql` with `values` bound and hands each row to `row`; the problem, or empty.
+  QString stream(const QString& sql, const QVariantList& values,
+                 const std::function<void(const QSqlQuery& query)>& row);
+
   QString m_connection;
+  int m_hasRuns = -1;  // unknown
+  int m_hasRecord = -1;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -82,6 +84,48 @@ TEST_F(HistoryDialogTest, FiltersAndExportsWhatItShowsInWords) {
                            "\"/bench, left\",\"'=Vandrel \"\"Light\"\"\",-1,0,1.8.40,1.8.40,"
                            "programmed; reports 1.8.40 as before; it may already have had this "
                            "firmware,0,(working folder)\r\n"));
+}
+
+// The bench, outcome and day filters narrow the rows in the store, each as it is changed.
+TEST_F(HistoryDialogTest, FiltersByBenchOutcomeAndDay) {
+  {
+    JournalledHistory history(StoreAddress::parse(path()), journal());
+    DeviceResult failed = device("Vandrel Marvo II", "312907");
+    failed.outcome = DeviceOutcome::ProgrammingFailed;
+    failed.libraryCode = 3;
+    history.beginRun(kTime, QStringLiteral("/f"), {});
+    history.endRun({device("Vandrel Marvo", "310552"), failed});
+    history.beginRun(kTime.addDays(2), QStringLiteral("/f"), {});
+    history.endRun({device("Vandrel Marvo", "310553")});
+    ASSERT_TRUE(history.waitUntilWritten(10s));
+  }
+  HistoryDialog dialog(path());
+  ASSERT_TRUE(read(dialog));
+  ASSERT_EQ(dialog.table()->model()->rowCount(), 3);
+  const auto serials = [&] {
+    QStringList shown;
+    for (int row = 0; row < dialog.table()->model()->rowCount(); ++row)
+      shown << dialog.table()->model()->index(row, HistoryModel::Serial).data().toString();
+    return shown;
+  };
+  dialog.outcomeChoice()->setCurrentIndex(2);  // failed
+  ASSERT_TRUE(read(dialog));
+  EXPECT_EQ(serials(), QStringList{QStringLiteral("312907")});
+  dialog.outcomeChoice()->setCurrentIndex(1);  // succeeded
+  ASSERT_TRUE(read(dialog));
+  EXPECT_EQ(serials(), (QStringList{QStringLiteral("310553"), QStringLiteral("310552")}));
+  dialog.fromEdit()->setDate(kTime.toLocalTime().date().addDays(1));
+  ASSERT_TRUE(read(dialog));
+  EXPECT_EQ(serials(), QStringList{QStringLiteral("310553")});
+  dialog.fromEdit()->setDate(dialog.fromEdit()->minimumDate());  // any day again
+  dialog.throughEdit()->setDate(kTime.toLocalTime().date());
+  ASSERT_TRUE(read(dialog));
+  EXPECT_EQ(serials(), QStringList{QStringLiteral("310552")});
+  dialog.benchEdit()->setText(QStringLiteral("no such bench"));
+  ASSERT_TRUE(read(dialog));
+  EXPECT_EQ(serials(), QStringList());
+  // A file is one bench's: its column is kept out of sight, and out of the CSV.
+  EXPECT_TRUE(dialog.table()->isColumnHidden(HistoryModel::Bench));
 }
 
 TEST_F(HistoryDialogTest, SaysWhyWhenThereIsNothingToShow) {

@@ -168,7 +168,7 @@ complete_words() {
 words() { complete_words "$program" "$@" | sort | xargs; }
 [ "$(words h)" = history ] || fail "completion of history: $(words h)"
 [ "$(words --folder "$scratch/fw" "")" = "history list update watch" ] || fail "completion of the commands: $(words "")"
-[ "$(words history --l)" = --limit ] || fail "completion of history's options: $(words history --l)"
+[ "$(words history --l)" = "--latest --limit" ] || fail "completion of history's options: $(words history --l)"
 [ "$(words --v)" = "--verbose --version" ] || fail "completion of options: $(words --v)"
 [ "$(words --folder "")" = DIRS ] || fail "completion after --folder: $(words --folder "")"
 # bash splits `--folder=DIR` at the `=`: the folder is still the one named.
