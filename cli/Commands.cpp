@@ -120,7 +120,8 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
   QString refusal;
   const QMetaObject::Connection refused = QObject::connect(
       &core.engine, &UpdateEngine::runRefused, [&refusal](const QString& why) { refusal = why; });
-  core.engine.setPendingStopDelivery([&signalsDuringRun] { signalsDuringRun.deliverPending(); });
+  core.engine.setPendingStopDelivery([&signalsDuringRun] { signalsDuringRun.deliverPending(); },
+                                     &TerminationSignals::stopSignalled);
   const UpdateEngine::Start start = core.engine.run(chosen);
   core.engine.setPendingStopDelivery({});
   QObject::disconnect(refused);
@@ -180,7 +181,8 @@ class Watch : public QObject {
           m_check.start();
         },
         m_context.benchFile);
-    core.engine.setPendingStopDelivery([this] { m_signals.deliverPending(); });
+    core.engine.setPendingStopDelivery([this] { m_signals.deliverPending(); },
+                                       &TerminationSignals::stopSignalled);
     QCoreApplication::exec();
     core.engine.setPendingStopDelivery({});
     return m_exitCode;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,8 +61,12 @@ class UpdateEngine : public QObject, private OutputReceiver {
   // Called right before each programming call, so that a stop asked for by a signal that has
   // not been handled yet (the run handles events only while a device is programmed) comes in
   // time: it delivers pending signals, whose handlers call stopAfterCurrentDevice().
-  void setPendingStopDelivery(std::function<void()> deliver) {
+  // `signalled`, safe on any thread, tells whether such a signal has come at all, delivered or
+  // not: it is asked once more on the worker immediately before the library's call, and a stop
+  // it reports prevents the call.
+  void setPendingStopDelivery(std::function<void()> deliver, std::function<bool()> signalled = {}) {
     m_deliverPendingStops = std::move(deliver);
+    m_stopSignalled = std::move(signalled);
   }
 
   // The results of the latest run.
@@ -101,7 +106,9 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void programChosenDevices();
   void programDevice(const DeviceRow& row, const DeviceFamily& family, DeviceResult& result,
                      int position);
-  bool mayProgram(const DeviceRow& row, DeviceResult& result);
+  bool mayProgram(const DeviceRow& row, DeviceResult& result, int position);
+  bool stopAsked();
+  bool stillAttached(int position);
   void stopWorkerAndRestoreFolder();
   std::optional<QString> restartChosenDevices();
   void report(bool allOk);
@@ -120,9 +127,17 @@ class UpdateEngine : public QObject, private OutputReceiver {
 
   // State of the run in progress, for the cleanup after an error.
   bool m_running = false;
-  bool m_stopRequested = false;
+  // Read by the worker right before its call, too.
+  std::atomic<bool> m_stopRequested{false};
   bool m_allOk = true;
   QList<DeviceRow> m_chosen;
+  // Per chosen device: the device-change generation of the latest read that it was confirmed
+  // against, and whether that read had it at its index. Starts with the read it was chosen from.
+  struct Confirmation {
+    quint64 generation = 0;
+    bool attached = true;
+  };
+  QList<Confirmation> m_confirmations;
   RunResults m_results;
   QDateTime m_started;
   QString m_workingFolder;
@@ -130,4 +145,5 @@ class UpdateEngine : public QObject, private OutputReceiver {
   std::unique_ptr<ProgramThread> m_worker;
   OutputDecoder m_decoder;
   std::function<void()> m_deliverPendingStops;
+  std::function<bool()> m_stopSignalled;
 };
