@@ -347,7 +347,7 @@ TEST(DeviceListRead, ReadingAgainLeavesTheShownListAsItIs) {
 struct StopCase {
   const char* name;
   int signal;
-  enum { RegisteringCallbacks, ResolvingSecond, WritingFirst } when;
+  enum { RegisteringCallbacks, ResolvingSecond, WritingFirst, StartingSecondWorker } when;
   Strings calls;
   Strings outcomes;
 };
@@ -376,6 +376,17 @@ TEST_P(StopBeforeWrite, PreventsTheNextProgrammingCall) {
     r.resolver.whileResolving = [signal](int index) {
       if (index == 1) std::raise(signal);
     };
+  // After the run's own look, while the worker that would make the call is being started:
+  // a signal, or a stop asked for on the UI thread (0) such as the window's close.
+  int workers = 0;
+  if (c.when == StopCase::StartingSecondWorker)
+    QObject::connect(&r.engine, &UpdateEngine::workerStarting, [&r, &workers, signal] {
+      if (++workers != 2) return;
+      if (signal == 0)
+        r.engine.stopAfterCurrentDevice();
+      else
+        std::raise(signal);
+    });
   if (c.when == StopCase::WritingFirst)
     r.whileProgramming = [signal](int index) {
       // From the worker thread, as a signal may come to any thread.
@@ -405,6 +416,16 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopBeforeWrite,
                                          StopCase{"SighupWhileTheFirstIsWritten",
                                                   SIGHUP,
                                                   StopCase::WritingFirst,
+                                                  {"write 310552", "restart 0", "restart 1"},
+                                                  {"programmed", "stopped"}},
+                                         StopCase{"SigtermWhileTheSecondWorkerStarts",
+                                                  SIGTERM,
+                                                  StopCase::StartingSecondWorker,
+                                                  {"write 310552", "restart 0", "restart 1"},
+                                                  {"programmed", "stopped"}},
+                                         StopCase{"CloseWhileTheSecondWorkerStarts",
+                                                  0,
+                                                  StopCase::StartingSecondWorker,
                                                   {"write 310552", "restart 0", "restart 1"},
                                                   {"programmed", "stopped"}}),
                          [](const auto& info) { return std::string(info.param.name); });
