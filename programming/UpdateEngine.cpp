@@ -211,13 +211,12 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
   if (m_allOk) {
     say(QStringLiteral("== %1 ==").arg(deviceName(row)));
     // The last look at a stop is the worker's own, with nothing between it and the call: a stop
-    // that came while the worker was being started still prevents the call. Written before the
-    // worker says it is done, read after.
-    bool called = false;
+    // that came while the worker was being started still prevents the call.
+    m_callMade = false;
     m_worker = std::make_unique<ProgramThread>(
-        [this, &called, &family, libraries = m_libraries, row]() mutable -> int32_t {
+        [this, &family, libraries = m_libraries, row]() mutable -> int32_t {
           if (m_stopRequested.load() || (m_stopSignalled && m_stopSignalled())) return 0;
-          called = true;
+          m_callMade = true;
           return family.program(libraries, row);
         });
     emit workerStarting();
@@ -226,7 +225,7 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
     setOutputReceiver(this);
     result.libraryCode = ProgramNonblocking(*m_worker);
     setOutputReceiver(nullptr);
-    if (!called) {
+    if (!m_callMade) {
       stopAsked();  // says the stop, when only the worker had seen it
       m_allOk = false;
       result.outcome = DeviceOutcome::Stopped;

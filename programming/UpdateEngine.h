@@ -129,6 +129,8 @@ class UpdateEngine : public QObject, private OutputReceiver {
   bool m_running = false;
   // Read by the worker right before its call, too.
   std::atomic<bool> m_stopRequested{false};
+  // Whether the worker went past its last look and made the programming call.
+  std::atomic<bool> m_callMade{false};
   bool m_allOk = true;
   QList<DeviceRow> m_chosen;
   // Per chosen device: the device-change generation of the latest read that it was confirmed
