@@ -1,5 +1,5 @@
-// The self-pipe: the handler only writes the signal's number to a pipe, which the event loop
-// reads; nothing else would be safe inside a signal handler.
+// The self-pipe: the handler only sets a lock-free flag and writes the signal's number to a
+// pipe, which the event loop reads; nothing else would be safe inside a signal handler.
 #include "platform/TerminationSignals.h"
 
 #include <QSocketNotifier>
@@ -99,10 +99,10 @@ void TerminationSignals::deliverPending() {
 }
 
 bool TerminationSignals::stopSignalled() {
+  if (s_writeEnd.load() < 0) return false;  // no object catches them
   if (s_signalled.load()) return true;
   // A signal sent to the process that no thread has taken yet (all of them were stopped, or
   // each is between two instructions) is pending: it counts as come.
-  if (s_writeEnd.load() < 0) return false;
   sigset_t pending;
   if (::sigpending(&pending) != 0) return false;
   for (int number : kSignals)

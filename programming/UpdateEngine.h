@@ -50,9 +50,11 @@ class UpdateEngine : public QObject, private OutputReceiver {
   enum class Start { Ran, NothingChosen, AnotherRunActive, LockUnusable };
 
   // Programs `chosen` (rows of the device list, in list order): the selection is fixed here, and
-  // nothing done meanwhile changes which devices the run programs. Runs on the UI thread from
-  // beginning to end; handles events only while a device is programmed and once in the report.
-  // An error ends the programming, but every chosen device is still restarted.
+  // nothing done meanwhile changes which devices the run programs. The rows are those of the
+  // list's latest read, whose generation the run takes: a device change counted since then, while
+  // a question waited or during the run, has each device confirmed again before its write. Runs on
+  // the UI thread from beginning to end; handles events only while a device is programmed and once
+  // in the report. An error ends the programming, but every chosen device is still restarted.
   Start run(const QList<DeviceRow>& chosen);
   bool isRunning() const { return m_running; }
   // The device being written is finished, no further device is programmed, and the run ends as
