@@ -124,6 +124,7 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
                                      &TerminationSignals::stopSignalled);
   const UpdateEngine::Start start = core.engine.run(chosen);
   core.engine.setPendingStopDelivery({});
+  signalsDuringRun.deliverPending();  // one whose handler ran after the run's last events
   QObject::disconnect(refused);
   if (start == UpdateEngine::Start::AnotherRunActive) {
     printer.printError(UpdateCommand::tr("Another update is running on this computer."), "error");
