@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A chosen device swapped in a real window: three devices selected, and after Start Upgrade the
-# third is unplugged and another plugged in at its index while the first is written: the
-# newcomer is never written, the chosen one is recorded as no longer attached. And SIGTERM at the
-# last moment before a device's programming call, the process held there by the simulator,
-# prevents that call in every one of many runs.
+# A chosen device swapped in a real window, three devices selected. Before Start Upgrade the list
+# is read again and the selection goes with it: nothing is programmed. After Start, while the
+# first is written, the third is unplugged and another plugged in at its index: the newcomer is
+# never written, the chosen one is recorded as no longer attached. And SIGTERM at the last moment
+# before a device's programming call, the process held there by the simulator, prevents that
+# call in every one of many runs.
 source "$(dirname "$0")/window_session.sh"
 
 for device in compact pcie_dual marvo spare_marvo; do bench set "$device" program_ms 300 >/dev/null; done
@@ -19,6 +20,25 @@ rows = sqlite3.connect(sys.argv[1]).execute(
 print(next(rows, ("none",))[0])
 PY
 }
+
+# The swap on the update page, before Start: the list is read again, which drops the selection,
+# so Start programs nothing at all.
+start_program
+press Return
+press ctrl+a
+press Return
+press Return
+unloads=$(calls qelUnloadLibrary)
+bench unplug marvo >/dev/null
+bench plug spare_marvo >/dev/null
+wait_until 120 calls_reach qelUnloadLibrary $((unloads + 1)) || fail "the list was not read again"
+press alt+s
+press Escape
+expect_exit_code_zero
+[ "$(calls 'DoProgram|DoProgramZorva')" -eq 0 ] || fail "a device was written after a swap before Start"
+bench unplug spare_marvo >/dev/null
+bench plug marvo >/dev/null
+rm -f "$ZORVAFLASH_SIM_TRACE"
 
 # The swap after Start.
 bench set compact program_ms 4000 >/dev/null
