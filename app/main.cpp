@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
       window.close();  // carried out when the run has ended
     });
     // A signal that came while the run was not handling events still stops the next write.
-    services.core().engine.setPendingStopDelivery([&termination] { termination.deliverPending(); });
+    services.core().engine.setPendingStopDelivery([&termination] { termination.deliverPending(); },
+                                                  &TerminationSignals::stopSignalled);
     window.show();  // runs FormShow before the window appears
     application->exec();
     services.core().engine.setPendingStopDelivery({});

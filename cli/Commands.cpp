@@ -128,9 +128,11 @@ int updateDevices(CommandContext& context, RunPrinter& printer, const QStringLis
   QString refusal;
   const QMetaObject::Connection refused = QObject::connect(
       &core.engine, &UpdateEngine::runRefused, [&refusal](const QString& why) { refusal = why; });
-  core.engine.setPendingStopDelivery([&signalsDuringRun] { signalsDuringRun.deliverPending(); });
+  core.engine.setPendingStopDelivery([&signalsDuringRun] { signalsDuringRun.deliverPending(); },
+                                     &TerminationSignals::stopSignalled);
   const UpdateEngine::Start start = core.engine.run(chosen);
   core.engine.setPendingStopDelivery({});
+  signalsDuringRun.deliverPending();  // one whose handler ran after the run's last events
   QObject::disconnect(refused);
   if (start == UpdateEngine::Start::AnotherRunActive) {
     printer.printError(UpdateCommand::tr("Another update is running on this computer."), "error");
@@ -195,7 +197,8 @@ class Watch : public QObject {
           m_check.start();
         },
         m_context.benchFile);
-    core.engine.setPendingStopDelivery([this] { m_signals.deliverPending(); });
+    core.engine.setPendingStopDelivery([this] { m_signals.deliverPending(); },
+                                       &TerminationSignals::stopSignalled);
     QCoreApplication::exec();
     core.engine.setPendingStopDelivery({});
     return m_exitCode;

@@ -76,6 +76,7 @@ DeviceListRebuild::DeviceListRebuild(DriverLibrary& library, DeviceRows& list, S
 void DeviceListRebuild::UpdateDeviceList() {
   if (m_doNotUpdateList) return;
 
+  m_shownListGeneration = m_changeGeneration;
   const int32_t count = enumerateChannels();
   m_list.removeAllRows();
   BusyScope busy(m_cursor, &m_list);
@@ -96,8 +97,6 @@ QList<DeviceRow> DeviceListRebuild::readAttachedDevices() {
 }
 
 int32_t DeviceListRebuild::enumerateChannels() {
-  // A change noticed from here on may have come after these reads.
-  m_changedSinceRead = false;
   // No result code is examined: the count is zeroed first so that a failed call lists nothing.
   m_library.qelUnloadLibrary();
   m_library.qelInitializeLibrary();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
 
 #include <cstdint>
 
@@ -21,8 +22,12 @@ class DeviceListUpdater {
   virtual ~DeviceListUpdater() = default;
   virtual void UpdateDeviceList() = 0;
   virtual void setDoNotUpdateList(bool on) = 0;
-  // A device was attached or removed since the devices were last read.
-  virtual bool devicesChangedSinceRead() const = 0;
+  // How many device changes have been noted so far: it only ever grows, so that every reader
+  // can tell for itself whether a change came since the generation it last saw.
+  virtual quint64 changeGeneration() const = 0;
+  // The generation at which the shown list was read (taken before its reads: a change during
+  // them counts as after).
+  virtual quint64 shownListGeneration() const = 0;
   // The devices attached now, read as a rebuild reads them, leaving the list as it is.
   virtual QList<DeviceRow> readAttachedDevices() = 0;
 };
@@ -37,8 +42,9 @@ class DeviceListRebuild : public DeviceListUpdater {
   // while DoNotUpdateList is set.
   void UpdateDeviceList() override;
   // For the device-change source: a device came or went. The list is not rebuilt here.
-  void noteDeviceChange() { m_changedSinceRead = true; }
-  bool devicesChangedSinceRead() const override { return m_changedSinceRead; }
+  void noteDeviceChange() { ++m_changeGeneration; }
+  quint64 changeGeneration() const override { return m_changeGeneration; }
+  quint64 shownListGeneration() const override { return m_shownListGeneration; }
   QList<DeviceRow> readAttachedDevices() override;
   // Set by a programming run for its whole length, so that nothing rebuilds the list under it.
   void setDoNotUpdateList(bool on) override { m_doNotUpdateList = on; }
@@ -55,5 +61,6 @@ class DeviceListRebuild : public DeviceListUpdater {
   ScreenCursor& m_cursor;
   const DriverNames& m_names;
   bool m_doNotUpdateList = false;
-  bool m_changedSinceRead = false;
+  quint64 m_changeGeneration = 0;
+  quint64 m_shownListGeneration = 0;
 };

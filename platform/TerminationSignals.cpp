@@ -1,5 +1,5 @@
-// The self-pipe: the handler only writes the signal's number to a pipe, which the event loop
-// reads; nothing else would be safe inside a signal handler.
+// The self-pipe: the handler only sets a lock-free flag and writes the signal's number to a
+// pipe, which the event loop reads; nothing else would be safe inside a signal handler.
 #include "platform/TerminationSignals.h"
 
 #include <QSocketNotifier>
@@ -23,12 +23,17 @@ constexpr std::size_t kSignalCount = std::size(TerminationSignals::kSignals);
 // The pipe's write end for the handler (a lock-free atomic is safe to read there), and what the
 // handlers were before.
 std::atomic<int> s_writeEnd{-1};
+// Set by the handler before anything else, so that a check on another thread sees the signal
+// as soon as any thread has taken it.
+std::atomic<bool> s_signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 int s_readEnd = -1;
 struct sigaction s_previous[kSignalCount];
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onTerminationSignal(int signal) {
   const int savedErrno = errno;
+  s_signalled.store(true);
   const int fd = s_writeEnd.load(std::memory_order_relaxed);
   if (fd >= 0) {
     const unsigned char number = static_cast<unsigned char>(signal);
@@ -59,6 +64,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   }
   s_readEnd = fds[0];
   s_writeEnd = fds[1];
+  s_signalled = false;
   struct sigaction action {};
   action.sa_handler = onTerminationSignal;
   sigemptyset(&action.sa_mask);
@@ -90,6 +96,18 @@ void TerminationSignals::deliverPending() {
       qCDebug(lcDesktop) << "signal" << numbers[i] << "received";
       emit received(numbers[i]);
     }
+}
+
+bool TerminationSignals::stopSignalled() {
+  if (s_writeEnd.load() < 0) return false;  // no object catches them
+  if (s_signalled.load()) return true;
+  // A signal sent to the process that no thread has taken yet (all of them were stopped, or
+  // each is between two instructions) is pending: it counts as come.
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return false;
+  for (int number : kSignals)
+    if (sigismember(&pending, number)) return true;
+  return false;
 }
 
 void endAsSignalWould(int signal) {

@@ -25,6 +25,11 @@ class TerminationSignals : public QObject {
   // Emits received() now for each signal that has come and not been delivered yet, for code
   // that must know before its next step rather than when the event loop next runs.
   void deliverPending();
+  // Whether one of the signals has come since the object was made, true from the moment its
+  // handler ran on whichever thread took it, or while one is still waiting to be taken: for the
+  // last check before a step that must not follow a stop, which cannot wait for the event loop.
+  // Safe to call on any thread.
+  static bool stopSignalled();
 
  signals:
   // On the thread that made the object, once per signal delivered.

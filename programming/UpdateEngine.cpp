@@ -130,9 +130,13 @@ UpdateEngine::Start UpdateEngine::run(const QList<DeviceRow>& chosen) {
   m_services.inhibitor.acquire(tr("Writing firmware to Vandrel devices"));
 
   m_chosen = chosen;
+  // The rows come from the shown list: each is taken as confirmed by the read that made it.
+  m_confirmations =
+      QList<Confirmation>(chosen.size(), Confirmation{m_deviceList.shownListGeneration(), true});
   runGuarded();
   m_running = false;
   m_chosen.clear();
+  m_confirmations.clear();
   return Start::Ran;
 }
 
@@ -282,12 +286,18 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
 
   // After the first failure the later devices keep their package selected but are not
   // programmed.
-  if (m_allOk) m_allOk = mayProgram(row, result);
+  if (m_allOk) m_allOk = mayProgram(row, result, position);
   if (m_allOk) {
     say(QStringLiteral("== %1 ==").arg(deviceName(row)));
-    m_worker = std::make_unique<ProgramThread>([&family, libraries = m_libraries, row]() mutable {
-      return family.program(libraries, row);
-    });
+    // The last look at a stop is the worker's own, with nothing between it and the call: a stop
+    // that came while the worker was being started still prevents the call.
+    m_callMade = false;
+    m_worker = std::make_unique<ProgramThread>(
+        [this, &family, libraries = m_libraries, row]() mutable -> int32_t {
+          if (m_stopRequested.load() || (m_stopSignalled && m_stopSignalled())) return 0;
+          m_callMade = true;
+          return family.program(libraries, row);
+        });
     emit workerStarting();
     result.outcome = DeviceOutcome::Programming;
     m_services.history.updateDevice(position, result);
@@ -295,7 +305,11 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
     setOutputReceiver(this);
     result.libraryCode = ProgramNonblocking(*m_worker);
     setOutputReceiver(nullptr);
-    if (result.libraryCode == 0) {
+    if (!m_callMade) {
+      stopAsked();  // says the stop, when only the worker had seen it
+      m_allOk = false;
+      result.outcome = DeviceOutcome::Stopped;
+    } else if (result.libraryCode == 0) {
       result.outcome = DeviceOutcome::Updated;
     } else {
       m_allOk = false;
@@ -312,23 +326,46 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
   m_folderToRestore.reset();
 }
 
-// The last look before a device is written: a stop asked for by now, or another device at the
+// The look before a device is written: a stop asked for by now, or another device at the
 // chosen one's index, keeps the programming call from being made.
-bool UpdateEngine::mayProgram(const DeviceRow& row, DeviceResult& result) {
-  if (m_deliverPendingStops) m_deliverPendingStops();
-  if (m_stopRequested) {
+bool UpdateEngine::mayProgram(const DeviceRow& row, DeviceResult& result, int position) {
+  if (stopAsked()) {
     result.outcome = DeviceOutcome::Stopped;
     return false;
   }
-  if (!m_deviceList.devicesChangedSinceRead()) return true;
-  const QList<DeviceRow> attached = m_deviceList.readAttachedDevices();
-  if (std::any_of(attached.begin(), attached.end(),
-                  [&row](const DeviceRow& device) { return sameDevice(device, row); }))
-    return true;
+  if (stillAttached(position)) return true;
   qCWarning(lcRun) << deviceName(row) << "is no longer attached at index" << row.index;
   result.outcome = DeviceOutcome::NotAttached;
   m_tones.beep(kDeviceFailed.frequencyHz, kDeviceFailed.durationMs);
   return false;
+}
+
+bool UpdateEngine::stopAsked() {
+  // Asked before the delivery: a signal seen here has been handed to the pipe already, so the
+  // delivery carries it to its handler, which asks for the stop as any stop is asked for.
+  const bool signalled = m_stopSignalled && m_stopSignalled();
+  if (m_deliverPendingStops) m_deliverPendingStops();
+  if (signalled && !m_stopRequested) stopAfterCurrentDevice();
+  return m_stopRequested;
+}
+
+// Each device changed since a chosen device was last confirmed may have taken its place: the
+// devices are read again and this device and every later one confirmed against that one read,
+// so that a later device is never written on the strength of an older read. Without a change
+// nothing is read.
+bool UpdateEngine::stillAttached(int position) {
+  const quint64 generation = m_deviceList.changeGeneration();
+  if (m_confirmations.at(position).generation != generation) {
+    // A change during the read moves the generation past this one: the next look reads again.
+    const QList<DeviceRow> attached = m_deviceList.readAttachedDevices();
+    for (qsizetype later = position; later < m_chosen.size(); ++later) {
+      const DeviceRow& chosen = m_chosen.at(later);
+      m_confirmations[later] = {
+          generation, std::any_of(attached.begin(), attached.end(),
+                                  [&chosen](const DeviceRow& d) { return sameDevice(d, chosen); })};
+    }
+  }
+  return m_confirmations.at(position).attached;
 }
 
 void UpdateEngine::thread_display_string(const QByteArray& piece) {

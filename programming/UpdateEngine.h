@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,11 +53,13 @@ class UpdateEngine : public QObject, private OutputReceiver {
   enum class Start { Ran, NothingChosen, AnotherRunActive, LockUnusable, ReleaseListRefused };
 
   // Programs `chosen` (rows of the device list, in list order): the selection is fixed here, and
-  // nothing done meanwhile changes which devices the run programs. Runs on the UI thread from
-  // beginning to end; handles events only while a device is programmed and once in the report.
-  // An error ends the programming, but every chosen device is still restarted. When the working
-  // folder holds a release list (SHA256SUMS), every file it names and the package INI file of
-  // every chosen device are checked first, and any mismatch refuses the run before any
+  // nothing done meanwhile changes which devices the run programs. The rows are those of the
+  // list's latest read, whose generation the run takes: a device change counted since then, while
+  // a question waited or during the run, has each device confirmed again before its write. Runs on
+  // the UI thread from beginning to end; handles events only while a device is programmed and once
+  // in the report. An error ends the programming, but every chosen device is still restarted. When
+  // the working folder holds a release list (SHA256SUMS), every file it names and the package INI
+  // file of every chosen device are checked first, and any mismatch refuses the run before any
   // programming call (ReleaseListRefused).
   Start run(const QList<DeviceRow>& chosen);
   bool isRunning() const { return m_running; }
@@ -66,8 +69,12 @@ class UpdateEngine : public QObject, private OutputReceiver {
   // Called right before each programming call, so that a stop asked for by a signal that has
   // not been handled yet (the run handles events only while a device is programmed) comes in
   // time: it delivers pending signals, whose handlers call stopAfterCurrentDevice().
-  void setPendingStopDelivery(std::function<void()> deliver) {
+  // `signalled`, safe on any thread, tells whether such a signal has come at all, delivered or
+  // not: it is asked once more on the worker immediately before the library's call, and a stop
+  // it reports prevents the call.
+  void setPendingStopDelivery(std::function<void()> deliver, std::function<bool()> signalled = {}) {
     m_deliverPendingStops = std::move(deliver);
+    m_stopSignalled = std::move(signalled);
   }
 
   // The results of the latest run.
@@ -114,7 +121,9 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void programChosenDevices();
   void programDevice(const DeviceRow& row, const DeviceFamily& family, DeviceResult& result,
                      int position);
-  bool mayProgram(const DeviceRow& row, DeviceResult& result);
+  bool mayProgram(const DeviceRow& row, DeviceResult& result, int position);
+  bool stopAsked();
+  bool stillAttached(int position);
   void stopWorkerAndRestoreFolder();
   std::optional<QString> restartChosenDevices();
   void report(bool allOk);
@@ -133,9 +142,19 @@ class UpdateEngine : public QObject, private OutputReceiver {
 
   // State of the run in progress, for the cleanup after an error.
   bool m_running = false;
-  bool m_stopRequested = false;
+  // Read by the worker right before its call, too.
+  std::atomic<bool> m_stopRequested{false};
+  // Whether the worker went past its last look and made the programming call.
+  std::atomic<bool> m_callMade{false};
   bool m_allOk = true;
   QList<DeviceRow> m_chosen;
+  // Per chosen device: the device-change generation of the latest read that it was confirmed
+  // against, and whether that read had it at its index. Starts with the read it was chosen from.
+  struct Confirmation {
+    quint64 generation = 0;
+    bool attached = true;
+  };
+  QList<Confirmation> m_confirmations;
   RunResults m_results;
   QDateTime m_started;
   QString m_workingFolder;
@@ -151,4 +170,5 @@ class UpdateEngine : public QObject, private OutputReceiver {
   QString m_deviceOutput;
   static constexpr qsizetype kKeptOutput = 16 * 1024;
   std::function<void()> m_deliverPendingStops;
+  std::function<bool()> m_stopSignalled;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,11 @@ class FakeDriverLibrary : public DriverLibrary {
     int32_t serial = 100000;
   };
 
-  int32_t qelInitializeLibrary() override { return ++initialisations, 0; }
+  int32_t qelInitializeLibrary() override {
+    ++initialisations;
+    if (onInitialise) onInitialise();
+    return 0;
+  }
   int32_t qelUnloadLibrary() override { return ++unloads, 0; }
   int32_t qelGetNumberOfChannels(int32_t* count) override {
     *count = static_cast<int32_t>(devices.size());
@@ -63,6 +68,7 @@ class FakeDriverLibrary : public DriverLibrary {
   int32_t vdFlashLeds(int32_t, int32_t, int32_t) override { return 0; }
 
   std::vector<Device> devices;
+  std::function<void()> onInitialise;  // at the start of every enumeration
   int initialisations = 0;
   int unloads = 0;
 };

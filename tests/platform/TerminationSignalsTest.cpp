@@ -6,7 +6,9 @@
 #include <QSignalSpy>
 
 #include <csignal>
+#include <thread>
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +45,32 @@ TEST(TerminationSignals, ArriveOnTheUiThreadWithoutEndingTheProcess) {
   EXPECT_EQ(spy.at(0).at(0).toInt(), SIGTERM);
   EXPECT_EQ(spy.at(1).at(0).toInt(), SIGHUP);
   EXPECT_EQ(onUiThread, std::vector<bool>(5, true));
+}
+
+// The last check before a programming call does not wait for the event loop: a signal counts
+// from the moment a thread has taken it, or while one is held back and still pending, and each
+// new object starts without one.
+TEST(TerminationSignals, AreSeenBeforeTheEventLoopHasTakenThem) {
+  {
+    TerminationSignals caught;
+    EXPECT_FALSE(TerminationSignals::stopSignalled());
+    std::thread other([] { ::raise(SIGTERM); });  // taken on that thread
+    other.join();
+    EXPECT_TRUE(TerminationSignals::stopSignalled());
+    caught.deliverPending();
+  }
+  TerminationSignals caught;
+  EXPECT_FALSE(TerminationSignals::stopSignalled());
+  sigset_t hup;
+  sigemptyset(&hup);
+  sigaddset(&hup, SIGHUP);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &hup, nullptr), 0);
+  ::raise(SIGHUP);
+  EXPECT_TRUE(TerminationSignals::stopSignalled());  // pending, no handler has run
+  QSignalSpy spy(&caught, &TerminationSignals::received);
+  ASSERT_EQ(::pthread_sigmask(SIG_UNBLOCK, &hup, nullptr), 0);  // taken here, now
+  caught.deliverPending();
+  EXPECT_EQ(spy.size(), 1);
 }
 
 TEST(TerminationSignals, TheEarlierHandlersAreBackAfterwards) {

@@ -70,7 +70,8 @@ class JournalListUpdater : public DeviceListUpdater {
                      : QStringLiteral("DoNotUpdateList off"));
     m_doNotUpdateList = on;
   }
-  bool devicesChangedSinceRead() const override { return false; }
+  quint64 changeGeneration() const override { return 0; }
+  quint64 shownListGeneration() const override { return 0; }
   QList<DeviceRow> readAttachedDevices() override { return {}; }
   std::function<void()> rebuild = [] {};
 

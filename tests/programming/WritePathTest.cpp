@@ -58,13 +58,16 @@ class FixedResolver : public PackageResolver {
 // that is at the index when the call is made: the device actually written.
 class WritePathRun {
  public:
-  explicit WritePathRun(CurrentFolder* realFolder = nullptr)
+  explicit WritePathRun(CurrentFolder* realFolder = nullptr, int devices = 2)
       : resolver(realFolder ? *realFolder : fakeFolder),
         engine(rebuild, list, {dunro, zorva}, resolver, realFolder ? *realFolder : fakeFolder,
                tones, services.services()) {
-    driver.devices = {{"tolmi", 0, "Vandrel Marvo", 310552}, {"tolmi", 1, "Vandrel Marvo", 104217}};
+    driver.devices = {{"tolmi", 0, "Vandrel Marvo", 310552},
+                      {"tolmi", 1, "Vandrel Marvo", 104217},
+                      {"tolmi", 2, "Vandrel Marvo", 208841}};
+    driver.devices.resize(static_cast<size_t>(devices));
     rebuild.UpdateDeviceList();
-    chosen = {list.row(0), list.row(1)};
+    for (int i = 0; i < devices; ++i) chosen.append(list.row(i));
     ON_CALL(zorva, DoProgramZorva(_, _)).WillByDefault([this](const QString&, int32_t index) {
       whileProgramming(index);
       record("write " + std::to_string(serialAt(index)));
@@ -135,6 +138,7 @@ struct SwapCase {
   Strings calls;
   Strings outcomes;
   int enumerations;  // of the driver library during the run, the rebuild at its end included
+  int devices = 2;
 };
 
 void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
@@ -150,7 +154,7 @@ class DeviceSwap : public testing::TestWithParam<SwapCase> {};
 
 TEST_P(DeviceSwap, OnlyTheChosenDeviceIsWrittenAndEveryChosenDeviceIsRestarted) {
   const SwapCase& c = GetParam();
-  WritePathRun r;
+  WritePathRun r(nullptr, c.devices);
   if (c.beforeRun) c.beforeRun(r);
   if (c.whileProgramming) r.whileProgramming = [&](int index) { c.whileProgramming(r, index); };
   const int enumerationsBefore = r.driver.initialisations;
@@ -160,11 +164,25 @@ TEST_P(DeviceSwap, OnlyTheChosenDeviceIsWrittenAndEveryChosenDeviceIsRestarted) 
   EXPECT_EQ(r.recorded(), c.calls);
   EXPECT_EQ(r.outcomes(), c.outcomes);
   EXPECT_EQ(r.driver.initialisations - enumerationsBefore, c.enumerations);
-  const bool allWritten = c.outcomes == Strings{"programmed", "programmed"};
+  const bool allWritten =
+      std::all_of(c.outcomes.begin(), c.outcomes.end(), [](auto& o) { return o == "programmed"; });
   EXPECT_EQ(r.lastStatus, allWritten ? QStringLiteral("Success!") : QStringLiteral("Failure!"));
 }
 
 const Strings kBothWritten = {"write 310552", "write 104217", "restart 0", "restart 1"};
+const Strings kThreeRestarted = {"restart 0", "restart 1", "restart 2"};
+
+// The device at `index` unplugged and plugged in again at `newIndex`.
+void moveTo(WritePathRun& r, int index, int newIndex) {
+  for (FakeDriverLibrary::Device& device : r.driver.devices)
+    if (device.index == index) device.index = newIndex;
+  r.rebuild.noteDeviceChange();
+}
+
+Strings written(Strings writes) {
+  writes.insert(writes.end(), kThreeRestarted.begin(), kThreeRestarted.end());
+  return writes;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeviceSwap,
@@ -201,8 +219,81 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"write 310552", "restart 0", "restart 1"},
                  {"programmed", "not-attached"},
+                 2},
+        // The one read before the second device confirms the third too: it is not written on
+        // the strength of the read it was chosen from.
+        SwapCase{"ThirdSwappedBeforeTheRun",
+                 [](WritePathRun& r) { swapIn(r, 2, 310999); },
+                 {},
+                 written({"write 310552", "write 104217"}),
+                 {"programmed", "programmed", "not-attached"},
+                 2,
+                 3},
+        SwapCase{"ThirdSwappedWhileTheFirstIsWritten",
+                 {},
+                 [](WritePathRun& r, int index) {
+                   if (index == 0) swapIn(r, 2, 310999);
+                 },
+                 written({"write 310552", "write 104217"}),
+                 {"programmed", "programmed", "not-attached"},
+                 2,
+                 3},
+        // A change already confirmed by the read before the second device does not hide one
+        // that comes while the second is written.
+        SwapCase{"ThirdSwappedWhileTheSecondIsWritten",
+                 {},
+                 [](WritePathRun& r, int index) {
+                   if (index == 0) r.rebuild.noteDeviceChange();
+                   if (index == 1) swapIn(r, 2, 310999);
+                 },
+                 written({"write 310552", "write 104217"}),
+                 {"programmed", "programmed", "not-attached"},
+                 3,
+                 3},
+        // Unplugged and plugged in again before its turn: the same device at its index.
+        SwapCase{"SwappedBack",
+                 {},
+                 [](WritePathRun& r, int index) {
+                   if (index != 0) return;
+                   swapIn(r, 2, 310999);
+                   swapIn(r, 2, 208841);
+                 },
+                 written({"write 310552", "write 104217", "write 208841"}),
+                 {"programmed", "programmed", "programmed"},
+                 2,
+                 3},
+        // Back, but at another index: not where it was chosen, so not written there.
+        SwapCase{"ReplugedAtAnotherIndex",
+                 {},
+                 [](WritePathRun& r, int index) {
+                   if (index == 0) moveTo(r, 1, 3);
+                 },
+                 {"write 310552", "restart 0", "restart 1"},
+                 {"programmed", "not-attached"},
                  2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A change that comes while the devices are read again is not taken as confirmed by that read:
+// the read before the second device still sees the third, which is gone by the time it is
+// counted.
+TEST(DeviceSwapDuringTheRead, IsConfirmedByAReadOfItsOwn) {
+  WritePathRun r(nullptr, 3);
+  r.whileProgramming = [&r](int index) {
+    if (index == 0) {
+      r.rebuild.noteDeviceChange();
+      r.driver.onInitialise = [&r] {
+        r.driver.onInitialise = nullptr;
+        r.rebuild.noteDeviceChange();
+      };
+    }
+    if (index == 1) r.driver.devices[2].serial = 310999;  // the change counted during the read
+  };
+
+  r.run();
+
+  EXPECT_EQ(r.recorded(), written({"write 310552", "write 104217"}));
+  EXPECT_EQ(r.outcomes(), (Strings{"programmed", "programmed", "not-attached"}));
+}
 
 TEST(DeviceSwapResult, SaysWhichIndexNoLongerHoldsTheChosenDevice) {
   WritePathRun r;
@@ -223,24 +314,32 @@ TEST(DeviceListRead, ReadingAgainLeavesTheShownListAsItIs) {
   WritePathRun r;
   const std::vector<FakeDeviceListView::Entry> shown = r.list.entries;
   const QStringList cursorBefore = r.cursor.history;
+  const quint64 shownAt = r.rebuild.shownListGeneration();
   swapIn(r, 1, 310999);
-  ASSERT_TRUE(r.rebuild.devicesChangedSinceRead());
+  ASSERT_EQ(r.rebuild.changeGeneration(), shownAt + 1);
 
   const QList<DeviceRow> attached = r.rebuild.readAttachedDevices();
 
   ASSERT_EQ(attached.size(), 2);
   EXPECT_EQ(attached[1].serial, QStringLiteral("310999"));
   EXPECT_EQ(attached[1].index, 1);
-  EXPECT_FALSE(r.rebuild.devicesChangedSinceRead());
+  // A read is no rebuild: the count stays for every other reader, and the list is as it was.
+  EXPECT_EQ(r.rebuild.changeGeneration(), shownAt + 1);
+  EXPECT_EQ(r.rebuild.shownListGeneration(), shownAt);
   ASSERT_EQ(r.list.entries.size(), shown.size());
   EXPECT_EQ(r.list.entries[1].row.serial, QStringLiteral("104217"));
   EXPECT_EQ(r.cursor.history, cursorBefore);
-  // While a run holds the list, a change is noted and the list stays.
+  // While a run holds the list, a change is counted and the list stays.
   r.rebuild.setDoNotUpdateList(true);
   r.rebuild.noteDeviceChange();
   r.rebuild.UpdateDeviceList();
-  EXPECT_TRUE(r.rebuild.devicesChangedSinceRead());
+  EXPECT_EQ(r.rebuild.changeGeneration(), shownAt + 2);
+  EXPECT_EQ(r.rebuild.shownListGeneration(), shownAt);
   EXPECT_EQ(r.list.entries[1].row.serial, QStringLiteral("104217"));
+  // A rebuild shows the devices of its own generation.
+  r.rebuild.setDoNotUpdateList(false);
+  r.rebuild.UpdateDeviceList();
+  EXPECT_EQ(r.rebuild.shownListGeneration(), shownAt + 2);
 }
 
 // A signal at any moment before a programming call keeps that call from being made, although
@@ -248,7 +347,7 @@ TEST(DeviceListRead, ReadingAgainLeavesTheShownListAsItIs) {
 struct StopCase {
   const char* name;
   int signal;
-  enum { RegisteringCallbacks, ResolvingSecond, WritingFirst } when;
+  enum { RegisteringCallbacks, ResolvingSecond, WritingFirst, StartingSecondWorker } when;
   Strings calls;
   Strings outcomes;
 };
@@ -263,7 +362,8 @@ TEST_P(StopBeforeWrite, PreventsTheNextProgrammingCall) {
   TerminationSignals caught;
   QObject::connect(&caught, &TerminationSignals::received, &r.engine,
                    [&r] { r.engine.stopAfterCurrentDevice(); });
-  r.engine.setPendingStopDelivery([&caught] { caught.deliverPending(); });
+  r.engine.setPendingStopDelivery([&caught] { caught.deliverPending(); },
+                                  &TerminationSignals::stopSignalled);
   int stopRequests = 0;
   QObject::connect(&r.engine, &UpdateEngine::stopRequested, [&] { ++stopRequests; });
   const int signal = c.signal;
@@ -276,6 +376,17 @@ TEST_P(StopBeforeWrite, PreventsTheNextProgrammingCall) {
     r.resolver.whileResolving = [signal](int index) {
       if (index == 1) std::raise(signal);
     };
+  // After the run's own look, while the worker that would make the call is being started:
+  // a signal, or a stop asked for on the UI thread (0) such as the window's close.
+  int workers = 0;
+  if (c.when == StopCase::StartingSecondWorker)
+    QObject::connect(&r.engine, &UpdateEngine::workerStarting, [&r, &workers, signal] {
+      if (++workers != 2) return;
+      if (signal == 0)
+        r.engine.stopAfterCurrentDevice();
+      else
+        std::raise(signal);
+    });
   if (c.when == StopCase::WritingFirst)
     r.whileProgramming = [signal](int index) {
       // From the worker thread, as a signal may come to any thread.
@@ -305,6 +416,16 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopBeforeWrite,
                                          StopCase{"SighupWhileTheFirstIsWritten",
                                                   SIGHUP,
                                                   StopCase::WritingFirst,
+                                                  {"write 310552", "restart 0", "restart 1"},
+                                                  {"programmed", "stopped"}},
+                                         StopCase{"SigtermWhileTheSecondWorkerStarts",
+                                                  SIGTERM,
+                                                  StopCase::StartingSecondWorker,
+                                                  {"write 310552", "restart 0", "restart 1"},
+                                                  {"programmed", "stopped"}},
+                                         StopCase{"CloseWhileTheSecondWorkerStarts",
+                                                  0,
+                                                  StopCase::StartingSecondWorker,
                                                   {"write 310552", "restart 0", "restart 1"},
                                                   {"programmed", "stopped"}}),
                          [](const auto& info) { return std::string(info.param.name); });
