@@ -16,7 +16,7 @@ class LogBlock : public QTextBlockUserData {
   bool continuation = false;
   qsizetype shownLength = 0;  // a line of another length has been edited by the user
   bool endsWithCr = false;    // received as the shown text and a CR
-  QString received;
+  QByteArray received;        // packed, see packReceived()
 };
 
 LogBlock* logBlock(const QTextBlock& block) { return static_cast<LogBlock*>(block.userData()); }
@@ -34,6 +34,67 @@ int oddCharacters(QStringView text) {
         c == QChar(0xFDD0) || c == QChar(0xFDD1))
       ++n;
   return n;
+}
+
+void putNumber(QByteArray& out, quint32 n) {
+  for (; n >= 0x80; n >>= 7) out += char(0x80 | (n & 0x7F));
+  out += char(n);
+}
+
+quint32 takeNumber(const QByteArray& in, qsizetype& at) {
+  quint32 n = 0;
+  for (int shift = 0; at < in.size(); shift += 7) {
+    const auto byte = static_cast<quint8>(in[at++]);
+    n |= quint32(byte & 0x7F) << shift;
+    if (byte < 0x80) break;
+  }
+  return n;
+}
+
+// A line redrawn with carriage returns repeats itself: each part between two of them is kept
+// as what it changes in the part before (the length of the start and of the end it keeps, and
+// the characters between), and the whole is compressed. Every character comes back as it was.
+QByteArray packReceived(QStringView line) {
+  QByteArray delta;
+  QStringView before;
+  for (qsizetype start = 0;;) {
+    qsizetype end = line.indexOf(u'\r', start);
+    if (end < 0) end = line.size();
+    const QStringView part = line.sliced(start, end - start);
+    const qsizetype most = std::min(part.size(), before.size());
+    qsizetype kept = 0;
+    while (kept < most && part[kept] == before[kept]) ++kept;
+    qsizetype tail = 0;
+    while (tail < most - kept && part[part.size() - 1 - tail] == before[before.size() - 1 - tail])
+      ++tail;
+    const QStringView changed = part.sliced(kept, part.size() - kept - tail);
+    putNumber(delta, quint32(kept));
+    putNumber(delta, quint32(tail));
+    putNumber(delta, quint32(changed.size()));
+    for (const QChar c : changed) putNumber(delta, c.unicode());
+    before = part;
+    if (end == line.size()) break;
+    start = end + 1;
+  }
+  return qCompress(delta, 9);
+}
+
+void appendUnpacked(QString& all, const QByteArray& packed) {
+  const QByteArray delta = qUncompress(packed);
+  QString before;
+  for (qsizetype at = 0; at < delta.size();) {
+    const qsizetype kept = takeNumber(delta, at);
+    const qsizetype tail = takeNumber(delta, at);
+    const qsizetype changed = takeNumber(delta, at);
+    QString part;
+    part.reserve(kept + changed + tail);
+    part += QStringView(before).first(kept);
+    for (qsizetype i = 0; i < changed; ++i) part += QChar(char16_t(takeNumber(delta, at)));
+    part += QStringView(before).last(tail);
+    all += part;
+    if (at < delta.size()) all += u'\r';
+    before = std::move(part);
+  }
 }
 
 }  // namespace
@@ -111,7 +172,7 @@ void LogDocument::closeLine() {
     if (line.receivedOddChars == 1 && line.received.endsWith(u'\r'))
       data->endsWithCr = true;  // the usual CR LF: no copy of the line needed
     else
-      data->received = line.received;
+      data->received = packReceived(line.received);
     first.setUserData(data);
   }
   line.received.clear();
@@ -198,7 +259,7 @@ QString LogDocument::text() const {
     else if (data->endsWithCr)
       all += shown + u'\r';
     else
-      all += data->received;
+      appendUnpacked(all, data->received);
     all += u'\n';
   }
   return all;
