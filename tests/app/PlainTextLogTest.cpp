@@ -131,9 +131,17 @@ TEST(PlainTextLog, RedrawnLinesSaveExactlyAsReceived) {
     log.appendOutput(QString(line + u'\n'));
     received += line + u'\n';
   }
+  // Enough lines to be kept in several compressed sets.
+  for (int i = 0; i < 3000; ++i) {
+    const QString line =
+        QStringLiteral("block %1: 10%\rblock %1: 20%\rdone %2\r").arg(i).arg(i * 7);
+    log.appendOutput(QString(line + u'\n'));
+    received += line + u'\n';
+  }
   log.appendOutput(u"open\rline");
   log.flush();
   EXPECT_EQ(log.text(), received + u"open\rline\n");
+  EXPECT_EQ(log.count(), std::size(lines) + 3001);
 }
 
 // A line of any length is laid out in blocks of bounded length, and still counts, reads and
