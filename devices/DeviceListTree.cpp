@@ -11,8 +11,9 @@
 #include "devices/DeviceModel.h"
 
 // Draws each row's picture from its image index: the model holds no pictures, since it is also
-// used where there is no display. The pictures are drawn when the first row is, not before the
-// window's first frame, which shows another page.
+// used where there is no display. The pictures are drawn when the first row is painted, not
+// before the window's first frame, which shows another page: a row's size takes the picture's
+// size from the view, never from the picture.
 class DeviceListTree::Pictures : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -22,20 +23,29 @@ class DeviceListTree::Pictures : public QStyledItemDelegate {
     m_images.clear();
   }
 
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    m_painting = true;
+    QStyledItemDelegate::paint(painter, option, index);
+    m_painting = false;
+  }
+
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.column() != DeviceModel::DeviceColumn) return;
     const int image = index.data(DeviceModel::ImageIndexRole).toInt();
     if (image < 0 || image >= kDeviceImageCount) return;  // no picture for it
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    if (!m_painting) return;
     if (m_images.isEmpty()) m_images = deviceImages(m_backdrop);
     option->icon = m_images.at(image);
-    option->features |= QStyleOptionViewItem::HasDecoration;
   }
 
  private:
   QColor m_backdrop = Qt::white;
   mutable QList<QIcon> m_images;  // by image index
+  mutable bool m_painting = false;
 };
 
 DeviceListTree::DeviceListTree(DeviceModel& devices, QWidget* parent)
