@@ -4,20 +4,31 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/PlainTextBlocks.h"
 
-namespace {
+// The lines as received that the document shows otherwise, packed (see packReceived()), one
+// after the other; compressed together once there are enough of them, since the lines of one
+// program's output repeat one another.
+struct ReceivedLines {
+  QByteArray packed;      // while lines are added
+  QByteArray compressed;  // then
+};
 
 // Marks the blocks of a line after its first, and on the first block keeps the line as it was
 // received when the shown text differs from it.
 class LogBlock : public QTextBlockUserData {
  public:
   bool continuation = false;
-  qsizetype shownLength = 0;  // a line of another length has been edited by the user
-  bool endsWithCr = false;    // received as the shown text and a CR
-  QString received;
+  bool endsWithCr = false;                  // received as the shown text and a CR
+  qsizetype shownLength = 0;                // a line of another length has been edited by the user
+  std::shared_ptr<ReceivedLines> received;  // where the line as received is kept
+  qsizetype offset = 0;
+  qsizetype length = 0;
 };
+
+namespace {
 
 LogBlock* logBlock(const QTextBlock& block) { return static_cast<LogBlock*>(block.userData()); }
 
@@ -34,6 +45,66 @@ int oddCharacters(QStringView text) {
         c == QChar(0xFDD0) || c == QChar(0xFDD1))
       ++n;
   return n;
+}
+
+void putNumber(QByteArray& out, quint32 n) {
+  for (; n >= 0x80; n >>= 7) out += char(0x80 | (n & 0x7F));
+  out += char(n);
+}
+
+quint32 takeNumber(QByteArrayView in, qsizetype& at) {
+  quint32 n = 0;
+  for (int shift = 0; at < in.size(); shift += 7) {
+    const auto byte = static_cast<quint8>(in[at++]);
+    n |= quint32(byte & 0x7F) << shift;
+    if (byte < 0x80) break;
+  }
+  return n;
+}
+
+// A line redrawn with carriage returns repeats itself: each part between two of them is kept
+// as what it changes in the part before (the length of the start and of the end it keeps, and
+// the characters between). Every character comes back as it was.
+QByteArray packReceived(QStringView line) {
+  QByteArray delta;
+  QStringView before;
+  for (qsizetype start = 0;;) {
+    qsizetype end = line.indexOf(u'\r', start);
+    if (end < 0) end = line.size();
+    const QStringView part = line.sliced(start, end - start);
+    const qsizetype most = std::min(part.size(), before.size());
+    qsizetype kept = 0;
+    while (kept < most && part[kept] == before[kept]) ++kept;
+    qsizetype tail = 0;
+    while (tail < most - kept && part[part.size() - 1 - tail] == before[before.size() - 1 - tail])
+      ++tail;
+    const QStringView changed = part.sliced(kept, part.size() - kept - tail);
+    putNumber(delta, quint32(kept));
+    putNumber(delta, quint32(tail));
+    putNumber(delta, quint32(changed.size()));
+    for (const QChar c : changed) putNumber(delta, c.unicode());
+    before = part;
+    if (end == line.size()) break;
+    start = end + 1;
+  }
+  return delta;
+}
+
+void appendUnpacked(QString& all, QByteArrayView delta) {
+  QString before;
+  for (qsizetype at = 0; at < delta.size();) {
+    const qsizetype kept = takeNumber(delta, at);
+    const qsizetype tail = takeNumber(delta, at);
+    const qsizetype changed = takeNumber(delta, at);
+    QString part;
+    part.reserve(kept + changed + tail);
+    part += QStringView(before).first(kept);
+    for (qsizetype i = 0; i < changed; ++i) part += QChar(char16_t(takeNumber(delta, at)));
+    part += QStringView(before).last(tail);
+    all += part;
+    if (at < delta.size()) all += u'\r';
+    before = std::move(part);
+  }
 }
 
 }  // namespace
@@ -111,11 +182,28 @@ void LogDocument::closeLine() {
     if (line.receivedOddChars == 1 && line.received.endsWith(u'\r'))
       data->endsWithCr = true;  // the usual CR LF: no copy of the line needed
     else
-      data->received = line.received;
+      keepReceived(*data, line.received);
     first.setUserData(data);
   }
   line.received.clear();
   line.receivedOddChars = 0;
+}
+
+// The parts between carriage returns overwrite one another: they are put together here, over
+// the part of the line that they reach, and that part is written once.
+void LogDocument::keepReceived(LogBlock& data, QStringView received) {
+  constexpr qsizetype kCompressedTogether = 64 * 1024;
+  if (!m_received) m_received = std::make_shared<ReceivedLines>();
+  const QByteArray packed = packReceived(received);
+  data.received = m_received;
+  data.offset = m_received->packed.size();
+  data.length = packed.size();
+  m_received->packed += packed;
+  if (m_received->packed.size() < kCompressedTogether) return;
+  m_received->compressed = qCompress(m_received->packed, 9);
+  m_received->compressed.squeeze();  // the compression leaves room for the worst case
+  m_received->packed = QByteArray();
+  m_received.reset();
 }
 
 void LogDocument::write(QStringView text) {
@@ -123,18 +211,50 @@ void LogDocument::write(QStringView text) {
   LastLine& line = writableState();
   line.received += text;
   line.receivedOddChars += oddCharacters(text);
+  const qsizetype from = text.contains(u'\r') ? 0 : line.column;
+  QString reached;
+  qsizetype column = line.column;
   qsizetype start = 0;
   for (qsizetype i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != u'\r') continue;
     const QString shown = withoutBreaks(text.sliced(start, i - start));
-    const qsizetype over = std::min(shown.size(), line.shownLength - line.column);
-    if (over > 0) overwrite(line.column, QStringView(shown).first(over));
-    if (over < shown.size()) appendToLine(QStringView(shown).sliced(over));
-    line.column += shown.size();
-    line.shownLength = std::max(line.shownLength, line.column);
-    if (i < text.size()) line.column = 0;  // a carriage return
+    const qsizetype end = column + shown.size();
+    if (end - from > reached.size()) {
+      // What the document shows there until a part reaches beyond it.
+      const qsizetype kept = reached.size();
+      reached += shownText(from + kept, std::min(line.shownLength, end) - (from + kept));
+      reached.resize(end - from, u' ');
+    }
+    reached.replace(column - from, shown.size(), shown);
+    column = end;
+    if (i < text.size()) column = 0;  // a carriage return
     start = i + 1;
   }
+  const qsizetype over = std::min(reached.size(), line.shownLength - from);
+  if (over > 0) overwrite(from, QStringView(reached).first(over));
+  if (over < reached.size())
+    appendToLine(QStringView(reached).sliced(std::max<qsizetype>(over, 0)));
+  line.shownLength = std::max(line.shownLength, from + reached.size());
+  line.column = column;
+}
+
+// `length` characters of the last line as shown, from `column`.
+QString LogDocument::shownText(qsizetype column, qsizetype length) const {
+  QString text;
+  if (length <= 0) return text;
+  for (QTextBlock block = m_document->findBlockByNumber(m_line.firstBlock);
+       block.isValid() && text.size() < length; block = block.next()) {
+    const qsizetype blockChars = block.length() - 1;
+    if (column >= blockChars) {
+      column -= blockChars;
+      continue;
+    }
+    text += QStringView(block.text())
+                .sliced(column)
+                .first(std::min(blockChars - column, length - text.size()));
+    column = 0;
+  }
+  return text;
 }
 
 void LogDocument::overwrite(qsizetype column, QStringView shown) {
@@ -182,6 +302,20 @@ void LogDocument::appendToLine(QStringView shown) {
 QString LogDocument::text() const {
   const LastLine& line = state();
   QString all;
+  // The lines kept together are read in order: each set is uncompressed once.
+  const ReceivedLines* uncompressedLines = nullptr;
+  QByteArray uncompressed;
+  const auto receivedOf = [&](const LogBlock& data) {
+    QByteArrayView lines = data.received->packed;
+    if (!data.received->compressed.isEmpty()) {
+      if (uncompressedLines != data.received.get()) {
+        uncompressed = qUncompress(data.received->compressed);
+        uncompressedLines = data.received.get();
+      }
+      lines = uncompressed;
+    }
+    return lines.sliced(data.offset, data.length);
+  };
   const QTextBlock end =
       documentLines() == m_document->blockCount() ? QTextBlock() : m_document->lastBlock();
   for (QTextBlock block = m_document->firstBlock(); block.isValid() && block != end;) {
@@ -198,7 +332,7 @@ QString LogDocument::text() const {
     else if (data->endsWithCr)
       all += shown + u'\r';
     else
-      all += data->received;
+      appendUnpacked(all, receivedOf(*data));
     all += u'\n';
   }
   return all;

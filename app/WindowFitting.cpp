@@ -46,8 +46,15 @@ QSize WindowFitting::minimumSizeNow() {
   return m_window.layout()->minimumSize();
 }
 
+// A label measures its text afresh after each change of its wrapping, so it is told only what
+// it does not do already.
+void WindowFitting::setWrapping(bool wrap) {
+  for (QLabel* label : std::as_const(m_wrapping))
+    if (label->wordWrap() != wrap) label->setWordWrap(wrap);
+}
+
 void WindowFitting::fit() {
-  for (QLabel* label : std::as_const(m_wrapping)) label->setWordWrap(false);
+  setWrapping(false);
   for (const Designed& giver : m_heightGivers) giver.widget->setMinimumHeight(giver.extent);
   for (const Designed& giver : m_widthGivers) giver.widget->setFixedWidth(giver.extent);
   const QSize needed = m_designed.expandedTo(minimumSizeNow());
@@ -55,9 +62,15 @@ void WindowFitting::fit() {
   if (QScreen* screen = m_window.screen())
     size = size.boundedTo(screen->availableGeometry().size() - frameAllowance());
 
+  // The window fits as it is: nothing gives way (and nothing has changed to be measured again).
+  if (size == needed) {
+    m_window.setFixedSize(size);
+    return;
+  }
+
   // Too narrow: the labels that may wrap do, and the bars give up width, down to half of it.
   // Buttons and captions keep theirs.
-  for (QLabel* label : std::as_const(m_wrapping)) label->setWordWrap(size.width() < needed.width());
+  setWrapping(size.width() < needed.width());
   if (const int excess = minimumSizeNow().width() - size.width(); excess > 0) {
     for (const Designed& giver : m_widthGivers)
       giver.widget->setFixedWidth(std::max(giver.extent / 2, giver.extent - excess));

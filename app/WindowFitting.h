@@ -32,6 +32,7 @@ class WindowFitting : public QObject {
 
  private:
   QSize minimumSizeNow();
+  void setWrapping(bool wrap);
   QSize measuredFrame() const;
   QSize frameAllowance() const;
 

@@ -136,12 +136,14 @@ int main(int argc, char** argv) {
   const std::vector<std::vector<std::string>> programs =
       list ? std::vector<std::vector<std::string>>{{ZORVAFLASH_UPDATE, "list"},
                                                    {ZORVAFLASH_BARE_LIST}}
-           : std::vector<std::vector<std::string>>{
-                 {ZORVAFLASH_GUI}, {ZORVAFLASH_BARE_WINDOW}, {ZORVAFLASH_BARE_WINDOW, "--label"}};
+           : std::vector<std::vector<std::string>>{{ZORVAFLASH_GUI},
+                                                   {ZORVAFLASH_BARE_WINDOW},
+                                                   {ZORVAFLASH_BARE_WINDOW, "--label"},
+                                                   {ZORVAFLASH_BARE_WINDOW, "--readme"}};
   const std::vector<const char*> names =
       list ? std::vector<const char*>{"zorvaflash-update list", "bare list, same calls"}
            : std::vector<const char*>{"wizard (demo bench)", "bare window, same size",
-                                      "bare window with one label"};
+                                      "bare window with one label", "readme window (fair anchor)"};
   const auto start = [list](const std::vector<std::string>& program, Sample& sample) {
     return list ? runToEnd(program, sample) : startOnce(program, sample);
   };
@@ -176,12 +178,13 @@ int main(int argc, char** argv) {
                 median(cpu[0]) / median(cpu[1]));
     return 0;
   }
-  for (size_t reference : {size_t{1}, size_t{2}})
-    std::printf("%-28s %9.2fx %+9.1f MiB %8.2fx%s\n",
-                reference == 1 ? "wizard against bare" : "wizard against one label",
+  const char* const against[] = {"", "wizard against bare", "wizard against one label",
+                                 "wizard against readme window"};
+  const char* const goals[] = {"", "", "", "   (goals: at most 1.05x, at most +3 MiB)"};
+  for (size_t reference : {size_t{1}, size_t{2}, size_t{3}})
+    std::printf("%-28s %9.2fx %+9.1f MiB %8.2fx%s\n", against[reference],
                 median(seconds[0]) / median(seconds[reference]),
                 median(peaks[0]) - median(peaks[reference]),
-                median(cpu[0]) / median(cpu[reference]),
-                reference == 2 ? "   (goals: at most 1.10x, at most +5 MiB)" : "");
+                median(cpu[0]) / median(cpu[reference]), goals[reference]);
   return 0;
 }

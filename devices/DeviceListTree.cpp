@@ -11,21 +11,41 @@
 #include "devices/DeviceModel.h"
 
 // Draws each row's picture from its image index: the model holds no pictures, since it is also
-// used where there is no display.
+// used where there is no display. The pictures are drawn when the first row is painted, not
+// before the window's first frame, which shows another page: a row's size takes the picture's
+// size from the view, never from the picture.
 class DeviceListTree::Pictures : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
-  QList<QIcon> images;  // by image index; rows whose index has no picture show none
+  // For a list on this background, drawn again at their next use.
+  void setBackdrop(const QColor& backdrop) {
+    m_backdrop = backdrop;
+    m_images.clear();
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    m_painting = true;
+    QStyledItemDelegate::paint(painter, option, index);
+    m_painting = false;
+  }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.column() != DeviceModel::DeviceColumn) return;
     const int image = index.data(DeviceModel::ImageIndexRole).toInt();
-    if (image < 0 || image >= images.size()) return;
-    option->icon = images.at(image);
+    if (image < 0 || image >= kDeviceImageCount) return;  // no picture for it
     option->features |= QStyleOptionViewItem::HasDecoration;
+    if (!m_painting) return;
+    if (m_images.isEmpty()) m_images = deviceImages(m_backdrop);
+    option->icon = m_images.at(image);
   }
+
+ private:
+  QColor m_backdrop = Qt::white;
+  mutable QList<QIcon> m_images;  // by image index
+  mutable bool m_painting = false;
 };
 
 DeviceListTree::DeviceListTree(DeviceModel& devices, QWidget* parent)
@@ -79,7 +99,7 @@ void DeviceListTree::followPalette() {
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, highlightedText);
     setPalette(pal);  // raises a PaletteChange of its own, which then finds nothing to do
   }
-  m_pictures->images = deviceImages(pal.color(QPalette::Base));
+  m_pictures->setBackdrop(pal.color(QPalette::Base));
   viewport()->update();
 }
 

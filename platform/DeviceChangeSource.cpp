@@ -4,8 +4,6 @@
 
 #include <libudev.h>
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -112,35 +110,76 @@ DeviceChangeSource::DeviceChangeSource(Handler handler, const QString& benchFile
   // The bench is replaced by a rename on every change, so the folder is watched as well as the
   // file, and a change is reported only when the file itself differs from the last one seen.
   m_benchFile = QFileInfo(benchFile).absoluteFilePath();
-  m_lastBenchSignature = benchSignature();
+  m_benchPath = QFile::encodeName(m_benchFile);
   m_watcher.addPath(QFileInfo(m_benchFile).absolutePath());
   if (QFileInfo::exists(m_benchFile)) m_watcher.addPath(m_benchFile);
+  m_lastBenchStamp = benchStamp();
+  m_lastBenchSignature = benchSignature();
   connect(&m_watcher, &QFileSystemWatcher::fileChanged, this,
-          &DeviceChangeSource::benchMayHaveChanged);
+          [this] { benchMayHaveChanged(true); });
   connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
-          &DeviceChangeSource::benchMayHaveChanged);
+          [this] { benchMayHaveChanged(false); });
 }
 
 DeviceChangeSource::~DeviceChangeSource() = default;
 
-QString DeviceChangeSource::benchSignature() const {
-  QFile file(m_benchFile);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  // Firmware written but not yet active ("pending", recorded at the end of each programming
-  // call) is no change of the attached devices; anything else in the bench may be.
-  QByteArray kept = "bench\n";
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (!line.trimmed().startsWith("pending")) kept += line + '\n';
-  return QString::fromLatin1(kept);
+bool DeviceChangeSource::Stamp::operator==(const Stamp& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+         changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
 }
 
-void DeviceChangeSource::benchMayHaveChanged() {
+DeviceChangeSource::Stamp DeviceChangeSource::benchStamp() const {
+  struct stat status {};
+  if (::stat(m_benchPath.constData(), &status) != 0) return {};
+  return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+namespace {
+
+// Firmware written but not yet active ("pending", recorded at the end of each programming call)
+// is no change of the attached devices.
+bool isPendingLine(QByteArrayView line) {
+  constexpr QByteArrayView blanks(" \t\n\v\f\r");  // those that QByteArray::trimmed() takes off
+  qsizetype at = 0;
+  while (at < line.size() && blanks.contains(line[at])) ++at;
+  return line.sliced(at).startsWith("pending");
+}
+
+}  // namespace
+
+// The bench as far as it may say anything about the attached devices; empty when there is no
+// bench file. One pass over the file, copying what it keeps.
+QByteArray DeviceChangeSource::benchSignature() const {
+  QFile file(m_benchFile);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray content = file.readAll();
+  QByteArray kept("bench\n");
+  kept.reserve(content.size() + kept.size() + 1);
+  for (qsizetype start = 0;;) {
+    qsizetype end = content.indexOf('\n', start);
+    if (end < 0) end = content.size();
+    const QByteArrayView line(content.constData() + start, end - start);
+    if (!isPendingLine(line)) kept.append(line).append('\n');
+    if (end == content.size()) break;
+    start = end + 1;
+  }
+  return kept;
+}
+
+// A change in the folder that leaves the bench file as it was (its lock, a temporary file being
+// written, other files) is passed over without reading the bench; a write to the file itself
+// is read, since it may keep the file's size and times.
+void DeviceChangeSource::benchMayHaveChanged(bool written) {
   if (QFileInfo::exists(m_benchFile) && !m_watcher.files().contains(m_benchFile))
     m_watcher.addPath(m_benchFile);
-  const QString signature = benchSignature();
+  const Stamp stamp = benchStamp();
+  if (!written && stamp == m_lastBenchStamp) return;
+  m_lastBenchStamp = stamp;
+  QByteArray signature = benchSignature();
   if (signature == m_lastBenchSignature) return;
   const bool arrived = m_lastBenchSignature.isEmpty();
-  m_lastBenchSignature = signature;
+  m_lastBenchSignature = std::move(signature);
   deliver(arrived ? DeviceChangeEvent::Arrival : DeviceChangeEvent::NodesChanged,
           QStringLiteral("bench"));
 }

@@ -2,10 +2,13 @@
 // bench file) and hands each change to a handler as a device-change message.
 #pragma once
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -33,13 +36,27 @@ class DeviceChangeSource : public QObject {
   ~DeviceChangeSource() override;
 
  private:
-  void benchMayHaveChanged();
+  // `written`: the file itself was written to, which may leave its size and times as they were.
+  void benchMayHaveChanged(bool written);
   void deliver(DeviceChangeEvent event, const QString& subsystem);
-  QString benchSignature() const;
+  QByteArray benchSignature() const;
+
+  // The bench file as last read: which file, of what size, when changed (all zero: none).
+  struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const Stamp& other) const;
+  };
+  Stamp benchStamp() const;
 
   Handler m_handler;
   QString m_benchFile;
-  QString m_lastBenchSignature;
+  QByteArray m_benchPath;  // in the file system's encoding
+  Stamp m_lastBenchStamp;
+  QByteArray m_lastBenchSignature;  // empty: no bench file
   QFileSystemWatcher m_watcher;
   std::unique_ptr<UdevMonitor> m_udev;
 };

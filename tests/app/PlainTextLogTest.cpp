@@ -112,6 +112,41 @@ TEST(PlainTextLog, ARedrawnCounterIsOneUpdatingLine) {
   EXPECT_EQ(log.text(), received + u'\n');
 }
 
+// A closed line is kept in a compact form of its own; it saves exactly as it was received,
+// whatever its redraws change, add or take away.
+TEST(PlainTextLog, RedrawnLinesSaveExactlyAsReceived) {
+  const QString wide(300, u'w');  // lengths beyond one byte of the compact form
+  const QString lines[] = {
+      QStringLiteral("\r"),
+      QStringLiteral("\r\r\rthree returns first"),
+      QStringLiteral("longer line\rshort\r\rlonger again and more\r"),
+      QStringLiteral("same\rsame\rsame\r\r"),
+      QStringLiteral("abc\rabXc\rbc\ra"),
+      wide + u"\r" + wide + u"x" + wide + u"\r" + wide,
+      QStringLiteral("Gr\u00fc\u00dfe \u4e16\u754c\r\u4e16\u754c!\r\U0001F600\r\uFFFF\u2028\r"),
+      QChar(0xD800) + QStringLiteral(" lone\r") + QChar(0xDC00) + QStringLiteral(" lone\r"),
+      QStringLiteral("done\rCR LF\r"),
+  };
+  QPlainTextEdit edit;
+  PlainTextLog log(&edit);
+  QString received;
+  for (const QString& line : lines) {
+    log.appendOutput(QString(line + u'\n'));
+    received += line + u'\n';
+  }
+  // Enough lines to be kept in several compressed sets.
+  for (int i = 0; i < 3000; ++i) {
+    const QString line =
+        QStringLiteral("block %1: 10%\rblock %1: 20%\rdone %2\r").arg(i).arg(i * 7);
+    log.appendOutput(QString(line + u'\n'));
+    received += line + u'\n';
+  }
+  log.appendOutput(u"open\rline");
+  log.flush();
+  EXPECT_EQ(log.text(), received + u"open\rline\n");
+  EXPECT_EQ(log.count(), std::size(lines) + 3001);
+}
+
 // A line of any length is laid out in blocks of bounded length, and still counts, reads and
 // saves as one line.
 TEST(PlainTextLog, ALongLineIsHeldInBlocksOfBoundedLength) {
