@@ -19,11 +19,15 @@ class JournalledHistory : public UpdateHistory {
   // How long the destructor lets unapplied records wait for the store before it leaves them
   // to the next start.
   static constexpr std::chrono::milliseconds kDrainTime{3000};
+  // How long a run whose journal cannot be written waits for the store to take its start.
+  static constexpr std::chrono::milliseconds kFirstRecordTime{3000};
 
   // Cheap: no thread is started and no database opened before there is something to write.
   explicit JournalledHistory(StoreAddress store = StoreAddress::configured(),
                              QString journalFolder = StoreAddress::defaultJournalFolder(),
-                             QString bench = StoreAddress::benchName());
+                             QString bench = StoreAddress::benchName(),
+                             QString machine = machineIdentity(),
+                             bool recordRequired = StoreAddress::recordRequired());
   // Applies what is still unapplied, waiting at most kDrainTime; says once, in the log, where
   // what remains waits.
   ~JournalledHistory() override;
@@ -36,13 +40,17 @@ class JournalledHistory : public UpdateHistory {
   // journal is empty.
   void startUp(RunLock& lock);
 
-  void beginRun(const QDateTime& started, const QString& folder,
-                const QList<DeviceResult>& devices) override;
+  QString beginRun(const QDateTime& started, const QString& folder,
+                   const QList<DeviceResult>& devices) override;
   void updateDevice(int position, const DeviceResult& device) override;
   void endRun(const QList<DeviceResult>& devices) override;
   void markInterruptedRuns(std::function<void(int runs)> done) override;
   QString location() const override;
   void setUnavailableReport(std::function<void(const QString& why)> report) override;
+  bool recordRequired() const override;
+
+  // This computer's identity (/etc/machine-id), read once; empty when there is none.
+  static QString machineIdentity();
 
   // Waits until the store has acknowledged every record written so far (and what startUp found);
   // false when `timeout` passed first.
@@ -59,4 +67,5 @@ class JournalledHistory : public UpdateHistory {
   RunJournal m_file;
   QString m_runId;
   int m_seq = 0;
+  bool m_required = false;
 };

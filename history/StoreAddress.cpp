@@ -23,8 +23,8 @@ QString stateFolder() {
 
 // The settings every face of the program shares; an administrator's system-wide file
 // (/etc/xdg/Vandrel/zorvaflash.conf) is read where the user's own has no value.
-QVariant sharedSetting(const QString& key) {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vandrel"),
+QVariant sharedSetting(const QString& key, QSettings::Scope scope = QSettings::UserScope) {
+  return QSettings(QSettings::IniFormat, scope, QStringLiteral("Vandrel"),
                    QStringLiteral("zorvaflash"))
       .value(key);
 }
@@ -113,4 +113,9 @@ QString StoreAddress::defaultJournalFolder() { return stateFolder() + QStringLit
 QString StoreAddress::benchName() {
   const QString named = sharedSetting(QStringLiteral("bench/name")).toString().trimmed();
   return named.isEmpty() ? QSysInfo::machineHostName() : named;
+}
+
+bool StoreAddress::recordRequired() {
+  // The administrator's alone: a user's own file cannot lift it.
+  return sharedSetting(QStringLiteral("history/required"), QSettings::SystemScope).toBool();
 }

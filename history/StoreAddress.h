@@ -32,4 +32,6 @@ struct StoreAddress {
   static QString defaultJournalFolder();
   // The setting bench/name, else the computer's host name.
   static QString benchName();
+  // The system-wide setting history/required: a run that would not be recorded is refused.
+  static bool recordRequired();
 };

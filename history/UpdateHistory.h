@@ -19,9 +19,10 @@ class UpdateHistory {
 
   // A run is about to program `devices`, in this order; called before the first programming
   // call, and on the disk when it returns. Their rows are stored as they are (normally outcome
-  // Pending); their positions in this list name them in updateDevice().
-  virtual void beginRun(const QDateTime& started, const QString& folder,
-                        const QList<DeviceResult>& devices) = 0;
+  // Pending); their positions in this list name them in updateDevice(). Empty when the run is
+  // recorded; else why neither the journal nor the store could take its start, in plain words.
+  virtual QString beginRun(const QDateTime& started, const QString& folder,
+                           const QList<DeviceResult>& devices) = 0;
   // The device at `position` has changed: Programming right before its programming call, its
   // outcome when it has ended. A position past beginRun's list adds the device to the run.
   virtual void updateDevice(int position, const DeviceResult& device) = 0;
@@ -40,4 +41,6 @@ class UpdateHistory {
   // `report` hears, once and on the calling thread, in plain words, that the history cannot be
   // written or is kept waiting by another program.
   virtual void setUnavailableReport(std::function<void(const QString& why)> report) = 0;
+  // This computer's settings refuse a run that would not be recorded.
+  virtual bool recordRequired() const { return false; }
 };

@@ -162,7 +162,20 @@ void UpdateEngine::programChosenDevices() {
   emit progressTextChanged(QString());  // not the count of an earlier run
   // Stored before the first programming call, so that a run that never ends leaves its rows.
   for (const DeviceRow& row : std::as_const(m_chosen)) m_results.add(row);
-  m_services.history.beginRun(m_started, m_workingFolder, m_results.devices());
+  // Said before any programming call: a run that leaves no record is never a surprise later.
+  if (const QString unrecorded =
+          m_services.history.beginRun(m_started, m_workingFolder, m_results.devices());
+      !unrecorded.isEmpty()) {
+    if (m_services.history.recordRequired()) {
+      say(tr("This update is not started: it would not be recorded (%1), and this computer's "
+             "settings require every update to be recorded (history/required).")
+              .arg(unrecorded));
+      m_allOk = false;
+      m_results.settleUnfinished(DeviceOutcome::NotReached);
+      return;
+    }
+    say(tr("This update will not be recorded: %1.").arg(unrecorded));
+  }
 
   for (int i = 0; i < count; ++i) {
     const DeviceRow& row = m_chosen.at(i);

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <optional>
 #include <span>
 
 #include "platform/LogCategories.h"
@@ -80,27 +81,54 @@ constexpr const char* kToVersion4[] = {
     "CREATE UNIQUE INDEX runs_uuid ON runs (uuid)",
     // A line's history is read newest first across every bench.
     "CREATE INDEX updates_time ON updates (time)"};
+// Version 5 names the computer each run was recorded on, beside its bench name, which people
+// choose and may give twice.
+constexpr const char* kToVersion5[] = {"ALTER TABLE runs ADD COLUMN machine TEXT"};
 constexpr std::span<const char* const> kMigrations[] = {kToVersion1, kToVersion2, kToVersion3,
-                                                        kToVersion4};
+                                                        kToVersion4, kToVersion5};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
-// Writing one device's row, whether it is new or known already; a record older than the one
-// that wrote the row last changes nothing.
-constexpr auto kUpsertDevice =
+// The columns of a device's row, in the order of the statement's placeholders.
+constexpr int kDeviceColumns = 14;
+constexpr auto kDeviceRow = "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// Writing the final state of many devices' rows, new or known already. A record older than the
+// one that wrote a row last changes nothing, a final outcome is never turned back to pending or
+// programming, and nothing of a run that has ended is rewritten.
+constexpr auto kUpsertDevices =
     "INSERT INTO updates (run, position, time, folder, device, serial, device_index, driver,"
-    " firmware_before, package, outcome, library_code, firmware_after, seq)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+    " firmware_before, package, outcome, library_code, firmware_after, seq) VALUES %1"
     " ON CONFLICT (run, position) DO UPDATE SET device = excluded.device,"
     " serial = excluded.serial, device_index = excluded.device_index, driver = excluded.driver,"
     " firmware_before = excluded.firmware_before, package = excluded.package,"
     " outcome = excluded.outcome, library_code = excluded.library_code,"
     " firmware_after = excluded.firmware_after, seq = excluded.seq"
-    " WHERE updates.seq < excluded.seq";
+    " WHERE updates.seq < excluded.seq"
+    " AND (updates.outcome IN ('pending', 'programming')"
+    " OR excluded.outcome NOT IN ('pending', 'programming'))"
+    " AND EXISTS (SELECT 1 FROM runs WHERE runs.id = updates.run AND runs.state = 'started')";
+// Rows per statement: many, well below either database's limit of placeholders.
+constexpr int kRowsPerStatement = 100;
 
-// The unfinished runs of one bench begun before a time, but the live one.
+constexpr auto kInsertRun =
+    "INSERT INTO runs (uuid, started, folder, bench, machine, state)"
+    " VALUES (?, ?, ?, ?, ?, 'started') ON CONFLICT (uuid) DO NOTHING";
+constexpr auto kFindRun = "SELECT id, started, folder, state FROM runs WHERE uuid = ?";
+constexpr auto kCompleteRun =
+    "UPDATE runs SET state = 'completed', ended = ? WHERE id = ? AND state = 'started'";
+constexpr auto kInterruptDevices =
+    "UPDATE updates SET outcome = CASE outcome WHEN 'programming' THEN 'interrupted'"
+    " ELSE 'not-reached' END WHERE run = ? AND outcome IN ('pending', 'programming')"
+    " AND EXISTS (SELECT 1 FROM runs WHERE runs.id = updates.run AND runs.state = 'started')";
+constexpr auto kInterruptRun =
+    "UPDATE runs SET state = 'interrupted' WHERE id = ? AND state = 'started'";
+
+// The unfinished runs of one bench on this machine (or on none known) begun before a time, but
+// the live one.
 constexpr auto kUnfinished =
     "SELECT id FROM runs WHERE state = 'started' AND started < ? AND (bench = ? OR bench IS NULL)"
-    " AND (uuid IS NULL OR uuid <> ?)";
+    " AND (machine = ? OR machine IS NULL) AND (uuid IS NULL OR uuid <> ?)";
+constexpr auto kBenchElsewhere =
+    "SELECT 1 FROM runs WHERE bench = ? AND machine IS NOT NULL AND machine <> ? LIMIT 1";
 
 QVariant value(const QJsonObject& object, const char* key) {
   const QJsonValue v = object.value(QLatin1StringView(key));
@@ -212,121 +240,220 @@ SqlStore::Result SqlStore::migrate() {
   }
 }
 
-// `run` is the run's id, start and folder.
-SqlStore::Result SqlStore::upsertDevice(QSqlQuery& query, const QVariantList& run, int position,
-                                        int seq, const QJsonObject& device) {
-  for (const QVariant& v :
-       {run.value(0), QVariant(position), run.value(1), run.value(2), notNullText(device, "device"),
-        notNullText(device, "serial"),
-        QVariant(device.value(QStringLiteral("device_index")).toInt()),
-        notNullText(device, "driver"), value(device, "firmware_before"), value(device, "package"),
-        notNullText(device, "outcome"), value(device, "library_code"),
-        value(device, "firmware_after"), QVariant(seq)})
-    query.addBindValue(v);
-  return query.exec() ? Result{} : failure(query.lastError());
+// The statements of one transaction, each prepared once.
+struct SqlStore::Statements {
+  explicit Statements(const QSqlDatabase& db)
+      : db(db),
+        insertRun(db),
+        findRun(db),
+        completeRun(db),
+        interruptDevices(db),
+        interruptRun(db) {}
+  bool prepare() {
+    return insertRun.prepare(QString::fromLatin1(kInsertRun)) &&
+           findRun.prepare(QString::fromLatin1(kFindRun)) &&
+           completeRun.prepare(QString::fromLatin1(kCompleteRun)) &&
+           interruptDevices.prepare(QString::fromLatin1(kInterruptDevices)) &&
+           interruptRun.prepare(QString::fromLatin1(kInterruptRun));
+  }
+  QSqlError lastError() const {
+    for (const QSqlQuery* q :
+         {&insertRun, &findRun, &completeRun, &interruptDevices, &interruptRun})
+      if (q->lastError().isValid()) return q->lastError();
+    return {};
+  }
+  // The upsert of `rows` rows.
+  QSqlQuery* upsert(int rows, QSqlError* error) {
+    auto found = upserts.find(rows);
+    if (found != upserts.end()) return &found->second;
+    QStringList values;
+    for (int i = 0; i < rows; ++i) values << QString::fromLatin1(kDeviceRow);
+    QSqlQuery query(db);
+    if (!query.prepare(QString::fromLatin1(kUpsertDevices).arg(values.join(u',')))) {
+      *error = query.lastError();
+      return nullptr;
+    }
+    return &upserts.emplace(rows, std::move(query)).first->second;
+  }
+
+  QSqlDatabase db;
+  QSqlQuery insertRun;
+  QSqlQuery findRun;
+  QSqlQuery completeRun;
+  QSqlQuery interruptDevices;
+  QSqlQuery interruptRun;
+  std::map<int, QSqlQuery> upserts;
+};
+
+struct SqlStore::FinalState {
+  int seq = 0;
+  QJsonObject device;
+};
+
+SqlStore::Result SqlStore::failure(const QSqlError& error, bool runItself) const {
+  if (runItself && refuses(error)) {
+    const QString reason = error.databaseText().trimmed();
+    return {Result::Rejected, reason.isEmpty() ? problemText(error) : reason, error.text()};
+  }
+  return failure(error);
 }
 
-SqlStore::Result SqlStore::applyRecord(QSqlQuery& query, QSqlQuery& upsert,
-                                       const QVariantList& runRow, const QJsonObject& record) {
-  const QString kind = record.value(QStringLiteral("kind")).toString();
-  const int seq = record.value(QStringLiteral("seq")).toInt();
-  const qint64 run = runRow.value(0).toLongLong();
-  auto upsertAll = [&](const QJsonArray& devices) -> Result {
-    for (qsizetype i = 0; i < devices.size(); ++i)
-      if (Result r = upsertDevice(upsert, runRow, static_cast<int>(i), seq, devices[i].toObject());
-          r.kind != Result::Done)
-        return r;
-    return {};
-  };
-  if (kind == u"begin") return upsertAll(record.value(QStringLiteral("devices")).toArray());
-  if (kind == u"device")
-    return upsertDevice(upsert, runRow, record.value(QStringLiteral("position")).toInt(), seq,
-                        record.value(QStringLiteral("device")).toObject());
-  if (kind == u"end") {
-    if (Result r = upsertAll(record.value(QStringLiteral("devices")).toArray());
-        r.kind != Result::Done)
-      return r;
-    query.prepare(QStringLiteral(
-        "UPDATE runs SET state = 'completed', ended = ? WHERE id = ? AND state <> 'completed'"));
-    query.addBindValue(record.value(QStringLiteral("ended")).toString());
-    query.addBindValue(run);
-    return query.exec() ? Result{} : failure(query.lastError());
+SqlStore::Result SqlStore::writeDevices(Statements& statements, const QVariantList& runRow,
+                                        const std::map<int, FinalState>& finals) {
+  auto next = finals.begin();
+  while (next != finals.end()) {
+    const int rows = static_cast<int>(
+        std::min<std::ptrdiff_t>(std::distance(next, finals.end()), kRowsPerStatement));
+    QSqlError error;
+    QSqlQuery* upsert = statements.upsert(rows, &error);
+    if (upsert == nullptr) return failure(error, true);
+    int column = 0;
+    for (int i = 0; i < rows; ++i, ++next) {
+      const QJsonObject& device = next->second.device;
+      for (const QVariant& v :
+           {runRow.value(0), QVariant(next->first), runRow.value(1), runRow.value(2),
+            notNullText(device, "device"), notNullText(device, "serial"),
+            QVariant(device.value(QStringLiteral("device_index")).toInt()),
+            notNullText(device, "driver"), value(device, "firmware_before"),
+            value(device, "package"), notNullText(device, "outcome"), value(device, "library_code"),
+            value(device, "firmware_after"), QVariant(next->second.seq)})
+        upsert->bindValue(column++, v);
+    }
+    Q_ASSERT(column == rows * kDeviceColumns);
+    if (!upsert->exec()) return failure(upsert->lastError(), true);
   }
-  if (kind == u"interrupted") {
-    query.prepare(
-        QStringLiteral("UPDATE updates SET outcome = CASE outcome WHEN 'programming' THEN"
-                       " 'interrupted' ELSE 'not-reached' END"
-                       " WHERE run = ? AND outcome IN ('pending', 'programming')"));
-    query.addBindValue(run);
-    if (!query.exec()) return failure(query.lastError());
-    query.prepare(
-        QStringLiteral("UPDATE runs SET state = 'interrupted' WHERE id = ? AND state = 'started'"));
-    query.addBindValue(run);
-    return query.exec() ? Result{} : failure(query.lastError());
-  }
-  qCWarning(lcHistory) << "a journal record of an unknown kind is skipped:" << kind;
   return {};
 }
 
-SqlStore::Result SqlStore::apply(const QList<RunRecords>& runs) {
-  if (Result opened = open(); opened.kind != Result::Done) return opened;
-  // One transaction for them all: a start that replays many runs waits for one commit.
-  return inTransaction([&](QSqlQuery& query) -> Result {
-    QSqlQuery upsert(QSqlDatabase::database(m_connection, false));
-    if (!upsert.prepare(QString::fromLatin1(kUpsertDevice))) return failure(upsert.lastError());
-    for (const RunRecords& run : runs)
-      if (Result applied = applyRun(query, upsert, run); applied.kind != Result::Done)
-        return applied;
-    return {};
-  });
-}
-
-SqlStore::Result SqlStore::applyRun(QSqlQuery& query, QSqlQuery& upsert, const RunRecords& run) {
+SqlStore::Result SqlStore::applyRun(Statements& statements, const RunRecords& run) {
   const QString& runId = run.runId;
+  std::map<int, FinalState> finals;
+  std::optional<QString> ended;
+  bool interrupted = false;
+  auto keepLater = [&finals](int position, int seq, const QJsonObject& device) {
+    FinalState& state = finals[position];
+    if (seq >= state.seq) state = {seq, device};
+  };
   for (const QJsonObject& record : run.records) {
-    if (record.value(QStringLiteral("kind")).toString() != u"begin") continue;
-    query.prepare(QStringLiteral(
-        "INSERT INTO runs (uuid, started, folder, bench, state) VALUES (?, ?, ?, ?, 'started')"
-        " ON CONFLICT (uuid) DO NOTHING"));
-    query.addBindValue(runId);
-    query.addBindValue(record.value(QStringLiteral("started")).toString(QStringLiteral("")));
-    query.addBindValue(record.value(QStringLiteral("folder")).toString(QStringLiteral("")));
-    query.addBindValue(record.value(QStringLiteral("bench")).toString());
-    if (!query.exec()) return failure(query.lastError());
+    const QString kind = record.value(QStringLiteral("kind")).toString();
+    const int seq = record.value(QStringLiteral("seq")).toInt();
+    auto all = [&](const QJsonValue& devices) {
+      const QJsonArray array = devices.toArray();
+      for (qsizetype i = 0; i < array.size(); ++i)
+        keepLater(static_cast<int>(i), seq, array[i].toObject());
+    };
+    if (kind == u"begin") {
+      QSqlQuery& insert = statements.insertRun;
+      insert.bindValue(0, runId);
+      insert.bindValue(1, notNullText(record, "started"));
+      insert.bindValue(2, notNullText(record, "folder"));
+      insert.bindValue(3, record.value(QStringLiteral("bench")).toString());
+      insert.bindValue(4, value(record, "machine"));
+      if (!insert.exec()) return failure(insert.lastError(), true);
+      all(record.value(QStringLiteral("devices")));
+    } else if (kind == u"device") {
+      keepLater(record.value(QStringLiteral("position")).toInt(), seq,
+                record.value(QStringLiteral("device")).toObject());
+    } else if (kind == u"end") {
+      all(record.value(QStringLiteral("devices")));
+      ended = record.value(QStringLiteral("ended")).toString();
+    } else if (kind == u"interrupted") {
+      interrupted = true;
+    } else {
+      qCWarning(lcHistory) << "a journal record of an unknown kind is skipped:" << kind;
+    }
   }
-  query.prepare(QStringLiteral("SELECT id, started, folder FROM runs WHERE uuid = ?"));
-  query.addBindValue(runId);
-  if (!query.exec()) return failure(query.lastError());
-  if (!query.next())
-    return {Result::Failed,
+  QSqlQuery& find = statements.findRun;
+  find.bindValue(0, runId);
+  if (!find.exec()) return failure(find.lastError());
+  if (!find.next())
+    return {Result::Rejected,
             QCoreApplication::translate("HistoryStore", "the journal of run %1 has no start")
                 .arg(runId),
             {}};
-  const QVariantList runRow{query.value(0).toLongLong(), query.value(1).toString(),
-                            query.value(2).toString()};
-  query.finish();
-  for (const QJsonObject& record : run.records)
-    if (Result applied = applyRecord(query, upsert, runRow, record); applied.kind != Result::Done)
-      return applied;
+  const QVariantList runRow{find.value(0).toLongLong(), find.value(1).toString(),
+                            find.value(2).toString()};
+  const bool open = find.value(3).toString() == u"started";
+  find.finish();
+  // A run the store holds as ended is never rewritten, whatever a journal says of it.
+  if (!open) return {};
+  if (Result written = writeDevices(statements, runRow, finals); written.kind != Result::Done)
+    return written;
+  if (ended) {
+    QSqlQuery& complete = statements.completeRun;
+    complete.bindValue(0, *ended);
+    complete.bindValue(1, runRow.value(0));
+    if (!complete.exec()) return failure(complete.lastError(), true);
+  } else if (interrupted) {
+    for (QSqlQuery* query : {&statements.interruptDevices, &statements.interruptRun}) {
+      query->bindValue(0, runRow.value(0));
+      if (!query->exec()) return failure(query->lastError(), true);
+    }
+  }
   return {};
 }
 
-SqlStore::Result SqlStore::settleUnfinished(const QString& bench, const QString& before,
-                                            const QString& live, int* marked) {
+SqlStore::Result SqlStore::apply(const QList<RunRecords>& runs, QList<Rejection>* rejected) {
+  if (Result opened = open(); opened.kind != Result::Done) return opened;
+  // One transaction for them all, one savepoint each: a start that replays many runs waits for
+  // one commit, and a run the store refuses is undone alone.
+  QList<Rejection> refused;
+  const Result outcome = inTransaction([&](QSqlQuery& query) -> Result {
+    Statements statements(QSqlDatabase::database(m_connection, false));
+    if (!statements.prepare()) return failure(statements.lastError());
+    for (const RunRecords& run : runs) {
+      if (Result saved = execute(query, QStringLiteral("SAVEPOINT run"));
+          saved.kind != Result::Done)
+        return saved;
+      Result applied = applyRun(statements, run);
+      if (applied.kind == Result::Rejected) {
+        if (Result undone = execute(query, QStringLiteral("ROLLBACK TO SAVEPOINT run"));
+            undone.kind != Result::Done)
+          return undone;
+        qCDebug(lcHistory) << "run" << run.runId << "refused:" << applied.detail;
+        refused.append({run.runId, applied.why});
+      } else if (applied.kind != Result::Done) {
+        return applied;
+      }
+      if (Result released = execute(query, QStringLiteral("RELEASE SAVEPOINT run"));
+          released.kind != Result::Done)
+        return released;
+    }
+    return {};
+  });
+  if (outcome.kind == Result::Done) *rejected = refused;
+  return outcome;
+}
+
+SqlStore::Result SqlStore::settleUnfinished(const Settling& settling, Settled* settled) {
   if (Result opened = open(); opened.kind != Result::Done) return opened;
   return inTransaction([&](QSqlQuery& query) -> Result {
     const QString unfinished = QString::fromLatin1(kUnfinished);
+    // Never NULL: "uuid <> NULL" would match no run at all.
+    const QString values[] = {settling.before, settling.bench, settling.machine, settling.live};
+    auto bindAll = [&] {
+      for (const QString& v : values) query.addBindValue(v.isNull() ? QStringLiteral("") : v);
+    };
     query.prepare(QStringLiteral("UPDATE updates SET outcome = CASE outcome WHEN 'programming' THEN"
                                  " 'interrupted' ELSE 'not-reached' END"
                                  " WHERE outcome IN ('pending', 'programming') AND run IN (") +
                   unfinished + u')');
-    for (const QString& v : {before, bench, live}) query.addBindValue(v);
+    bindAll();
     if (!query.exec()) return failure(query.lastError());
     query.prepare(QStringLiteral("UPDATE runs SET state = 'interrupted' WHERE id IN (") +
                   unfinished + u')');
-    for (const QString& v : {before, bench, live}) query.addBindValue(v);
+    bindAll();
     if (!query.exec()) return failure(query.lastError());
-    *marked = query.numRowsAffected();
+    settled->marked = query.numRowsAffected();
+    settled->benchElsewhere = false;
+    if (!settling.machine.isEmpty()) {
+      query.prepare(QString::fromLatin1(kBenchElsewhere));
+      query.addBindValue(settling.bench);
+      query.addBindValue(settling.machine);
+      if (!query.exec()) return failure(query.lastError());
+      settled->benchElsewhere = query.next();
+      query.finish();
+    }
     return {};
   });
 }

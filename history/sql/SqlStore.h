@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 #include "history/HistoryStore.h"
 
@@ -18,10 +19,9 @@ class SqlStore : public HistoryStore {
   SqlStore(const SqlStore&) = delete;
   SqlStore& operator=(const SqlStore&) = delete;
 
-  Result apply(const QList<RunRecords>& runs) override;
+  Result apply(const QList<RunRecords>& runs, QList<Rejection>* rejected) override;
   using HistoryStore::apply;
-  Result settleUnfinished(const QString& bench, const QString& before, const QString& live,
-                          int* marked) override;
+  Result settleUnfinished(const Settling& settling, Settled* settled) override;
   void close() override;
 
   const StoreAddress& address() const { return m_address; }
@@ -50,20 +50,26 @@ class SqlStore : public HistoryStore {
   // The text of a migration statement in this store's dialect.
   virtual QString dialect(QString statement) const { return statement; }
   virtual Result::Kind kindOf(const QSqlError& error) const = 0;
+  // The error is a refusal of the values written (a constraint, a value out of range), not a
+  // fault of the store.
+  virtual bool refuses(const QSqlError& error) const = 0;
 
   Result failure(const QSqlError& error) const;
+  // With `runItself`, a refusal of the run's values is Rejected, with the store's own reason.
+  Result failure(const QSqlError& error, bool runItself) const;
   Result execute(QSqlQuery& query, const QString& statement) const;
 
  private:
   Result open();
   Result migrate();
   Result inTransaction(const std::function<Result(QSqlQuery&)>& body);
-  // `upsert` is kUpsertDevice, prepared once per transaction.
-  Result applyRun(QSqlQuery& query, QSqlQuery& upsert, const RunRecords& run);
-  Result applyRecord(QSqlQuery& query, QSqlQuery& upsert, const QVariantList& run,
-                     const QJsonObject& record);
-  Result upsertDevice(QSqlQuery& upsert, const QVariantList& run, int position, int seq,
-                      const QJsonObject& device);
+  struct Statements;
+  // A device's last state in a run's records, and the record's seq.
+  struct FinalState;
+  Result applyRun(Statements& statements, const RunRecords& run);
+  // `runRow` is the run's id, start and folder.
+  Result writeDevices(Statements& statements, const QVariantList& runRow,
+                      const std::map<int, FinalState>& finals);
 
   StoreAddress m_address;
   QString m_connection;

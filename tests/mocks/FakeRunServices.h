@@ -41,11 +41,13 @@ class FakeSleepInhibitor : public SleepInhibitor {
 // Keeps what it is told in lists; answers markInterruptedRuns() at once.
 class FakeUpdateHistory : public UpdateHistory {
  public:
-  void beginRun(const QDateTime&, const QString& folder,
-                const QList<DeviceResult>& devices) override {
+  QString beginRun(const QDateTime&, const QString& folder,
+                   const QList<DeviceResult>& devices) override {
     folders << folder;
     begun << devices;
+    return unrecorded;
   }
+  bool recordRequired() const override { return required; }
   void updateDevice(int position, const DeviceResult& device) override {
     updates << std::pair{position, device};
   }
@@ -73,6 +75,9 @@ class FakeUpdateHistory : public UpdateHistory {
  private:
   std::function<void(const QString&)> m_report;
   bool m_reported = false;
+  // What beginRun() answers: why the run would not be recorded; and whether that refuses it.
+  QString unrecorded;
+  bool required = false;
 };
 
 struct FakeRunServices {
