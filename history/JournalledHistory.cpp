@@ -324,11 +324,18 @@ class JournalledHistory::Writer {
         // Said once when the outage begins; its end is said when the store is reached again.
         if (m_outage == Outage::None) {
           m_outage = Outage::Down;
-          say(journalText(QT_TRANSLATE_NOOP("JournalledHistory",
-                                            "The update history cannot be written to %1 now: %2. "
-                                            "The results wait in %3 and "
-                                            "are written to it as soon as it can be."))
-                  .arg(m_address.text, result.why, m_folder),
+          // Never a claim that results wait where none were written.
+          say(allJournalled()
+                  ? journalText(QT_TRANSLATE_NOOP("JournalledHistory",
+                                                  "The update history cannot be written to %1 "
+                                                  "now: %2. The results wait in %3 and "
+                                                  "are written to it as soon as it can be."))
+                        .arg(m_address.text, result.why, m_folder)
+                  : journalText(QT_TRANSLATE_NOOP("JournalledHistory",
+                                                  "The update history cannot be written to %1 "
+                                                  "now: %2, and its journal cannot keep the "
+                                                  "results either."))
+                        .arg(m_address.text, result.why),
               result.detail);
         } else {
           qCDebug(lcHistory) << result.why << result.detail;
@@ -343,6 +350,13 @@ class JournalledHistory::Writer {
                          [&] { return m_stopping; });
     }
     m_store.reset();  // the connection belongs to this thread
+  }
+
+  // Every run not yet in the store is in a journal file.
+  bool allJournalled() {
+    std::lock_guard lock(m_mutex);
+    return std::none_of(m_runs.begin(), m_runs.end(),
+                        [](const auto& run) { return run->path.isEmpty(); });
   }
 
   HistoryStore& store() {

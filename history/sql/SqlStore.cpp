@@ -292,7 +292,9 @@ struct SqlStore::FinalState {
 
 SqlStore::Result SqlStore::failure(const QSqlError& error, bool runItself) const {
   if (runItself && refuses(error)) {
-    const QString reason = error.databaseText().trimmed();
+    // The server's first line, without its severity: "new row ... violates check constraint".
+    QString reason = error.databaseText().section(u'\n', 0, 0).trimmed();
+    if (reason.startsWith(u"ERROR:")) reason = reason.mid(6).trimmed();
     return {Result::Rejected, reason.isEmpty() ? problemText(error) : reason, error.text()};
   }
   return failure(error);

@@ -1,6 +1,8 @@
 // A process that records runs as the engine does, for the tests and benchmarks that need several
 // writers at once or a writer killed at a chosen step: history_writer STORE JOURNAL BENCH RUNS
-// DEVICES [STEP], where STEP (begun, programming, last) is where it stops and waits to be killed.
+// DEVICES [STEP], where STEP (begun, programming, last) is where it stops and waits to be killed;
+// STEP "startup" first sends what the journal holds, as a program's start does, with the run lock
+// free.
 #include <QCoreApplication>
 #include <QThread>
 
@@ -21,6 +23,13 @@ DeviceResult device(const QString& bench, int run, int position) {
   return d;
 }
 
+// No other run on this computer.
+class FreeLock : public RunLock {
+ public:
+  RunLockResult tryLock() override { return {RunLockResult::Taken, {}}; }
+  void unlock() override {}
+};
+
 [[noreturn]] void pauseAt(const char* step) {
   std::printf("paused at %s\n", step);
   std::fflush(stdout);
@@ -38,6 +47,8 @@ int main(int argc, char** argv) {
   const int count = args[5].toInt();
   const QString step = args.value(6);
   JournalledHistory history(StoreAddress::parse(args[1]), args[2], bench);
+  FreeLock lock;
+  if (step == u"startup") history.startUp(lock);
   for (int run = 0; run < runs; ++run) {
     QList<DeviceResult> devices;
     for (int i = 0; i < count; ++i) devices.append(device(bench, run, i));
