@@ -71,13 +71,13 @@ class FakeUpdateHistory : public UpdateHistory {
   QList<QList<DeviceResult>> begun;             // of beginRun()
   QList<std::pair<int, DeviceResult>> updates;  // of updateDevice()
   QList<QList<DeviceResult>> runs;              // of endRun()
+  // What beginRun() answers: why the run would not be recorded; and whether that refuses it.
+  QString unrecorded;
+  bool required = false;
 
  private:
   std::function<void(const QString&)> m_report;
   bool m_reported = false;
-  // What beginRun() answers: why the run would not be recorded; and whether that refuses it.
-  QString unrecorded;
-  bool required = false;
 };
 
 struct FakeRunServices {
