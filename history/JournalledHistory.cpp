@@ -127,6 +127,7 @@ class JournalledHistory::Writer {
     run->records.append(begin);
     std::lock_guard lock(m_mutex);
     if (!path.isEmpty()) m_ownPaths.insert(path);
+    m_lastOwnRun = id;
     m_runs.push_back(std::move(run));
     wake();
   }
@@ -257,8 +258,13 @@ class JournalledHistory::Writer {
       for (const Settle& settle : settles) {
         if (result.kind != HistoryStore::Result::Done) break;
         HistoryStore::Settled settled;
-        result =
-            store().settleUnfinished({m_bench, m_machine, settle.before, settle.live}, &settled);
+        // This program's own run is live, whether it began before or after the asking.
+        QString live = settle.live;
+        {
+          std::lock_guard lock(m_mutex);
+          if (!m_lastOwnRun.isEmpty()) live = m_lastOwnRun;
+        }
+        result = store().settleUnfinished({m_bench, m_machine, settle.before, live}, &settled);
         m_marked += settled.marked;
         if (settled.benchElsewhere)
           tell(
@@ -539,6 +545,8 @@ class JournalledHistory::Writer {
   std::deque<std::shared_ptr<Run>> m_runs;
   std::deque<Settle> m_settles;
   std::set<QString> m_ownPaths;
+  // The run this program began last: never settled as dead.
+  QString m_lastOwnRun;
   std::set<QString> m_claimedPaths;
   // Refused by the store: offered again at the next start, not by this program.
   std::set<QString> m_rejectedPaths;

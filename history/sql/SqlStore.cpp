@@ -109,12 +109,6 @@ constexpr auto kUpsertDevices =
 // Rows per statement: many, well below either database's limit of placeholders.
 constexpr int kRowsPerStatement = 100;
 
-constexpr auto kInsertRun =
-    "INSERT INTO runs (uuid, started, folder, bench, machine, state)"
-    " VALUES (?, ?, ?, ?, ?, 'started') ON CONFLICT (uuid) DO NOTHING";
-constexpr auto kFindRun = "SELECT id, started, folder, state FROM runs WHERE uuid = ?";
-constexpr auto kCompleteRun =
-    "UPDATE runs SET state = 'completed', ended = ? WHERE id = ? AND state = 'started'";
 constexpr auto kInterruptDevices =
     "UPDATE updates SET outcome = CASE outcome WHEN 'programming' THEN 'interrupted'"
     " ELSE 'not-reached' END WHERE run = ? AND outcome IN ('pending', 'programming')"
@@ -240,55 +234,71 @@ SqlStore::Result SqlStore::migrate() {
   }
 }
 
-// The statements of one transaction, each prepared once.
+// The statements of one transaction, each prepared once, for each number of rows it takes.
 struct SqlStore::Statements {
-  explicit Statements(const QSqlDatabase& db)
-      : db(db),
-        insertRun(db),
-        findRun(db),
-        completeRun(db),
-        interruptDevices(db),
-        interruptRun(db) {}
-  bool prepare() {
-    return insertRun.prepare(QString::fromLatin1(kInsertRun)) &&
-           findRun.prepare(QString::fromLatin1(kFindRun)) &&
-           completeRun.prepare(QString::fromLatin1(kCompleteRun)) &&
-           interruptDevices.prepare(QString::fromLatin1(kInterruptDevices)) &&
-           interruptRun.prepare(QString::fromLatin1(kInterruptRun));
-  }
-  QSqlError lastError() const {
-    for (const QSqlQuery* q :
-         {&insertRun, &findRun, &completeRun, &interruptDevices, &interruptRun})
-      if (q->lastError().isValid()) return q->lastError();
-    return {};
-  }
-  // The upsert of `rows` rows.
-  QSqlQuery* upsert(int rows, QSqlError* error) {
-    auto found = upserts.find(rows);
-    if (found != upserts.end()) return &found->second;
-    QStringList values;
-    for (int i = 0; i < rows; ++i) values << QString::fromLatin1(kDeviceRow);
+  explicit Statements(const QSqlDatabase& db) : db(db) {}
+  QSqlQuery* get(const QString& text, QSqlError* error) {
+    auto found = prepared.find(text);
+    if (found != prepared.end()) return &found->second;
     QSqlQuery query(db);
-    if (!query.prepare(QString::fromLatin1(kUpsertDevices).arg(values.join(u',')))) {
+    if (!query.prepare(text)) {
       *error = query.lastError();
       return nullptr;
     }
-    return &upserts.emplace(rows, std::move(query)).first->second;
+    return &prepared.emplace(text, std::move(query)).first->second;
   }
-
   QSqlDatabase db;
-  QSqlQuery insertRun;
-  QSqlQuery findRun;
-  QSqlQuery completeRun;
-  QSqlQuery interruptDevices;
-  QSqlQuery interruptRun;
-  std::map<int, QSqlQuery> upserts;
+  std::map<QString, QSqlQuery> prepared;
 };
 
 struct SqlStore::FinalState {
   int seq = 0;
   QJsonObject device;
 };
+
+// What a run's records leave to write: its start when among them, each device's last state,
+// how it ended; and, from the store, its row (id, start, folder) and whether it is still open.
+struct SqlStore::RunPlan {
+  const RunRecords* run = nullptr;
+  const QJsonObject* begin = nullptr;
+  std::map<int, FinalState> finals;
+  std::optional<QString> ended;
+  bool interrupted = false;
+  QVariantList row;
+  bool open = false;
+};
+
+namespace {
+
+// `text` with "%1" replaced by `count` copies of `item`, comma-separated (or by `separator`).
+QString repeated(const char* text, const char* item, qsizetype count,
+                 QStringView separator = u", ") {
+  QStringList items;
+  for (qsizetype i = 0; i < count; ++i) items << QString::fromLatin1(item);
+  return QString::fromLatin1(text).arg(items.join(separator));
+}
+
+constexpr auto kInsertRuns =
+    "INSERT INTO runs (uuid, started, folder, bench, machine, state) VALUES %1"
+    " ON CONFLICT (uuid) DO NOTHING";
+constexpr auto kRunRow = "(?, ?, ?, ?, ?, 'started')";
+constexpr auto kFindRuns = "SELECT uuid, id, started, folder, state FROM runs WHERE uuid IN (%1)";
+// Each run's end time by its id, then the ids.
+constexpr auto kCompleteRuns =
+    "UPDATE runs SET state = 'completed', ended = CASE id %1 END WHERE state = 'started'"
+    " AND id IN (%2)";
+
+// Calls `body` with each chunk of at most `size` items of `items`.
+template <typename T, typename Body>
+SqlStore::Result inChunks(const std::vector<T>& items, std::size_t size, Body body) {
+  for (std::size_t from = 0; from < items.size(); from += size) {
+    const std::span<const T> chunk(items.data() + from, std::min(size, items.size() - from));
+    if (SqlStore::Result r = body(chunk); r.kind != SqlStore::Result::Done) return r;
+  }
+  return {};
+}
+
+}  // namespace
 
 SqlStore::Result SqlStore::failure(const QSqlError& error, bool runItself) const {
   if (runItself && refuses(error)) {
@@ -300,40 +310,11 @@ SqlStore::Result SqlStore::failure(const QSqlError& error, bool runItself) const
   return failure(error);
 }
 
-SqlStore::Result SqlStore::writeDevices(Statements& statements, const QVariantList& runRow,
-                                        const std::map<int, FinalState>& finals) {
-  auto next = finals.begin();
-  while (next != finals.end()) {
-    const int rows = static_cast<int>(
-        std::min<std::ptrdiff_t>(std::distance(next, finals.end()), kRowsPerStatement));
-    QSqlError error;
-    QSqlQuery* upsert = statements.upsert(rows, &error);
-    if (upsert == nullptr) return failure(error, true);
-    int column = 0;
-    for (int i = 0; i < rows; ++i, ++next) {
-      const QJsonObject& device = next->second.device;
-      for (const QVariant& v :
-           {runRow.value(0), QVariant(next->first), runRow.value(1), runRow.value(2),
-            notNullText(device, "device"), notNullText(device, "serial"),
-            QVariant(device.value(QStringLiteral("device_index")).toInt()),
-            notNullText(device, "driver"), value(device, "firmware_before"),
-            value(device, "package"), notNullText(device, "outcome"), value(device, "library_code"),
-            value(device, "firmware_after"), QVariant(next->second.seq)})
-        upsert->bindValue(column++, v);
-    }
-    Q_ASSERT(column == rows * kDeviceColumns);
-    if (!upsert->exec()) return failure(upsert->lastError(), true);
-  }
-  return {};
-}
-
-SqlStore::Result SqlStore::applyRun(Statements& statements, const RunRecords& run) {
-  const QString& runId = run.runId;
-  std::map<int, FinalState> finals;
-  std::optional<QString> ended;
-  bool interrupted = false;
-  auto keepLater = [&finals](int position, int seq, const QJsonObject& device) {
-    FinalState& state = finals[position];
+SqlStore::RunPlan SqlStore::plan(const RunRecords& run) {
+  RunPlan plan;
+  plan.run = &run;
+  auto keepLater = [&plan](int position, int seq, const QJsonObject& device) {
+    FinalState& state = plan.finals[position];
     if (seq >= state.seq) state = {seq, device};
   };
   for (const QJsonObject& record : run.records) {
@@ -345,82 +326,169 @@ SqlStore::Result SqlStore::applyRun(Statements& statements, const RunRecords& ru
         keepLater(static_cast<int>(i), seq, array[i].toObject());
     };
     if (kind == u"begin") {
-      QSqlQuery& insert = statements.insertRun;
-      insert.bindValue(0, runId);
-      insert.bindValue(1, notNullText(record, "started"));
-      insert.bindValue(2, notNullText(record, "folder"));
-      insert.bindValue(3, record.value(QStringLiteral("bench")).toString());
-      insert.bindValue(4, value(record, "machine"));
-      if (!insert.exec()) return failure(insert.lastError(), true);
+      plan.begin = &record;
       all(record.value(QStringLiteral("devices")));
     } else if (kind == u"device") {
       keepLater(record.value(QStringLiteral("position")).toInt(), seq,
                 record.value(QStringLiteral("device")).toObject());
     } else if (kind == u"end") {
       all(record.value(QStringLiteral("devices")));
-      ended = record.value(QStringLiteral("ended")).toString();
+      plan.ended = record.value(QStringLiteral("ended")).toString();
     } else if (kind == u"interrupted") {
-      interrupted = true;
+      plan.interrupted = true;
     } else {
       qCWarning(lcHistory) << "a journal record of an unknown kind is skipped:" << kind;
     }
   }
-  QSqlQuery& find = statements.findRun;
-  find.bindValue(0, runId);
-  if (!find.exec()) return failure(find.lastError());
-  if (!find.next())
-    return {Result::Rejected,
-            QCoreApplication::translate("HistoryStore", "the journal of run %1 has no start")
-                .arg(runId),
-            {}};
-  const QVariantList runRow{find.value(0).toLongLong(), find.value(1).toString(),
-                            find.value(2).toString()};
-  const bool open = find.value(3).toString() == u"started";
-  find.finish();
+  return plan;
+}
+
+// Writes `plans` together: their starts, each device's final state, their ends, each kind in
+// statements of many rows.
+SqlStore::Result SqlStore::writePlans(Statements& statements, const std::vector<RunPlan*>& plans) {
+  constexpr std::size_t kRunsPerStatement = 100;
+  QSqlError error;
+  std::vector<RunPlan*> begun;
+  std::map<QString, RunPlan*> byId;
+  for (RunPlan* plan : plans) {
+    if (plan->begin != nullptr) begun.push_back(plan);
+    // One run twice in a batch is written run by run, in order.
+    if (!byId.emplace(plan->run->runId, plan).second)
+      return {Result::Rejected, QStringLiteral("run %1 twice").arg(plan->run->runId), {}};
+  }
+  Result result = inChunks(begun, kRunsPerStatement, [&](std::span<RunPlan* const> chunk) {
+    QSqlQuery* insert = statements.get(repeated(kInsertRuns, kRunRow, chunk.size()), &error);
+    if (insert == nullptr) return failure(error, true);
+    int column = 0;
+    for (const RunPlan* plan : chunk) {
+      insert->bindValue(column++, plan->run->runId);
+      insert->bindValue(column++, notNullText(*plan->begin, "started"));
+      insert->bindValue(column++, notNullText(*plan->begin, "folder"));
+      insert->bindValue(column++, plan->begin->value(QStringLiteral("bench")).toString());
+      insert->bindValue(column++, value(*plan->begin, "machine"));
+    }
+    return insert->exec() ? Result{} : failure(insert->lastError(), true);
+  });
+  if (result.kind != Result::Done) return result;
+  result = inChunks(plans, kRunsPerStatement, [&](std::span<RunPlan* const> chunk) {
+    QSqlQuery* find = statements.get(repeated(kFindRuns, "?", chunk.size()), &error);
+    if (find == nullptr) return failure(error);
+    int column = 0;
+    for (const RunPlan* plan : chunk) find->bindValue(column++, plan->run->runId);
+    if (!find->exec()) return failure(find->lastError());
+    while (find->next()) {
+      RunPlan* plan = byId.at(find->value(0).toString());
+      plan->row = {find->value(1).toLongLong(), find->value(2).toString(),
+                   find->value(3).toString()};
+      plan->open = find->value(4).toString() == u"started";
+    }
+    find->finish();
+    return Result{};
+  });
+  if (result.kind != Result::Done) return result;
+  for (const RunPlan* plan : plans)
+    if (plan->row.isEmpty())
+      return {Result::Rejected,
+              QCoreApplication::translate("HistoryStore", "the journal of run %1 has no start")
+                  .arg(plan->run->runId),
+              {}};
+
   // A run the store holds as ended is never rewritten, whatever a journal says of it.
-  if (!open) return {};
-  if (Result written = writeDevices(statements, runRow, finals); written.kind != Result::Done)
-    return written;
-  if (ended) {
-    QSqlQuery& complete = statements.completeRun;
-    complete.bindValue(0, *ended);
-    complete.bindValue(1, runRow.value(0));
-    if (!complete.exec()) return failure(complete.lastError(), true);
-  } else if (interrupted) {
-    for (QSqlQuery* query : {&statements.interruptDevices, &statements.interruptRun}) {
-      query->bindValue(0, runRow.value(0));
+  std::vector<std::pair<const RunPlan*, const std::pair<const int, FinalState>*>> devices;
+  std::vector<const RunPlan*> ending, interrupted;
+  for (const RunPlan* plan : plans) {
+    if (!plan->open) continue;
+    for (const auto& final : plan->finals) devices.emplace_back(plan, &final);
+    if (plan->ended)
+      ending.push_back(plan);
+    else if (plan->interrupted)
+      interrupted.push_back(plan);
+  }
+  result = inChunks(devices, kRowsPerStatement, [&](auto chunk) {
+    QSqlQuery* upsert = statements.get(repeated(kUpsertDevices, kDeviceRow, chunk.size()), &error);
+    if (upsert == nullptr) return failure(error, true);
+    int column = 0;
+    for (const auto& [plan, final] : chunk) {
+      const QJsonObject& device = final->second.device;
+      for (const QVariant& v :
+           {plan->row.value(0), QVariant(final->first), plan->row.value(1), plan->row.value(2),
+            notNullText(device, "device"), notNullText(device, "serial"),
+            QVariant(device.value(QStringLiteral("device_index")).toInt()),
+            notNullText(device, "driver"), value(device, "firmware_before"),
+            value(device, "package"), notNullText(device, "outcome"), value(device, "library_code"),
+            value(device, "firmware_after"), QVariant(final->second.seq)})
+        upsert->bindValue(column++, v);
+    }
+    Q_ASSERT(column == static_cast<int>(chunk.size()) * kDeviceColumns);
+    return upsert->exec() ? Result{} : failure(upsert->lastError(), true);
+  });
+  if (result.kind != Result::Done) return result;
+  result = inChunks(ending, kRunsPerStatement, [&](std::span<const RunPlan* const> chunk) {
+    QSqlQuery* complete =
+        statements.get(QString::fromLatin1(kCompleteRuns)
+                           .arg(repeated("%1", "WHEN ? THEN ?", chunk.size(), u" "),
+                                repeated("%1", "?", chunk.size())),
+                       &error);
+    if (complete == nullptr) return failure(error, true);
+    int column = 0;
+    for (const RunPlan* plan : chunk) {
+      complete->bindValue(column++, plan->row.value(0));
+      complete->bindValue(column++, *plan->ended);
+    }
+    for (const RunPlan* plan : chunk) complete->bindValue(column++, plan->row.value(0));
+    return complete->exec() ? Result{} : failure(complete->lastError(), true);
+  });
+  if (result.kind != Result::Done) return result;
+  for (const RunPlan* plan : interrupted)
+    for (const char* text : {kInterruptDevices, kInterruptRun}) {
+      QSqlQuery* query = statements.get(QString::fromLatin1(text), &error);
+      if (query == nullptr) return failure(error, true);
+      query->bindValue(0, plan->row.value(0));
       if (!query->exec()) return failure(query->lastError(), true);
     }
-  }
   return {};
 }
 
 SqlStore::Result SqlStore::apply(const QList<RunRecords>& runs, QList<Rejection>* rejected) {
   if (Result opened = open(); opened.kind != Result::Done) return opened;
-  // One transaction for them all, one savepoint each: a start that replays many runs waits for
-  // one commit, and a run the store refuses is undone alone.
+  std::vector<RunPlan> plans;
+  plans.reserve(static_cast<std::size_t>(runs.size()));
+  for (const RunRecords& run : runs) plans.push_back(plan(run));
+  std::vector<RunPlan*> all;
+  for (RunPlan& plan : plans) all.push_back(&plan);
+  // One transaction for them all: a start that replays many runs waits for one commit. They
+  // are written together first; when the store refuses any, they are written again one by one,
+  // each behind a savepoint of its own, so that a refused run is undone alone.
   QList<Rejection> refused;
   const Result outcome = inTransaction([&](QSqlQuery& query) -> Result {
     Statements statements(QSqlDatabase::database(m_connection, false));
-    if (!statements.prepare()) return failure(statements.lastError());
-    for (const RunRecords& run : runs) {
-      if (Result saved = execute(query, QStringLiteral("SAVEPOINT run"));
+    auto guarded = [&](const std::vector<RunPlan*>& some, const RunRecords* alone) -> Result {
+      if (Result saved = execute(query, QStringLiteral("SAVEPOINT runs"));
           saved.kind != Result::Done)
         return saved;
-      Result applied = applyRun(statements, run);
-      if (applied.kind == Result::Rejected) {
-        if (Result undone = execute(query, QStringLiteral("ROLLBACK TO SAVEPOINT run"));
+      Result written = writePlans(statements, some);
+      if (written.kind == Result::Rejected) {
+        if (Result undone = execute(query, QStringLiteral("ROLLBACK TO SAVEPOINT runs"));
             undone.kind != Result::Done)
           return undone;
-        qCDebug(lcHistory) << "run" << run.runId << "refused:" << applied.detail;
-        refused.append({run.runId, applied.why});
-      } else if (applied.kind != Result::Done) {
-        return applied;
+        if (alone != nullptr) {
+          qCDebug(lcHistory) << "run" << alone->runId << "refused:" << written.detail;
+          refused.append({alone->runId, written.why});
+        }
+      } else if (written.kind != Result::Done) {
+        return written;
       }
-      if (Result released = execute(query, QStringLiteral("RELEASE SAVEPOINT run"));
+      if (Result released = execute(query, QStringLiteral("RELEASE SAVEPOINT runs"));
           released.kind != Result::Done)
         return released;
+      return written.kind == Result::Rejected && alone == nullptr ? written : Result{};
+    };
+    if (all.size() > 1) {
+      const Result together = guarded(all, nullptr);
+      if (together.kind != Result::Rejected) return together;
     }
+    for (RunPlan* plan : all)
+      if (Result one = guarded({plan}, plan->run); one.kind != Result::Done) return one;
     return {};
   });
   if (outcome.kind == Result::Done) *rejected = refused;

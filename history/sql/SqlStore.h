@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "history/HistoryStore.h"
 
@@ -66,10 +67,9 @@ class SqlStore : public HistoryStore {
   struct Statements;
   // A device's last state in a run's records, and the record's seq.
   struct FinalState;
-  Result applyRun(Statements& statements, const RunRecords& run);
-  // `runRow` is the run's id, start and folder.
-  Result writeDevices(Statements& statements, const QVariantList& runRow,
-                      const std::map<int, FinalState>& finals);
+  struct RunPlan;
+  static RunPlan plan(const RunRecords& run);
+  Result writePlans(Statements& statements, const std::vector<RunPlan*>& plans);
 
   StoreAddress m_address;
   QString m_connection;
