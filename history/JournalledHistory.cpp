@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "history/HistoryStore.h"
 #include "platform/LogCategories.h"
 
@@ -251,6 +253,7 @@ class JournalledHistory::Writer {
       if (scan) m_marked += takeUpEndedProcesses(!settles.empty(), &scanAgain);
       qsizetype sent = 0;
       HistoryStore::Result result = applyRuns(&sent);
+
       // A journal this computer holds but could not read yet is settled from itself, later.
       if (scanAgain && result.kind == HistoryStore::Result::Done)
         result = {
@@ -280,10 +283,11 @@ class JournalledHistory::Writer {
         busySince = {};
         if (m_outage == Outage::Down) {
           m_outage = Outage::None;
+          const int waited = static_cast<int>(m_sentInOutage + sent);
           say(QCoreApplication::translate("JournalledHistory",
                                           "The update history %1 is reached again; %n waiting "
                                           "update(s) sent.",
-                                          nullptr, static_cast<int>(m_sentInOutage + sent))
+                                          nullptr, waited)
                   .arg(m_address.text));
           m_sentInOutage = 0;
         }
@@ -487,6 +491,7 @@ class JournalledHistory::Writer {
       if (HistoryStore::Result applied = store().apply(pending, &rejected);
           applied.kind != HistoryStore::Result::Done)
         return applied;
+
     *sent = pending.size() - rejected.size();
     std::vector<std::shared_ptr<Run>> setAside;
     std::lock_guard lock(m_mutex);
@@ -504,12 +509,8 @@ class JournalledHistory::Writer {
       // A run that has ended and is all in the store leaves the journal; an unfinished run of
       // an ended process stays in it, for the start that settles it.
       const bool finished = run->ended && run->applied == run->records.size();
-      if (finished && !run->path.isEmpty()) {
-        if (run->foreign)
-          RunJournal::removeUnlessLive(run->path);
-        else
-          QFile::remove(run->path);
-      }
+      // Nobody appends to an ended run's file any more: it goes without taking its lock.
+      if (finished && !run->path.isEmpty()) ::unlink(QFile::encodeName(run->path).constData());
       if (finished || run->foreign) {
         m_claimedPaths.erase(run->path);
         std::erase(m_runs, run);
