@@ -183,6 +183,11 @@ class JournalledHistory::Writer {
     return m_changed.wait_for(lock, timeout, [&] { return m_done >= target; });
   }
 
+  quint64 failedTries() {
+    std::lock_guard lock(m_mutex);
+    return m_failures;
+  }
+
   // Runs `call` on the thread that made this history, where its callbacks belong.
   void onOwnerThread(std::function<void()> call) {
     QMetaObject::invokeMethod(&m_owner, std::move(call), Qt::QueuedConnection);
@@ -602,6 +607,8 @@ void JournalledHistory::setUnavailableReport(std::function<void(const QString&)>
 bool JournalledHistory::waitUntilWritten(std::chrono::milliseconds timeout) {
   return m_writer->waitUntilWritten(timeout);
 }
+
+quint64 JournalledHistory::failedTries() const { return m_writer->failedTries(); }
 
 void JournalledHistory::startUp(RunLock& lock) {
   if (RunJournal::files(m_writer->m_folder).isEmpty()) return;

@@ -55,6 +55,8 @@ class JournalledHistory : public UpdateHistory {
   // Waits until the store has acknowledged every record written so far (and what startUp found);
   // false when `timeout` passed first.
   bool waitUntilWritten(std::chrono::milliseconds timeout);
+  // How many tries at the store have failed or found it held by another program so far.
+  quint64 failedTries() const;
   const StoreAddress& store() const;
   const QString& journalFolder() const;
 

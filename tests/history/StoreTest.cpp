@@ -328,9 +328,10 @@ TEST_P(Stores, EachOutageIsSaidOnceAsItBeginsAndAsItEnds) {
     ASSERT_TRUE(server->stop()) << server->problem().toStdString();
     record();
     ASSERT_TRUE(waitFor([&] { return count(u"cannot be written") == outage; }, 30s));
+    const quint64 tried = history.failedTries();
     record();
     // Tried again while down: said no more.
-    ASSERT_TRUE(waitFor([&] { return !history.waitUntilWritten(2500ms); }, 30s));
+    ASSERT_TRUE(waitFor([&] { return history.failedTries() > tried; }, 30s));
     ASSERT_TRUE(server->start()) << server->problem().toStdString();
     ASSERT_TRUE(history.waitUntilWritten(60s));
     ASSERT_TRUE(waitFor([&] { return count(u"reached again") == outage; }, 30s));
@@ -364,7 +365,8 @@ TEST_P(Stores, AStoreThatIsDownOrHeldLosesNothing) {
     device.outcome = DeviceOutcome::Updated;
     history.updateDevice(0, device);
     history.endRun({device});
-    EXPECT_FALSE(history.waitUntilWritten(300ms));
+    ASSERT_TRUE(waitFor([&] { return history.failedTries() >= 1; }, 30s));
+    EXPECT_FALSE(history.waitUntilWritten(0ms));
   }  // the program ends with the row unwritten
   EXPECT_EQ(RunJournal::files(journal()).size(), 1);
   if (GetParam().postgres)
