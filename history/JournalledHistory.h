@@ -14,6 +14,8 @@
 #include "history/UpdateHistory.h"
 #include "platform/RunLock.h"
 
+class StoreWorker;
+
 class JournalledHistory : public UpdateHistory {
  public:
   // How long the destructor lets unapplied records wait for the store before it leaves them
@@ -61,10 +63,9 @@ class JournalledHistory : public UpdateHistory {
   const QString& journalFolder() const;
 
  private:
-  class Writer;
   void journal(QJsonObject record, bool ends);
 
-  std::unique_ptr<Writer> m_writer;
+  std::unique_ptr<StoreWorker> m_writer;
   // The run being written, on the caller's thread.
   RunJournal m_file;
   QString m_runId;
