@@ -74,6 +74,11 @@ bool JournalledHistory::waitUntilWritten(std::chrono::milliseconds timeout) {
   return m_writer->waitUntilWritten(timeout);
 }
 
+void JournalledHistory::finish() {
+  m_writer->stop();
+  m_writer->deliverReports();
+}
+
 quint64 JournalledHistory::failedTries() const { return m_writer->failedTries(); }
 
 void JournalledHistory::startUp(RunLock& lock) {

@@ -54,6 +54,10 @@ class JournalledHistory : public UpdateHistory {
   // This computer's identity (/etc/machine-id), read once; empty when there is none.
   static QString machineIdentity();
 
+  // At a program's end, while the report's receiver still lives: applies what is left (as the
+  // destructor would) and says what the start's settling found, which a program that ends
+  // without running its event loop (`list`) would otherwise never say.
+  void finish();
   // Waits until the store has acknowledged every record written so far (and what startUp found);
   // false when `timeout` passed first.
   bool waitUntilWritten(std::chrono::milliseconds timeout);

@@ -26,9 +26,12 @@ QString workerText(const char* text) {
 
 }  // namespace
 
-StoreWorker::~StoreWorker() {
+StoreWorker::~StoreWorker() { stop(); }
+
+void StoreWorker::stop() {
   {
     std::lock_guard lock(m_mutex);
+    if (m_stopping) return;
     m_stopping = true;
     m_deadline = Clock::now() + JournalledHistory::kDrainTime;
   }
@@ -56,6 +59,10 @@ StoreWorker::~StoreWorker() {
                    "The update history could not all be written to %1; what is missing waits in "
                    "%2, and the next start of zorvaflash_gui or zorvaflash-update writes it."))
                .arg(m_address.text, m_folder);
+}
+
+void StoreWorker::deliverReports() {
+  QCoreApplication::sendPostedEvents(&m_owner, QEvent::MetaCall);
 }
 
 void StoreWorker::addRun(const QString& id, const QString& path, const QJsonObject& begin) {

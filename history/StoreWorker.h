@@ -46,6 +46,11 @@ class StoreWorker {
             [this](const QString& problem) { tellJournal(problem); }) {}
 
   ~StoreWorker();
+  // Lets the thread apply what is left, at most JournalledHistory::kDrainTime, then ends it;
+  // says once, in the log, where what remains waits.
+  void stop();
+  // Hands the reports still queued for the owner's thread to it now (on that thread).
+  void deliverReports();
 
   // The caller's run: a new one, or a record of the last one.
   void addRun(const QString& id, const QString& path, const QJsonObject& begin);

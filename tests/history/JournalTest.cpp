@@ -225,4 +225,40 @@ TEST_F(Journal, ARunNobodyCanRecordIsToldSoBeforeItsFirstWrite) {
             QStringList{QStringLiteral("completed")});
 }
 
+// A program killed mid-run: the next start of the command line settles the run and says so
+// once, even for `list`, which ends without running an event loop; the start after says nothing.
+TEST_F(Journal, TheNextStartSaysOnceThatARunNeverFinished) {
+  const QString state = dir.filePath(QStringLiteral("state"));
+  QProcess writer;
+  writer.start(QStringLiteral(ZORVAFLASH_HISTORY_WRITER),
+               {store(), state + QStringLiteral("/zorvaflash/journal"), QStringLiteral("bench"),
+                QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("begun")});
+  ASSERT_TRUE(waitFor(
+      [&] {
+        writer.waitForReadyRead(50);
+        return writer.peek(64).startsWith("paused");
+      },
+      60s));
+  writer.kill();
+  ASSERT_TRUE(writer.waitForFinished(30000));
+
+  QStringList told;
+  for (int start = 0; start < 2; ++start) {
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("ZORVAFLASH_HISTORY"), store());
+    environment.insert(QStringLiteral("ZORVAFLASH_BENCH"), dir.filePath(QStringLiteral("none")));
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(ZORVAFLASH_UPDATE), {QStringLiteral("list")});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    told << QString::fromUtf8(cli.readAllStandardError());
+  }
+  EXPECT_EQ(told[0].count(u"never finished"), 1) << told[0].toStdString();
+  EXPECT_EQ(told[1].count(u"never finished"), 0) << told[1].toStdString();
+  EXPECT_EQ(rows(QStringLiteral("SELECT state FROM runs")),
+            QStringList{QStringLiteral("interrupted")});
+}
+
 }  // namespace journal_test
