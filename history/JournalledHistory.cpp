@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QUuid>
 
+#include "history/JournalThread.h"
 #include "history/StoreWorker.h"
 
 namespace {
@@ -57,6 +58,8 @@ JournalledHistory::JournalledHistory(StoreAddress store, QString journalFolder, 
                                      QString machine, bool recordRequired)
     : m_writer(std::make_unique<StoreWorker>(std::move(store), std::move(journalFolder),
                                              std::move(bench), std::move(machine))),
+      m_journal(std::make_unique<JournalThread>(
+          [writer = m_writer.get()](const QString& problem) { writer->tellJournal(problem); })),
       m_required(recordRequired) {}
 
 JournalledHistory::~JournalledHistory() = default;
@@ -74,7 +77,10 @@ bool JournalledHistory::waitUntilWritten(std::chrono::milliseconds timeout) {
   return m_writer->waitUntilWritten(timeout);
 }
 
+void JournalledHistory::waitUntilJournalled() { m_journal->waitUntilWritten(); }
+
 void JournalledHistory::finish() {
+  m_journal->waitUntilWritten();
   m_writer->stop();
   m_writer->deliverReports();
 }
@@ -113,11 +119,7 @@ QString JournalledHistory::beginRun(const QDateTime& started, const QString& fol
   if (!m_writer->m_machine.isEmpty()) record.insert(QStringLiteral("machine"), m_writer->m_machine);
   QString problem;
   const QString path = m_writer->m_folder + u'/' + RunJournal::fileName(start, m_runId);
-  const bool journalled = m_file.create(path, &problem) && m_file.append(record, &problem);
-  if (!journalled) {
-    m_file.close();
-    QFile::remove(path);  // an empty file, if any: it holds nothing
-  }
+  const bool journalled = m_journal->create(path, record, &problem);
   m_writer->addRun(m_runId, journalled ? path : QString(), record);
   if (journalled) return {};
   // Without the journal only the store can keep the run: it must take its start now.
@@ -135,11 +137,7 @@ QString JournalledHistory::beginRun(const QDateTime& started, const QString& fol
 void JournalledHistory::journal(QJsonObject record, bool ends) {
   if (m_runId.isEmpty()) return;
   record.insert(QStringLiteral("seq"), ++m_seq);
-  QString problem;
-  if (m_file.isOpen() && !m_file.append(record, &problem)) {
-    m_writer->tellJournal(problem);
-    m_file.close();
-  }
+  m_journal->append(record);
   m_writer->addRecord(m_runId, record, ends);
 }
 

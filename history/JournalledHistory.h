@@ -1,7 +1,8 @@
-// The update history as the engine writes it: each record goes to the run's journal file first
-// (on the disk before the call returns), then a thread of its own applies it to the configured
-// store, retrying while the store is busy, down or broken, in order and each record once. What
-// a program leaves unapplied is sent by the next program that starts.
+// The update history as the engine writes it: each record goes to the run's journal file first,
+// written and synced on a thread of its own (the run's start, and each record before a
+// programming call, on the disk before the engine goes on), then a thread of its own applies it
+// to the configured store, retrying while the store is busy, down or broken, in order and each
+// record once. What a program leaves unapplied is sent by the next program that starts.
 #pragma once
 
 #include <QString>
@@ -14,6 +15,7 @@
 #include "history/UpdateHistory.h"
 #include "platform/RunLock.h"
 
+class JournalThread;
 class StoreWorker;
 
 class JournalledHistory : public UpdateHistory {
@@ -50,6 +52,7 @@ class JournalledHistory : public UpdateHistory {
   QString location() const override;
   void setUnavailableReport(std::function<void(const QString& why)> report) override;
   bool recordRequired() const override;
+  void waitUntilJournalled() override;
 
   // This computer's identity (/etc/machine-id), read once; empty when there is none.
   static QString machineIdentity();
@@ -70,8 +73,9 @@ class JournalledHistory : public UpdateHistory {
   void journal(QJsonObject record, bool ends);
 
   std::unique_ptr<StoreWorker> m_writer;
+  // Ends before the worker: it tells the worker when a record cannot be written.
+  std::unique_ptr<JournalThread> m_journal;
   // The run being written, on the caller's thread.
-  RunJournal m_file;
   QString m_runId;
   int m_seq = 0;
   bool m_required = false;

@@ -10,9 +10,10 @@
 
 #include "programming/DeviceResult.h"
 
-// The calls write to a journal on the local disk and return once it is there; the store is
-// written behind them, so a slow or absent store never holds the run. What cannot be written is
-// reported through setUnavailableReport().
+// The calls hand their records to a journal on the local disk (beginRun() and
+// waitUntilJournalled() return once they are there); the store is written behind them, so a slow or
+// absent store never holds the run. What cannot be written is reported through
+// setUnavailableReport().
 class UpdateHistory {
  public:
   virtual ~UpdateHistory() = default;
@@ -41,6 +42,9 @@ class UpdateHistory {
   // `report` hears, once and on the calling thread, in plain words, that the history cannot be
   // written or is kept waiting by another program.
   virtual void setUnavailableReport(std::function<void(const QString& why)> report) = 0;
+  // Returns once every record handed over so far is on the disk (or has failed to be), handling
+  // the caller's events while it waits. Called right before a programming call.
+  virtual void waitUntilJournalled() {}
   // This computer's settings refuse a run that would not be recorded.
   virtual bool recordRequired() const { return false; }
 };

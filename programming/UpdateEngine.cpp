@@ -225,6 +225,8 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
     emit workerStarting();
     result.outcome = DeviceOutcome::Programming;
     m_services.history.updateDevice(position, result);
+    // On the disk before the call, written off this thread while the window repaints.
+    m_services.history.waitUntilJournalled();
     setOutputReceiver(this);
     result.libraryCode = ProgramNonblocking(*m_worker);
     setOutputReceiver(nullptr);

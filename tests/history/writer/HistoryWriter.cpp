@@ -30,7 +30,9 @@ class FreeLock : public RunLock {
   void unlock() override {}
 };
 
-[[noreturn]] void pauseAt(const char* step) {
+// Paused once what was handed over is on the disk, as it is by the next programming call.
+[[noreturn]] void pauseAt(JournalledHistory& history, const char* step) {
+  history.waitUntilJournalled();
   std::printf("paused at %s\n", step);
   std::fflush(stdout);
   for (;;) QThread::sleep(60);
@@ -53,15 +55,16 @@ int main(int argc, char** argv) {
     QList<DeviceResult> devices;
     for (int i = 0; i < count; ++i) devices.append(device(bench, run, i));
     history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/firmware"), devices);
-    if (step == u"begun") pauseAt("begun");
+    if (step == u"begun") pauseAt(history, "begun");
     for (int i = 0; i < count; ++i) {
       devices[i].outcome = DeviceOutcome::Programming;
       history.updateDevice(i, devices[i]);
-      if (step == u"programming" && i == count - 1) pauseAt("programming");
+      history.waitUntilJournalled();  // as the engine does before the programming call
+      if (step == u"programming" && i == count - 1) pauseAt(history, "programming");
       devices[i].outcome = DeviceOutcome::Updated;
       history.updateDevice(i, devices[i]);
     }
-    if (step == u"last") pauseAt("last");
+    if (step == u"last") pauseAt(history, "last");
     for (DeviceResult& d : devices) {
       d.afterRestart = AfterRestart::Found;
       d.firmwareAfter = QStringLiteral("1.9.2");
