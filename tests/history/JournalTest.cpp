@@ -225,6 +225,27 @@ TEST_F(Journal, ARunNobodyCanRecordIsToldSoBeforeItsFirstWrite) {
             QStringList{QStringLiteral("completed")});
 }
 
+// Two journal files with one run id, the later with higher seqs that would turn the finished
+// run's device back: sent together, the store keeps the first run as it ended.
+TEST_F(Journal, AReusedRunIdNeverRewritesAFinishedRun) {
+  put(QStringLiteral("first"), finishedRun(QStringLiteral("same"), QStringLiteral("1")),
+      "20260301T0930");
+  QByteArray later = finishedRun(QStringLiteral("same"), QStringLiteral("1"));
+  later.replace("\"seq\":1", "\"seq\":11").replace("\"seq\":2", "\"seq\":12");
+  later.replace("\"outcome\":\"updated\"", "\"outcome\":\"programming-failed\"");
+  put(QStringLiteral("second"), later, "20260301T0931");
+  {
+    FakeRunLock lock;
+    JournalledHistory history(StoreAddress::parse(store()), journal());
+    history.startUp(lock);
+    ASSERT_TRUE(history.waitUntilWritten(30s));
+  }
+  EXPECT_EQ(rows(QStringLiteral("SELECT outcome || ' ' || seq FROM updates")),
+            QStringList{QStringLiteral("updated 2")});
+  EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM runs")), QStringList{QStringLiteral("1")});
+  EXPECT_TRUE(RunJournal::files(journal()).isEmpty());
+}
+
 // A program killed mid-run: the next start of the command line settles the run and says so
 // once, even for `list`, which ends without running an event loop; the start after says nothing.
 TEST_F(Journal, TheNextStartSaysOnceThatARunNeverFinished) {
