@@ -188,12 +188,6 @@ void RunJournal::close() {
   m_fd = -1;
 }
 
-void RunJournal::removeUnlessLive(const QString& path) {
-  RunJournal file;
-  QString problem;
-  if (file.claim(path, &problem) == Claim::Taken) file.remove();
-}
-
 QStringList RunJournal::files(const QString& folder) {
   // Links and folders too: the scan names what it leaves alone.
   return QDir(folder).entryList(

@@ -47,8 +47,6 @@ class RunJournal {
   bool isOpen() const { return m_fd >= 0; }
   const QString& path() const { return m_path; }
 
-  // Removes the file at `path` unless a live process holds it (or it is not ours).
-  static void removeUnlessLive(const QString& path);
   // The names in `folder` that look like journal files (of any kind), oldest run first (their
   // names begin with the run's start).
   static QStringList files(const QString& folder);

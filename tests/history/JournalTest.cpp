@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -244,6 +245,30 @@ TEST_F(Journal, AReusedRunIdNeverRewritesAFinishedRun) {
             QStringList{QStringLiteral("updated 2")});
   EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM runs")), QStringList{QStringLiteral("1")});
   EXPECT_TRUE(RunJournal::files(journal()).isEmpty());
+}
+
+// history/required is the administrator's: set system-wide it holds, and a user's own settings
+// cannot lift it.
+TEST_F(Journal, RecordingIsRequiredOnlyBySystemSettings) {
+  QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope,
+                     dir.filePath(QStringLiteral("system")));
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     dir.filePath(QStringLiteral("user")));
+  auto settings = [](QSettings::Scope scope) {
+    return std::make_unique<QSettings>(QSettings::IniFormat, scope, QStringLiteral("Vandrel"),
+                                       QStringLiteral("zorvaflash"));
+  };
+  EXPECT_FALSE(StoreAddress::recordRequired());
+  settings(QSettings::UserScope)->setValue(QStringLiteral("history/required"), true);
+  EXPECT_FALSE(StoreAddress::recordRequired());
+  settings(QSettings::SystemScope)->setValue(QStringLiteral("history/required"), true);
+  settings(QSettings::UserScope)->setValue(QStringLiteral("history/required"), false);
+  EXPECT_TRUE(StoreAddress::recordRequired());
+  // Qt's defaults again, for the tests after this one.
+  QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("/etc/xdg"));
+  QSettings::setPath(
+      QSettings::IniFormat, QSettings::UserScope,
+      qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config")));
 }
 
 // A program killed mid-run: the next start of the command line settles the run and says so
