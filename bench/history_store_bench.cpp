@@ -1,9 +1,11 @@
 // The history's stores under load: rows per second into PostgreSQL from 8 writer processes at
-// once against 1 writer (each record journalled and fsync'ed, then applied), and how long a start
-// takes to replay 10,000 journalled rows into PostgreSQL against the same into SQLite. The server
-// is the tests' own, started in a temporary folder. With "queries ROWS ZORVAFLASH_UPDATE", the
-// history command's questions over ROWS rows against psql asked the same (for --latest and
-// --summary the very statement the command runs, from its trace).
+// once against 1 writer (each record journalled and fsync'ed, then applied); how long a start
+// takes to replay 10,000 journalled rows into SQLite and PostgreSQL against the same final rows
+// written by sqlite3 in one transaction and by psql in one multi-row INSERT; and a run with a
+// store that cannot be written against one with a working store. The server is the tests' own,
+// started in a temporary folder. With "queries ROWS ZORVAFLASH_UPDATE", the history command's
+// questions over ROWS rows against psql asked the same (for --latest and --summary the very
+// statement the command runs, from its trace).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -115,8 +117,12 @@ void journalRuns(const QString& folder, int runs, int count) {
   }
 }
 
-// Milliseconds a start takes to send the journal in `folder` to `store`.
+// Milliseconds a start takes to send the journal in `folder` to `store`, whose schema exists.
 qint64 replay(const QString& store, const QString& folder, const QString& lockPath) {
+  {
+    QList<HistoryStore::Rejection> rejected;
+    HistoryStore::create(StoreAddress::parse(store))->apply({}, &rejected);
+  }
   LockFileRunLock lock(lockPath);
   QElapsedTimer clock;
   clock.start();
@@ -245,6 +251,81 @@ int queries(PostgresServer& server, int rows, const QString& program) {
   return 0;
 }
 
+// The final rows of journalRuns() as one script: the runs and the devices, each in one
+// multi-row INSERT, in one transaction.
+QByteArray finalRowsScript(int runs, int count) {
+  QByteArray script =
+      "BEGIN;\nINSERT INTO runs (id, uuid, started, ended, folder, bench, state) VALUES ";
+  for (int run = 0; run < runs; ++run)
+    script += QStringLiteral(
+                  "%1(%2, '%3', '2027-01-01T00:00:00Z', '2027-01-01T00:00:00Z',"
+                  " '/firmware', 'reference', 'completed')")
+                  .arg(run == 0 ? QString() : QStringLiteral(","))
+                  .arg(1000000 + run)
+                  .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                  .toLatin1();
+  script +=
+      ";\nINSERT INTO updates (run, position, time, folder, device, serial, device_index,"
+      " driver, outcome, seq) VALUES ";
+  for (int run = 0; run < runs; ++run)
+    for (int i = 0; i < count; ++i)
+      script += QStringLiteral(
+                    "%1(%2, %3, '2027-01-01T00:00:00Z', '/firmware', 'Vandrel Marvo',"
+                    " 'r%4-%3', %3, 'tolmu', 'programmed', 2)")
+                    .arg(run == 0 && i == 0 ? QString() : QStringLiteral(","))
+                    .arg(1000000 + run)
+                    .arg(i)
+                    .arg(run)
+                    .toLatin1();
+  script += ";\nCOMMIT;\n";
+  return script;
+}
+
+// Milliseconds `program` takes to run `script` from its standard input, less its start-up
+// (the same program given an empty script).
+qint64 timedScript(const QString& program, const QStringList& arguments, const QByteArray& script) {
+  auto run = [&](const QByteArray& input) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    return process.exitCode() == 0 ? clock.elapsed() : -1;
+  };
+  const qint64 empty = run(QByteArray());
+  const qint64 full = run(script);
+  return full < 0 ? -1 : std::max<qint64>(0, full - empty);
+}
+
+// The median milliseconds of a 6-device run as the engine records it, from the history's
+// making to its end (where it waits for its writes), into `store`.
+double runMilliseconds(const QString& store, const QString& folder) {
+  std::vector<qint64> times;
+  for (int repeat = 0; repeat < 15; ++repeat) {
+    QElapsedTimer clock;
+    clock.start();
+    {
+      JournalledHistory history(StoreAddress::parse(store), folder, QStringLiteral("bench"));
+      QList<DeviceResult> devices;
+      for (int i = 0; i < 6; ++i) devices.append(device(QStringLiteral("run"), repeat, i));
+      history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/firmware"), devices);
+      for (int i = 0; i < 6; ++i) {
+        devices[i].outcome = DeviceOutcome::Programming;
+        history.updateDevice(i, devices[i]);
+        devices[i].outcome = DeviceOutcome::Updated;
+        history.updateDevice(i, devices[i]);
+      }
+      history.endRun(devices);
+    }
+    times.push_back(clock.elapsed());
+  }
+  std::sort(times.begin(), times.end());
+  return double(times[times.size() / 2]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,5 +367,34 @@ int main(int argc, char** argv) {
               kReplayRuns * kReplayDevices, static_cast<long long>(sqlite),
               static_cast<long long>(postgres),
               sqlite > 0 ? double(postgres) / double(sqlite) : 0.0);
+
+  // The same final rows, by the databases' own clients, into the stores just replayed into.
+  const QByteArray script = finalRowsScript(kReplayRuns, kReplayDevices);
+  const qint64 bySqlite3 = timedScript(QStringLiteral("sqlite3"),
+                                       {dir.filePath(QStringLiteral("replay.sqlite"))}, script);
+  const QString socket = server.uri().section(QStringLiteral("host="), 1);
+  const qint64 byPsql =
+      timedScript(QStringLiteral("psql"),
+                  {QStringLiteral("-q"), QStringLiteral("-h"), socket, QStringLiteral("-U"),
+                   QStringLiteral("zorva"), QStringLiteral("-d"), QStringLiteral("replay"),
+                   QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")},
+                  script);
+  std::printf(
+      "the same final rows by sqlite3 in one transaction %lld ms (replay ratio %.2f), by "
+      "psql in one multi-row INSERT %lld ms (replay ratio %.2f)\n",
+      static_cast<long long>(bySqlite3), bySqlite3 > 0 ? double(sqlite) / double(bySqlite3) : 0.0,
+      static_cast<long long>(byPsql), byPsql > 0 ? double(postgres) / double(byPsql) : 0.0);
+
+  // A broken store: its folder is a file.
+  QFile blocker(dir.filePath(QStringLiteral("blocker")));
+  blocker.open(QIODevice::WriteOnly);
+  const double working = runMilliseconds(dir.filePath(QStringLiteral("runs.sqlite")),
+                                         dir.filePath(QStringLiteral("runs-working")));
+  const double broken = runMilliseconds(dir.filePath(QStringLiteral("blocker/runs.sqlite")),
+                                        dir.filePath(QStringLiteral("runs-broken")));
+  std::printf(
+      "a 6-device run, median of 15: working store %.0f ms, broken store %.0f ms "
+      "(ratio %.2f)\n",
+      working, broken, working > 0 ? broken / working : 0.0);
   return 0;
 }

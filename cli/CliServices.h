@@ -21,6 +21,7 @@ class CliServices {
     return local.isFile() ? local.absoluteFilePath() : QString();
   }
   void startHistory() { m_linked.startHistory(); }
+  void finishHistory() { m_linked.finishHistory(); }
 
  private:
   class NoCursor : public ScreenCursor {

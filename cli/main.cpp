@@ -199,9 +199,13 @@ int run(Console& console, int argc, char** argv) {
   CommandContext context{services.core(), services.benchFile()};
   RunPrinter printer(services.core().engine, console, request.json, request.verbosity);
   services.startHistory();
-  if (request.command == u"list") return listDevices(context, printer);
-  if (request.command == u"watch") return watchDevices(context, printer);
-  return updateDevices(context, printer, request.serials, request.confirmed);
+  const int code = request.command == u"list" ? listDevices(context, printer)
+                   : request.command == u"watch"
+                       ? watchDevices(context, printer)
+                       : updateDevices(context, printer, request.serials, request.confirmed);
+  // What the start's settling found is said before the exit, while the printer lives.
+  services.finishHistory();
+  return code;
 }
 
 }  // namespace

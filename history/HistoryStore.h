@@ -22,6 +22,7 @@ class HistoryStore {
       Busy,         // another program holds it; try again soon
       Unreachable,  // a server that does not answer; try again later
       Failed,       // cannot be written as it is; try again later, it may be mended
+      Rejected,     // this run's records are refused (a constraint); the other runs are not
     };
     Kind kind = Done;
     QString why;     // in plain words
@@ -40,17 +41,42 @@ class HistoryStore {
     QString runId;
     QList<QJsonObject> records;
   };
-  // Applies the records of every run in `runs`, in order, in one transaction; each statement is
-  // idempotent, so that a record applied twice (a replay after a crash) changes nothing.
-  virtual Result apply(const QList<RunRecords>& runs) = 0;
+  // A run the store refused, with the store's own reason.
+  struct Rejection {
+    QString runId;
+    QString why;
+  };
+  // Applies the records of every run in `runs`, in order, each run on its own: a run the store
+  // refuses is rolled back alone and named in `rejected`, and the others are written. Each
+  // device's final state is written once. A run the store holds as ended is never rewritten,
+  // nor a device's final outcome turned back; a record applied twice changes nothing.
+  virtual Result apply(const QList<RunRecords>& runs, QList<Rejection>* rejected) = 0;
+  // As above; a refused run makes the result Rejected, with its reason.
+  Result apply(const QList<RunRecords>& runs) {
+    QList<Rejection> rejected;
+    Result result = apply(runs, &rejected);
+    if (result.kind == Result::Done && !rejected.isEmpty())
+      return {Result::Rejected, rejected.first().why, {}};
+    return result;
+  }
   Result apply(const QString& runId, const QList<QJsonObject>& records) {
     return apply(QList<RunRecords>{{runId, records}});
   }
-  // Marks the runs of `bench` begun before `before` (ISO time) that never ended, except `live`:
-  // the device being programmed becomes "interrupted", those not reached "not-reached".
-  // `marked` hears how many runs that were.
-  virtual Result settleUnfinished(const QString& bench, const QString& before, const QString& live,
-                                  int* marked) = 0;
+  struct Settling {
+    QString bench;
+    QString machine;  // this computer's identity; empty when unknown
+    QString before;   // ISO time
+    QString live;     // the run id of this program's own run; empty when none
+  };
+  struct Settled {
+    int marked = 0;
+    // Another computer has recorded runs under the same bench name.
+    bool benchElsewhere = false;
+  };
+  // Marks the runs of `bench` on this machine (or of no known machine) begun before `before`
+  // that never ended, except `live`: the device being programmed becomes "interrupted", those
+  // not reached "not-reached".
+  virtual Result settleUnfinished(const Settling& settling, Settled* settled) = 0;
   // Drops the connection; the next call opens it afresh.
   virtual void close() = 0;
   // Opens the store and writes a row in a transaction that is rolled back: whether the store can

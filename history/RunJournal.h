@@ -19,20 +19,36 @@ class RunJournal {
   // Creates the file `path` (and its folder) and takes its lock; false, with the reason in plain
   // words, when it cannot.
   bool create(const QString& path, QString* problem);
-  // Takes the lock of an existing file without waiting; false when another process holds it (its
-  // run is live) or it cannot be opened.
-  bool claim(const QString& path);
+
+  enum class Claim {
+    Taken,    // ours, and its process has ended: the lock is held until close()
+    Live,     // another process holds its lock
+    NotOurs,  // a link, a folder, another user's file: never opened for writing
+    Failed,   // it could not be opened now (e.g. no descriptor free): try again later
+  };
+  // Takes the lock of an existing file without waiting and without following a link.
+  Claim claim(const QString& path, QString* problem);
+
+  enum class Contents {
+    Records,  // whole records, in order (a last line cut short by a crash is left out)
+    Empty,    // not one whole record: the run never reached a programming call
+    Damaged,  // a whole line that is no record, or no start record first
+    Failed,   // it could not be read now: try again later
+  };
+  // The records of the claimed file.
+  Contents read(QList<QJsonObject>* records, QString* problem) const;
   // Appends one record and waits until it is on the disk; false, with the reason, when it is not.
   bool append(const QJsonObject& record, QString* problem);
-  // Removes the file while holding its lock.
+  // Removes the claimed file while holding its lock.
   bool remove();
+  // Renames the claimed file to `<name>.damaged`, where no scan takes it up again.
+  bool moveAside(QString* newPath);
   void close();
   bool isOpen() const { return m_fd >= 0; }
   const QString& path() const { return m_path; }
 
-  // The records of the file at `path`, in order; a last line cut short by a crash is left out.
-  static QList<QJsonObject> read(const QString& path);
-  // The journal files in `folder`, oldest run first (their names begin with the run's start).
+  // The names in `folder` that look like journal files (of any kind), oldest run first (their
+  // names begin with the run's start).
   static QStringList files(const QString& folder);
   // The file name of a run begun at `started` (UTC) with the id `runId`.
   static QString fileName(const QString& started, const QString& runId);

@@ -20,8 +20,11 @@ QString unavailableText(const QString& problem) {
 class UnavailableStore : public HistoryStore {
  public:
   explicit UnavailableStore(QString why) : m_why(std::move(why)) {}
-  Result apply(const QList<RunRecords>&) override { return {Result::Failed, m_why, {}}; }
-  Result settleUnfinished(const QString&, const QString&, const QString&, int*) override {
+  Result apply(const QList<RunRecords>&, QList<Rejection>*) override {
+    return {Result::Failed, m_why, {}};
+  }
+  using HistoryStore::apply;
+  Result settleUnfinished(const Settling&, Settled*) override {
     return {Result::Failed, m_why, {}};
   }
   void close() override {}

@@ -366,8 +366,14 @@ QStringList LineSettings::files() {
   return files;
 }
 
-LineSettings::Value LineSettings::value(const QString& key) {
-  for (const QString& file : files()) {
+LineSettings::Value LineSettings::value(const QString& key) { return valueIn(files(), key); }
+
+LineSettings::Value LineSettings::systemValue(const QString& key) {
+  return valueIn(files().mid(1), key);
+}
+
+LineSettings::Value LineSettings::valueIn(const QStringList& files, const QString& key) {
+  for (const QString& file : files) {
     if (!QFileInfo(file).isFile()) continue;
     const QSettings settings(file, QSettings::IniFormat);
     if (settings.contains(key)) return {settings.value(key), file};
@@ -380,4 +386,9 @@ LineSettings::Value benchNameSetting() {
   named.value = named.value.toString().trimmed();
   if (named.value.toString().isEmpty()) return {QSysInfo::machineHostName(), {}};
   return named;
+}
+
+bool StoreAddress::recordRequired() {
+  // The administrator's alone: a user's own file cannot lift it.
+  return LineSettings::systemValue(QStringLiteral("history/required")).value.toBool();
 }

@@ -52,6 +52,8 @@ struct StoreAddress {
   // URI's parts as user, host, port and dbname). Empty with `error` set when `text` breaks the
   // rules; the error never repeats a value.
   static QList<std::pair<QString, QString>> connectionPairs(const QString& text, QString* error);
+  // The system-wide setting history/required: a run that would not be recorded is refused.
+  static bool recordRequired();
 };
 
 // The line's settings, read in one place: the user's file $XDG_CONFIG_HOME/Vandrel/zorvaflash.conf
@@ -63,8 +65,13 @@ struct LineSettings {
     QString file;    // the file it came from
   };
   static Value value(const QString& key);
+  // The same from the system files alone, for what a user's own file must not change.
+  static Value systemValue(const QString& key);
   // The files read, in order: the user's first.
   static QStringList files();
+
+ private:
+  static Value valueIn(const QStringList& files, const QString& key);
 };
 
 // The bench's name and where it comes from: the setting bench/name, else the host name (`file`

@@ -10,19 +10,22 @@
 
 #include "history/record/DeviceResult.h"
 
-// The calls write to a journal on the local disk and return once it is there; the store is
-// written behind them, so a slow or absent store never holds the run. What cannot be written is
-// reported through setUnavailableReport().
+// The calls hand their records to a journal on the local disk (beginRun() and
+// waitUntilJournalled() return once they are there); the store is written behind them, so a slow or
+// absent store never holds the run. What cannot be written is reported through
+// setUnavailableReport().
 class UpdateHistory {
  public:
   virtual ~UpdateHistory() = default;
 
   // A run is about to program `devices`, in this order; called before the first programming
   // call, and on the disk when it returns. Their rows are stored as they are (normally outcome
-  // Pending); their positions in this list name them in updateDevice(). The run's id, which
-  // the history keeps it under.
+  // Pending); their positions in this list name them in updateDevice(). Empty when the run is
+  // recorded; else why neither the journal nor the store could take its start, in plain words.
   virtual QString beginRun(const QDateTime& started, const QString& folder,
                            const QList<DeviceResult>& devices) = 0;
+  // The id the history keeps the run begun last under; empty before the first.
+  virtual QString runId() const = 0;
   // The device at `position` has changed: Programming right before its programming call, its
   // outcome when it has ended. A position past beginRun's list adds the device to the run.
   virtual void updateDevice(int position, const DeviceResult& device) = 0;
@@ -41,4 +44,9 @@ class UpdateHistory {
   // `report` hears, once and on the calling thread, in plain words, that the history cannot be
   // written or is kept waiting by another program.
   virtual void setUnavailableReport(std::function<void(const QString& why)> report) = 0;
+  // Returns once every record handed over so far is on the disk (or has failed to be), handling
+  // the caller's events while it waits. Called right before a programming call.
+  virtual void waitUntilJournalled() {}
+  // This computer's settings refuse a run that would not be recorded.
+  virtual bool recordRequired() const { return false; }
 };

@@ -20,6 +20,8 @@ struct LinkedServices {
   // Sends what earlier programs left in the history's journal and settles their runs that never
   // ended; costs nothing when the journal is empty.
   void startHistory() { history.startUp(runLock); }
+  // Before the program ends: what the history still has to write and to say.
+  void finishHistory() { history.finish(); }
 
   LinkedDriverLibrary driver;
   LinkedDunroFlashLibrary dunro;

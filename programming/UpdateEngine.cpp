@@ -239,7 +239,21 @@ void UpdateEngine::programChosenDevices() {
   // Stored before the first programming call, so that a run that never ends leaves its rows.
   for (const DeviceRow& row : std::as_const(m_chosen))
     m_results.add(row).releaseListDigest = m_release.listDigest;
-  m_results.setRunId(m_services.history.beginRun(m_started, m_workingFolder, m_results.devices()));
+  // Said before any programming call: a run that leaves no record is never a surprise later.
+  const QString unrecorded =
+      m_services.history.beginRun(m_started, m_workingFolder, m_results.devices());
+  m_results.setRunId(m_services.history.runId());
+  if (!unrecorded.isEmpty()) {
+    if (m_services.history.recordRequired()) {
+      say(tr("This update is not started: it would not be recorded (%1), and this computer's "
+             "settings require every update to be recorded (history/required).")
+              .arg(unrecorded));
+      m_allOk = false;
+      m_results.settleUnfinished(DeviceOutcome::NotReached);
+      return;
+    }
+    say(tr("This update will not be recorded: %1.").arg(unrecorded));
+  }
 
   for (int i = 0; i < count; ++i) {
     const DeviceRow& row = m_chosen.at(i);
@@ -301,6 +315,8 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
     emit workerStarting();
     result.outcome = DeviceOutcome::Programming;
     m_services.history.updateDevice(position, result);
+    // On the disk before the call, written off this thread while the window repaints.
+    m_services.history.waitUntilJournalled();
     m_deviceOutput.clear();
     setOutputReceiver(this);
     result.libraryCode = ProgramNonblocking(*m_worker);

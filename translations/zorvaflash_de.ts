@@ -496,6 +496,61 @@
             <numerusform>%n frühere Aktualisierungen wurden nie beendet: Das Programm endete mittendrin. Der Aktualisierungsverlauf kennzeichnet sie als unterbrochen.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The update history could not all be written to %1, and the journal could not keep it: the last update is not recorded.</source>
+        <translation>Der Aktualisierungsverlauf konnte nicht vollständig in %1 geschrieben werden, und das Journal konnte ihn nicht aufbewahren: Die letzte Aktualisierung ist nicht aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>the update history %1 does not answer</source>
+        <translation>der Aktualisierungsverlauf %1 antwortet nicht</translation>
+    </message>
+    <message>
+        <source>the update history %1 refused it</source>
+        <translation>der Aktualisierungsverlauf %1 hat ihn abgelehnt</translation>
+    </message>
+    <message>
+        <source>Another computer records its updates in %1 under this computer&apos;s bench name %2; give each bench PC a name of its own (the setting bench/name).</source>
+        <translation>Ein anderer Computer zeichnet seine Aktualisierungen in %1 unter dem Prüfplatznamen %2 dieses Computers auf; geben Sie jedem Prüfplatz-PC einen eigenen Namen (die Einstellung bench/name).</translation>
+    </message>
+    <message>
+        <source>The update history cannot be written to %1 now: %2, and its journal cannot keep the results either.</source>
+        <translation>Der Aktualisierungsverlauf kann jetzt nicht in %1 geschrieben werden: %2, und sein Journal kann die Ergebnisse auch nicht aufbewahren.</translation>
+    </message>
+    <message>
+        <source>%1 in the update history&apos;s journal is left alone: %2.</source>
+        <translation>%1 im Journal des Aktualisierungsverlaufs bleibt unberührt: %2.</translation>
+    </message>
+    <message>
+        <source>it is not a journal file of this user (a link, a folder or another user&apos;s file)</source>
+        <translation>es ist keine Journaldatei dieses Benutzers (ein Link, ein Ordner oder die Datei eines anderen Benutzers)</translation>
+    </message>
+    <message>
+        <source>The journal file %1 cannot be read as a journal; it is kept as %2 and is not sent to the update history.</source>
+        <translation>Die Journaldatei %1 kann nicht als Journal gelesen werden; sie wird als %2 aufbewahrt und nicht an den Aktualisierungsverlauf gesendet.</translation>
+    </message>
+    <message>
+        <source>it cannot be read as a journal</source>
+        <translation>sie kann nicht als Journal gelesen werden</translation>
+    </message>
+    <message>
+        <source>The update history %1 refuses the update %2: %3. It is not recorded.</source>
+        <translation>Der Aktualisierungsverlauf %1 lehnt die Aktualisierung %2 ab: %3. Sie ist nicht aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>The update history %1 refuses the update %2: %3. It is kept in %4 and offered again at the next start.</source>
+        <translation>Der Aktualisierungsverlauf %1 lehnt die Aktualisierung %2 ab: %3. Sie wird in %4 aufbewahrt und beim nächsten Start erneut angeboten.</translation>
+    </message>
+    <message>
+        <source>the journal cannot be written (%1), and %2</source>
+        <translation>das Journal kann nicht geschrieben werden (%1), und %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>The update history %1 is reached again; %n waiting update(s) sent.</source>
+        <translation>
+            <numerusform>Der Aktualisierungsverlauf %1 ist wieder erreichbar; %n wartende Aktualisierung gesendet.</numerusform>
+            <numerusform>Der Aktualisierungsverlauf %1 ist wieder erreichbar; %n wartende Aktualisierungen gesendet.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>LogFile</name>
@@ -1172,6 +1227,14 @@ Exit-Status:
     <message>
         <source>%1 is not in SHA256SUMS</source>
         <translation>%1 steht nicht in SHA256SUMS</translation>
+    </message>
+    <message>
+        <source>This update is not started: it would not be recorded (%1), and this computer&apos;s settings require every update to be recorded (history/required).</source>
+        <translation>Diese Aktualisierung wird nicht gestartet: Sie würde nicht aufgezeichnet (%1), und die Einstellungen dieses Computers verlangen, dass jede Aktualisierung aufgezeichnet wird (history/required).</translation>
+    </message>
+    <message>
+        <source>This update will not be recorded: %1.</source>
+        <translation>Diese Aktualisierung wird nicht aufgezeichnet: %1.</translation>
     </message>
 </context>
 <context>

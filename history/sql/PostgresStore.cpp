@@ -165,6 +165,12 @@ SqlStore::Result::Kind PostgresStore::kindOf(const QSqlError& error) const {
   return unreachable(error) ? Result::Unreachable : Result::Failed;
 }
 
+bool PostgresStore::refuses(const QSqlError& error) const {
+  // Class 22: a value the column cannot hold; class 23: a constraint.
+  const QString state = error.nativeErrorCode();
+  return state.startsWith(u"22") || state.startsWith(u"23");
+}
+
 SqlStore::Result PostgresStore::begin(QSqlQuery& query) {
   return execute(query, QStringLiteral("BEGIN"));
 }

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <optional>
 #include <span>
 
 #include <sys/socket.h>
@@ -85,7 +86,8 @@ constexpr const char* kToVersion4[] = {
     // A line's history is read newest first across every bench.
     "CREATE INDEX updates_time ON updates (time)"};
 // What each update was: its own times, the library's words on a failure, the package bytes it
-// was given; and the program that wrote the run.
+// was given; the program that wrote the run, and the computer it was recorded on, beside its
+// bench name, which people choose and may give twice.
 constexpr const char* kToVersion5[] = {"ALTER TABLE updates ADD COLUMN device_started TEXT",
                                        "ALTER TABLE updates ADD COLUMN device_ended TEXT",
                                        "ALTER TABLE updates ADD COLUMN duration_ms INTEGER",
@@ -93,33 +95,64 @@ constexpr const char* kToVersion5[] = {"ALTER TABLE updates ADD COLUMN device_st
                                        "ALTER TABLE updates ADD COLUMN package_ini TEXT",
                                        "ALTER TABLE updates ADD COLUMN package_sha256 TEXT",
                                        "ALTER TABLE updates ADD COLUMN release_list_sha256 TEXT",
-                                       "ALTER TABLE runs ADD COLUMN program_version TEXT"};
+                                       "ALTER TABLE runs ADD COLUMN program_version TEXT",
+                                       "ALTER TABLE runs ADD COLUMN machine TEXT"};
 constexpr std::span<const char* const> kMigrations[] = {kToVersion1, kToVersion2, kToVersion3,
                                                         kToVersion4, kToVersion5};
 static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 
-// Writing one device's row, whether it is new or known already; a record older than the one
-// that wrote the row last changes nothing. Every field of the record is bound by its name.
-QString upsertDeviceStatement() {
-  QStringList columns{QStringLiteral("run"), QStringLiteral("position"), QStringLiteral("time"),
-                      QStringLiteral("folder"), QStringLiteral("seq")};
-  QStringList updates{QStringLiteral("seq = excluded.seq")};
-  for (const DeviceRecordField& field : deviceRecordFields()) {
-    columns << field.column;
-    updates << field.column + QStringLiteral(" = excluded.") + field.column;
-  }
-  QStringList placeholders;
-  for (const QString& column : std::as_const(columns)) placeholders << u':' + column;
-  return QStringLiteral("INSERT INTO updates (") + columns.join(QStringLiteral(", ")) +
-         QStringLiteral(") VALUES (") + placeholders.join(QStringLiteral(", ")) +
-         QStringLiteral(") ON CONFLICT (run, position) DO UPDATE SET ") +
-         updates.join(QStringLiteral(", ")) + QStringLiteral(" WHERE updates.seq < excluded.seq");
+// The columns of a device's row, in the order of the statement's placeholders: where it stands
+// in its run, then every field of its record.
+constexpr int kRowPlaceColumns = 5;  // run, position, time, folder, seq
+int deviceColumns() { return kRowPlaceColumns + static_cast<int>(deviceRecordFields().size()); }
+// One row's placeholders.
+const char* deviceRow() {
+  static const QByteArray row = []() -> QByteArray {
+    QByteArray text = "(?";
+    for (int c = 1; c < deviceColumns(); ++c) text += ", ?";
+    return text + ')';
+  }();
+  return row.constData();
 }
+// Writing the final state of many devices' rows, new or known already. A record older than the
+// one that wrote a row last changes nothing, a final outcome is never turned back to pending or
+// programming, and nothing of a run that has ended is rewritten.
+const char* upsertDevices() {
+  static const QByteArray statement = []() -> QByteArray {
+    QByteArray columns = "run, position, time, folder, seq";
+    QByteArray updates = "seq = excluded.seq";
+    for (const DeviceRecordField& field : deviceRecordFields()) {
+      const QByteArray name(field.column.data(), field.column.size());
+      columns += ", " + name;
+      updates += ", " + name + " = excluded." + name;
+    }
+    return "INSERT INTO updates (" + columns +
+           ") VALUES %1 ON CONFLICT (run, position) DO UPDATE SET " + updates +
+           " WHERE updates.seq < excluded.seq"
+           " AND (updates.outcome IN ('pending', 'programming')"
+           " OR excluded.outcome NOT IN ('pending', 'programming'))"
+           " AND EXISTS (SELECT 1 FROM runs WHERE runs.id = updates.run AND runs.state = "
+           "'started')";
+  }();
+  return statement.constData();
+}
+// Rows per statement: many, well below either database's limit of placeholders.
+constexpr int kRowsPerStatement = 100;
 
-// The unfinished runs of one bench begun before a time, but the live one.
+constexpr auto kInterruptDevices =
+    "UPDATE updates SET outcome = CASE outcome WHEN 'programming' THEN 'interrupted'"
+    " ELSE 'not-reached' END WHERE run = ? AND outcome IN ('pending', 'programming')"
+    " AND EXISTS (SELECT 1 FROM runs WHERE runs.id = updates.run AND runs.state = 'started')";
+constexpr auto kInterruptRun =
+    "UPDATE runs SET state = 'interrupted' WHERE id = ? AND state = 'started'";
+
+// The unfinished runs of one bench on this machine (or on none known) begun before a time, but
+// the live one.
 constexpr auto kUnfinished =
     "SELECT id FROM runs WHERE state = 'started' AND started < ? AND (bench = ? OR bench IS NULL)"
-    " AND (uuid IS NULL OR uuid <> ?)";
+    " AND (machine = ? OR machine IS NULL) AND (uuid IS NULL OR uuid <> ?)";
+constexpr auto kBenchElsewhere =
+    "SELECT 1 FROM runs WHERE bench = ? AND machine IS NOT NULL AND machine <> ? LIMIT 1";
 
 // A journal value as its column stores it: a NOT NULL column never gets NULL, even for a value
 // that was never set.
@@ -130,6 +163,17 @@ QVariant columnValue(const QJsonValue& v, const DeviceRecordField& field) {
   }
   if (field.number) return v.toInteger();
   return v.toString();
+}
+
+QVariant value(const QJsonObject& object, const char* key) {
+  const QJsonValue v = object.value(QLatin1StringView(key));
+  if (v.isNull() || v.isUndefined()) return {};
+  if (v.isDouble()) return v.toInteger();
+  return v.toString();
+}
+// A text for a NOT NULL column: never NULL, even for a text that was never set.
+QVariant notNullText(const QJsonObject& object, const char* key) {
+  return object.value(QLatin1StringView(key)).toString(QStringLiteral(""));
 }
 
 }  // namespace
@@ -274,121 +318,295 @@ SqlStore::Result SqlStore::migrate() {
   }
 }
 
-// `run` is the run's id, start and folder.
-SqlStore::Result SqlStore::upsertDevice(QSqlQuery& query, const QVariantList& run, int position,
-                                        int seq, const QJsonObject& device) {
-  query.bindValue(QStringLiteral(":run"), run.value(0));
-  query.bindValue(QStringLiteral(":position"), position);
-  query.bindValue(QStringLiteral(":time"), run.value(1));
-  query.bindValue(QStringLiteral(":folder"), run.value(2));
-  query.bindValue(QStringLiteral(":seq"), seq);
-  for (const DeviceRecordField& field : deviceRecordFields())
-    query.bindValue(u':' + field.column, columnValue(device.value(field.column), field));
-  return query.exec() ? Result{} : failure(query.lastError());
+// The statements of one transaction, each prepared once, for each number of rows it takes.
+struct SqlStore::Statements {
+  explicit Statements(const QSqlDatabase& db) : db(db) {}
+  QSqlQuery* get(const QString& text, QSqlError* error) {
+    auto found = prepared.find(text);
+    if (found != prepared.end()) return &found->second;
+    QSqlQuery query(db);
+    if (!query.prepare(text)) {
+      *error = query.lastError();
+      return nullptr;
+    }
+    return &prepared.emplace(text, std::move(query)).first->second;
+  }
+  QSqlDatabase db;
+  std::map<QString, QSqlQuery> prepared;
+};
+
+struct SqlStore::FinalState {
+  int seq = 0;
+  QJsonObject device;
+};
+
+// What a run's records leave to write: its start when among them, each device's last state,
+// how it ended; and, from the store, its row (id, start, folder) and whether it is still open.
+struct SqlStore::RunPlan {
+  const RunRecords* run = nullptr;
+  const QJsonObject* begin = nullptr;
+  std::map<int, FinalState> finals;
+  std::optional<QString> ended;
+  bool interrupted = false;
+  QVariantList row;
+  bool open = false;
+};
+
+namespace {
+
+// `text` with "%1" replaced by `count` copies of `item`, comma-separated (or by `separator`).
+QString repeated(const char* text, const char* item, qsizetype count,
+                 QStringView separator = u", ") {
+  QStringList items;
+  for (qsizetype i = 0; i < count; ++i) items << QString::fromLatin1(item);
+  return QString::fromLatin1(text).arg(items.join(separator));
 }
 
-SqlStore::Result SqlStore::applyRecord(QSqlQuery& query, QSqlQuery& upsert,
-                                       const QVariantList& runRow, const QJsonObject& record) {
-  const QString kind = record.value(QStringLiteral("kind")).toString();
-  const int seq = record.value(QStringLiteral("seq")).toInt();
-  const qint64 run = runRow.value(0).toLongLong();
-  auto upsertAll = [&](const QJsonArray& devices) -> Result {
-    for (qsizetype i = 0; i < devices.size(); ++i)
-      if (Result r = upsertDevice(upsert, runRow, static_cast<int>(i), seq, devices[i].toObject());
-          r.kind != Result::Done)
-        return r;
-    return {};
-  };
-  if (kind == u"begin") return upsertAll(record.value(QStringLiteral("devices")).toArray());
-  if (kind == u"device")
-    return upsertDevice(upsert, runRow, record.value(QStringLiteral("position")).toInt(), seq,
-                        record.value(QStringLiteral("device")).toObject());
-  if (kind == u"end") {
-    if (Result r = upsertAll(record.value(QStringLiteral("devices")).toArray());
-        r.kind != Result::Done)
-      return r;
-    query.prepare(QStringLiteral(
-        "UPDATE runs SET state = 'completed', ended = ? WHERE id = ? AND state <> 'completed'"));
-    query.addBindValue(record.value(QStringLiteral("ended")).toString());
-    query.addBindValue(run);
-    return query.exec() ? Result{} : failure(query.lastError());
+constexpr auto kInsertRuns =
+    "INSERT INTO runs (uuid, started, folder, bench, machine, program_version, state) VALUES %1"
+    " ON CONFLICT (uuid) DO NOTHING";
+constexpr auto kRunRow = "(?, ?, ?, ?, ?, ?, 'started')";
+constexpr auto kFindRuns = "SELECT uuid, id, started, folder, state FROM runs WHERE uuid IN (%1)";
+// Each run's end time by its id, then the ids.
+constexpr auto kCompleteRuns =
+    "UPDATE runs SET state = 'completed', ended = CASE id %1 END WHERE state = 'started'"
+    " AND id IN (%2)";
+
+// Calls `body` with each chunk of at most `size` items of `items`.
+template <typename T, typename Body>
+SqlStore::Result inChunks(const std::vector<T>& items, std::size_t size, Body body) {
+  for (std::size_t from = 0; from < items.size(); from += size) {
+    const std::span<const T> chunk(items.data() + from, std::min(size, items.size() - from));
+    if (SqlStore::Result r = body(chunk); r.kind != SqlStore::Result::Done) return r;
   }
-  if (kind == u"interrupted") {
-    query.prepare(
-        QStringLiteral("UPDATE updates SET outcome = CASE outcome WHEN 'programming' THEN"
-                       " 'interrupted' ELSE 'not-reached' END"
-                       " WHERE run = ? AND outcome IN ('pending', 'programming')"));
-    query.addBindValue(run);
-    if (!query.exec()) return failure(query.lastError());
-    query.prepare(
-        QStringLiteral("UPDATE runs SET state = 'interrupted' WHERE id = ? AND state = 'started'"));
-    query.addBindValue(run);
-    return query.exec() ? Result{} : failure(query.lastError());
-  }
-  qCWarning(lcHistory) << "a journal record of an unknown kind is skipped:" << kind;
   return {};
 }
 
-SqlStore::Result SqlStore::apply(const QList<RunRecords>& runs) {
+}  // namespace
+
+SqlStore::Result SqlStore::failure(const QSqlError& error, bool runItself) const {
+  if (runItself && refuses(error)) {
+    // The server's first line, without its severity: "new row ... violates check constraint".
+    QString reason = error.databaseText().section(u'\n', 0, 0).trimmed();
+    if (reason.startsWith(u"ERROR:")) reason = reason.mid(6).trimmed();
+    return {Result::Rejected, reason.isEmpty() ? problemText(error) : reason, error.text()};
+  }
+  return failure(error);
+}
+
+SqlStore::RunPlan SqlStore::plan(const RunRecords& run) {
+  RunPlan plan;
+  plan.run = &run;
+  auto keepLater = [&plan](int position, int seq, const QJsonObject& device) {
+    FinalState& state = plan.finals[position];
+    if (seq >= state.seq) state = {seq, device};
+  };
+  for (const QJsonObject& record : run.records) {
+    const QString kind = record.value(QStringLiteral("kind")).toString();
+    const int seq = record.value(QStringLiteral("seq")).toInt();
+    auto all = [&](const QJsonValue& devices) {
+      const QJsonArray array = devices.toArray();
+      for (qsizetype i = 0; i < array.size(); ++i)
+        keepLater(static_cast<int>(i), seq, array[i].toObject());
+    };
+    if (kind == u"begin") {
+      plan.begin = &record;
+      all(record.value(QStringLiteral("devices")));
+    } else if (kind == u"device") {
+      keepLater(record.value(QStringLiteral("position")).toInt(), seq,
+                record.value(QStringLiteral("device")).toObject());
+    } else if (kind == u"end") {
+      all(record.value(QStringLiteral("devices")));
+      plan.ended = record.value(QStringLiteral("ended")).toString();
+    } else if (kind == u"interrupted") {
+      plan.interrupted = true;
+    } else {
+      qCWarning(lcHistory) << "a journal record of an unknown kind is skipped:" << kind;
+    }
+  }
+  return plan;
+}
+
+// Writes `plans` together: their starts, each device's final state, their ends, each kind in
+// statements of many rows.
+SqlStore::Result SqlStore::writePlans(Statements& statements, const std::vector<RunPlan*>& plans) {
+  constexpr std::size_t kRunsPerStatement = 100;
+  QSqlError error;
+  std::vector<RunPlan*> begun;
+  std::map<QString, RunPlan*> byId;
+  for (RunPlan* plan : plans) {
+    if (plan->begin != nullptr) begun.push_back(plan);
+    // One run twice in a batch is written run by run, in order.
+    if (!byId.emplace(plan->run->runId, plan).second)
+      return {Result::Rejected, QStringLiteral("run %1 twice").arg(plan->run->runId), {}};
+  }
+  Result result = inChunks(begun, kRunsPerStatement, [&](std::span<RunPlan* const> chunk) {
+    QSqlQuery* insert = statements.get(repeated(kInsertRuns, kRunRow, chunk.size()), &error);
+    if (insert == nullptr) return failure(error, true);
+    int column = 0;
+    for (const RunPlan* plan : chunk) {
+      insert->bindValue(column++, plan->run->runId);
+      insert->bindValue(column++, notNullText(*plan->begin, "started"));
+      insert->bindValue(column++, notNullText(*plan->begin, "folder"));
+      insert->bindValue(column++, plan->begin->value(QStringLiteral("bench")).toString());
+      insert->bindValue(column++, value(*plan->begin, "machine"));
+      insert->bindValue(column++, value(*plan->begin, "program_version"));
+    }
+    return insert->exec() ? Result{} : failure(insert->lastError(), true);
+  });
+  if (result.kind != Result::Done) return result;
+  result = inChunks(plans, kRunsPerStatement, [&](std::span<RunPlan* const> chunk) {
+    QSqlQuery* find = statements.get(repeated(kFindRuns, "?", chunk.size()), &error);
+    if (find == nullptr) return failure(error);
+    int column = 0;
+    for (const RunPlan* plan : chunk) find->bindValue(column++, plan->run->runId);
+    if (!find->exec()) return failure(find->lastError());
+    while (find->next()) {
+      RunPlan* plan = byId.at(find->value(0).toString());
+      plan->row = {find->value(1).toLongLong(), find->value(2).toString(),
+                   find->value(3).toString()};
+      plan->open = find->value(4).toString() == u"started";
+    }
+    find->finish();
+    return Result{};
+  });
+  if (result.kind != Result::Done) return result;
+  for (const RunPlan* plan : plans)
+    if (plan->row.isEmpty())
+      return {Result::Rejected,
+              QCoreApplication::translate("HistoryStore", "the journal of run %1 has no start")
+                  .arg(plan->run->runId),
+              {}};
+
+  // A run the store holds as ended is never rewritten, whatever a journal says of it.
+  std::vector<std::pair<const RunPlan*, const std::pair<const int, FinalState>*>> devices;
+  std::vector<const RunPlan*> ending, interrupted;
+  for (const RunPlan* plan : plans) {
+    if (!plan->open) continue;
+    for (const auto& final : plan->finals) devices.emplace_back(plan, &final);
+    if (plan->ended)
+      ending.push_back(plan);
+    else if (plan->interrupted)
+      interrupted.push_back(plan);
+  }
+  result = inChunks(devices, kRowsPerStatement, [&](auto chunk) {
+    QSqlQuery* upsert =
+        statements.get(repeated(upsertDevices(), deviceRow(), chunk.size()), &error);
+    if (upsert == nullptr) return failure(error, true);
+    int column = 0;
+    for (const auto& [plan, final] : chunk) {
+      const QJsonObject& device = final->second.device;
+      for (const QVariant& v : {plan->row.value(0), QVariant(final->first), plan->row.value(1),
+                                plan->row.value(2), QVariant(final->second.seq)})
+        upsert->bindValue(column++, v);
+      for (const DeviceRecordField& field : deviceRecordFields())
+        upsert->bindValue(column++, columnValue(device.value(field.column), field));
+    }
+    Q_ASSERT(column == static_cast<int>(chunk.size()) * deviceColumns());
+    return upsert->exec() ? Result{} : failure(upsert->lastError(), true);
+  });
+  if (result.kind != Result::Done) return result;
+  result = inChunks(ending, kRunsPerStatement, [&](std::span<const RunPlan* const> chunk) {
+    QSqlQuery* complete =
+        statements.get(QString::fromLatin1(kCompleteRuns)
+                           .arg(repeated("%1", "WHEN ? THEN ?", chunk.size(), u" "),
+                                repeated("%1", "?", chunk.size())),
+                       &error);
+    if (complete == nullptr) return failure(error, true);
+    int column = 0;
+    for (const RunPlan* plan : chunk) {
+      complete->bindValue(column++, plan->row.value(0));
+      complete->bindValue(column++, *plan->ended);
+    }
+    for (const RunPlan* plan : chunk) complete->bindValue(column++, plan->row.value(0));
+    return complete->exec() ? Result{} : failure(complete->lastError(), true);
+  });
+  if (result.kind != Result::Done) return result;
+  for (const RunPlan* plan : interrupted)
+    for (const char* text : {kInterruptDevices, kInterruptRun}) {
+      QSqlQuery* query = statements.get(QString::fromLatin1(text), &error);
+      if (query == nullptr) return failure(error, true);
+      query->bindValue(0, plan->row.value(0));
+      if (!query->exec()) return failure(query->lastError(), true);
+    }
+  return {};
+}
+
+SqlStore::Result SqlStore::apply(const QList<RunRecords>& runs, QList<Rejection>* rejected) {
   if (Result opened = open(); opened.kind != Result::Done) return opened;
-  // One transaction for them all: a start that replays many runs waits for one commit.
-  return inTransaction([&](QSqlQuery& query) -> Result {
-    QSqlQuery upsert(QSqlDatabase::database(m_connection, false));
-    if (!upsert.prepare(upsertDeviceStatement())) return failure(upsert.lastError());
-    for (const RunRecords& run : runs)
-      if (Result applied = applyRun(query, upsert, run); applied.kind != Result::Done)
-        return applied;
+  std::vector<RunPlan> plans;
+  plans.reserve(static_cast<std::size_t>(runs.size()));
+  for (const RunRecords& run : runs) plans.push_back(plan(run));
+  std::vector<RunPlan*> all;
+  for (RunPlan& plan : plans) all.push_back(&plan);
+  // One transaction for them all: a start that replays many runs waits for one commit. They
+  // are written together first; when the store refuses any, they are written again one by one,
+  // each behind a savepoint of its own, so that a refused run is undone alone.
+  QList<Rejection> refused;
+  const Result outcome = inTransaction([&](QSqlQuery& query) -> Result {
+    Statements statements(QSqlDatabase::database(m_connection, false));
+    auto guarded = [&](const std::vector<RunPlan*>& some, const RunRecords* alone) -> Result {
+      if (Result saved = execute(query, QStringLiteral("SAVEPOINT runs"));
+          saved.kind != Result::Done)
+        return saved;
+      Result written = writePlans(statements, some);
+      if (written.kind == Result::Rejected) {
+        if (Result undone = execute(query, QStringLiteral("ROLLBACK TO SAVEPOINT runs"));
+            undone.kind != Result::Done)
+          return undone;
+        if (alone != nullptr) {
+          qCDebug(lcHistory) << "run" << alone->runId << "refused:" << written.detail;
+          refused.append({alone->runId, written.why});
+        }
+      } else if (written.kind != Result::Done) {
+        return written;
+      }
+      if (Result released = execute(query, QStringLiteral("RELEASE SAVEPOINT runs"));
+          released.kind != Result::Done)
+        return released;
+      return written.kind == Result::Rejected && alone == nullptr ? written : Result{};
+    };
+    if (all.size() > 1) {
+      const Result together = guarded(all, nullptr);
+      if (together.kind != Result::Rejected) return together;
+    }
+    for (RunPlan* plan : all)
+      if (Result one = guarded({plan}, plan->run); one.kind != Result::Done) return one;
     return {};
   });
+  if (outcome.kind == Result::Done) *rejected = refused;
+  return outcome;
 }
 
-SqlStore::Result SqlStore::applyRun(QSqlQuery& query, QSqlQuery& upsert, const RunRecords& run) {
-  const QString& runId = run.runId;
-  for (const QJsonObject& record : run.records) {
-    if (record.value(QStringLiteral("kind")).toString() != u"begin") continue;
-    query.prepare(
-        QStringLiteral("INSERT INTO runs (uuid, started, folder, bench, state, program_version)"
-                       " VALUES (?, ?, ?, ?, 'started', ?) ON CONFLICT (uuid) DO NOTHING"));
-    query.addBindValue(runId);
-    query.addBindValue(record.value(QStringLiteral("started")).toString(QStringLiteral("")));
-    query.addBindValue(record.value(QStringLiteral("folder")).toString(QStringLiteral("")));
-    query.addBindValue(record.value(QStringLiteral("bench")).toString());
-    query.addBindValue(record.value(QStringLiteral("program_version")).toString());
-    if (!query.exec()) return failure(query.lastError());
-  }
-  query.prepare(QStringLiteral("SELECT id, started, folder FROM runs WHERE uuid = ?"));
-  query.addBindValue(runId);
-  if (!query.exec()) return failure(query.lastError());
-  if (!query.next())
-    return {Result::Failed,
-            QCoreApplication::translate("HistoryStore", "the journal of run %1 has no start")
-                .arg(runId),
-            {}};
-  const QVariantList runRow{query.value(0).toLongLong(), query.value(1).toString(),
-                            query.value(2).toString()};
-  query.finish();
-  for (const QJsonObject& record : run.records)
-    if (Result applied = applyRecord(query, upsert, runRow, record); applied.kind != Result::Done)
-      return applied;
-  return {};
-}
-
-SqlStore::Result SqlStore::settleUnfinished(const QString& bench, const QString& before,
-                                            const QString& live, int* marked) {
+SqlStore::Result SqlStore::settleUnfinished(const Settling& settling, Settled* settled) {
   if (Result opened = open(); opened.kind != Result::Done) return opened;
   return inTransaction([&](QSqlQuery& query) -> Result {
     const QString unfinished = QString::fromLatin1(kUnfinished);
+    // Never NULL: "uuid <> NULL" would match no run at all.
+    const QString values[] = {settling.before, settling.bench, settling.machine, settling.live};
+    auto bindAll = [&] {
+      for (const QString& v : values) query.addBindValue(v.isNull() ? QStringLiteral("") : v);
+    };
     query.prepare(QStringLiteral("UPDATE updates SET outcome = CASE outcome WHEN 'programming' THEN"
                                  " 'interrupted' ELSE 'not-reached' END"
                                  " WHERE outcome IN ('pending', 'programming') AND run IN (") +
                   unfinished + u')');
-    for (const QString& v : {before, bench, live}) query.addBindValue(v);
+    bindAll();
     if (!query.exec()) return failure(query.lastError());
     query.prepare(QStringLiteral("UPDATE runs SET state = 'interrupted' WHERE id IN (") +
                   unfinished + u')');
-    for (const QString& v : {before, bench, live}) query.addBindValue(v);
+    bindAll();
     if (!query.exec()) return failure(query.lastError());
-    *marked = query.numRowsAffected();
+    settled->marked = query.numRowsAffected();
+    settled->benchElsewhere = false;
+    if (!settling.machine.isEmpty()) {
+      query.prepare(QString::fromLatin1(kBenchElsewhere));
+      query.addBindValue(settling.bench);
+      query.addBindValue(settling.machine);
+      if (!query.exec()) return failure(query.lastError());
+      settled->benchElsewhere = query.next();
+      query.finish();
+    }
     return {};
   });
 }

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include "history/HistoryStore.h"
 
@@ -20,10 +22,9 @@ class SqlStore : public HistoryStore {
   SqlStore(const SqlStore&) = delete;
   SqlStore& operator=(const SqlStore&) = delete;
 
-  Result apply(const QList<RunRecords>& runs) override;
+  Result apply(const QList<RunRecords>& runs, QList<Rejection>* rejected) override;
   using HistoryStore::apply;
-  Result settleUnfinished(const QString& bench, const QString& before, const QString& live,
-                          int* marked) override;
+  Result settleUnfinished(const Settling& settling, Settled* settled) override;
   void close() override;
   Result checkWritable() override;
   void interrupt() override;
@@ -57,8 +58,13 @@ class SqlStore : public HistoryStore {
   // The open connection's socket, which interrupt() shuts; -1 for a store without one.
   virtual int socketOf(const QSqlDatabase&) const { return -1; }
   bool interrupted() const { return m_interrupted; }
+  // The error is a refusal of the values written (a constraint, a value out of range), not a
+  // fault of the store.
+  virtual bool refuses(const QSqlError& error) const = 0;
 
   Result failure(const QSqlError& error) const;
+  // With `runItself`, a refusal of the run's values is Rejected, with the store's own reason.
+  Result failure(const QSqlError& error, bool runItself) const;
   Result execute(QSqlQuery& query, const QString& statement) const;
 
  private:
@@ -67,12 +73,12 @@ class SqlStore : public HistoryStore {
   Result connect();
   Result migrate();
   Result inTransaction(const std::function<Result(QSqlQuery&)>& body);
-  // `upsert` is the device upsert, prepared once per transaction.
-  Result applyRun(QSqlQuery& query, QSqlQuery& upsert, const RunRecords& run);
-  Result applyRecord(QSqlQuery& query, QSqlQuery& upsert, const QVariantList& run,
-                     const QJsonObject& record);
-  Result upsertDevice(QSqlQuery& upsert, const QVariantList& run, int position, int seq,
-                      const QJsonObject& device);
+  struct Statements;
+  // A device's last state in a run's records, and the record's seq.
+  struct FinalState;
+  struct RunPlan;
+  static RunPlan plan(const RunRecords& run);
+  Result writePlans(Statements& statements, const std::vector<RunPlan*>& plans);
 
   StoreAddress m_address;
   QString m_connection;

@@ -68,6 +68,19 @@ SqlStore::Result::Kind SqliteStore::kindOf(const QSqlError& error) const {
   return isBusy(error) ? Result::Busy : Result::Failed;
 }
 
+bool SqliteStore::refuses(const QSqlError& error) const {
+  // A constraint (a trigger's RAISE too), a type mismatch, a value too big or out of range.
+  switch (error.nativeErrorCode().toInt() & 0xff) {
+    case 18:
+    case 19:
+    case 20:
+    case 25:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void SqliteStore::configure(QSqlDatabase& db) const {
   db.setDatabaseName(address().path);
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));

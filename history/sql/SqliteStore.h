@@ -22,4 +22,5 @@ class SqliteStore : public SqlStore {
   Result writeVersion(QSqlQuery& query, int version) override;
   QString dialect(QString statement) const override;
   Result::Kind kindOf(const QSqlError& error) const override;
+  bool refuses(const QSqlError& error) const override;
 };

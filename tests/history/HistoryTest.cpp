@@ -525,7 +525,9 @@ TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
     listen(history);
     history.beginRun(kTime, QStringLiteral("/f"), {device("A", "1", DeviceOutcome::Pending)});
     history.endRun({device("A", "1", DeviceOutcome::Updated)});
-    EXPECT_FALSE(history.waitUntilWritten(600ms));  // still waiting its turn
+    // Still waiting its turn after it has tried twice.
+    ASSERT_TRUE(waitFor([&] { return history.failedTries() >= 2; }));
+    EXPECT_FALSE(history.waitUntilWritten(0ms));
     QCoreApplication::processEvents();
     EXPECT_TRUE(reports.isEmpty());
     other.release();
@@ -534,13 +536,24 @@ TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
   {
     std::optional<SqliteHolder> other(std::in_place, path());
     std::thread letGo;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool leaving = false;
     {
       JournalledHistory history(StoreAddress::parse(path()), journal());
       history.beginRun(kTime, QStringLiteral("/f"), {device("B", "2", DeviceOutcome::Pending)});
+      ASSERT_TRUE(waitFor([&] { return history.failedTries() >= 1; }));
+      // Let go while the history is being destroyed.
       letGo = std::thread([&] {
-        std::this_thread::sleep_for(300ms);
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return leaving; });
         other->release();
       });
+      {
+        std::lock_guard lock(mutex);
+        leaving = true;
+      }
+      changed.notify_all();
     }
     letGo.join();
   }

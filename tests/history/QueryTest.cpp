@@ -82,10 +82,11 @@ class Queries : public testing::TestWithParam<Backend> {
       address = dir.filePath(QStringLiteral("history.sqlite"));
     }
     // The schema as the program makes it, then the rows as given.
-    int marked = 0;
+    HistoryStore::Settled settled;
     ASSERT_EQ(HistoryStore::create(StoreAddress::parse(address))
-                  ->settleUnfinished(QStringLiteral("x"), QStringLiteral("2000-01-01T00:00:00Z"),
-                                     {}, &marked)
+                  ->settleUnfinished({QStringLiteral("x"), QString(),
+                                      QStringLiteral("2000-01-01T00:00:00Z"), QString()},
+                                     &settled)
                   .kind,
               HistoryStore::Result::Done);
     ASSERT_EQ(fill(), QString());

@@ -188,7 +188,9 @@ TEST_P(Stores, EveryFieldOfTheRecordIsStored) {
   QString runId;
   {
     JournalledHistory history(store(), journal());
-    runId = history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/f"), {device});
+    EXPECT_EQ(history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/f"), {device}),
+              QString());
+    runId = history.runId();
     history.endRun({device});
     ASSERT_TRUE(history.waitUntilWritten(30s));
   }
@@ -203,6 +205,182 @@ TEST_P(Stores, EveryFieldOfTheRecordIsStored) {
   EXPECT_EQ(rows(QStringLiteral("SELECT uuid || ' ' || program_version FROM runs")),
             QStringList{runId + QStringLiteral(" 9.8.7")});
   QCoreApplication::setApplicationVersion(version);
+}
+
+// A journal that reuses the id of a run the store holds as finished, with higher seqs, changes
+// nothing of it; within a live run a device's final outcome is never turned back.
+TEST_P(Stores, AJournalOnlyMovesARunForward) {
+  std::unique_ptr<HistoryStore> history = HistoryStore::create(store());
+  const QString run = QStringLiteral("0b8e3d4a-5f61-4c2e-9a77-3c1d2e4f5a60");
+  auto begin = [&](int seq, const char* serial) {
+    return QJsonObject{{QStringLiteral("seq"), seq},
+                       {QStringLiteral("kind"), QStringLiteral("begin")},
+                       {QStringLiteral("run"), run},
+                       {QStringLiteral("started"), QStringLiteral("2026-03-01T09:30:00Z")},
+                       {QStringLiteral("folder"), QStringLiteral("/f")},
+                       {QStringLiteral("bench"), QStringLiteral("b")},
+                       {QStringLiteral("devices"), QJsonArray{stored(serial, "pending")}}};
+  };
+  auto device = [](int seq, int position, const char* outcome) {
+    return QJsonObject{{QStringLiteral("seq"), seq},
+                       {QStringLiteral("kind"), QStringLiteral("device")},
+                       {QStringLiteral("position"), position},
+                       {QStringLiteral("device"), stored("1", outcome)}};
+  };
+  ASSERT_EQ(history->apply(run, {begin(1, "1"), device(2, 0, "programming")}).why, QString());
+  ASSERT_EQ(history->apply(run, {device(3, 0, "programmed")}).why, QString());
+  ASSERT_EQ(history->apply(run, {device(4, 0, "programming")}).why, QString());
+  EXPECT_EQ(rows(QStringLiteral("SELECT outcome FROM updates")),
+            QStringList{QStringLiteral("programmed")});
+  ASSERT_EQ(history
+                ->apply(run, {QJsonObject{
+                                 {QStringLiteral("seq"), 5},
+                                 {QStringLiteral("kind"), QStringLiteral("end")},
+                                 {QStringLiteral("ended"), QStringLiteral("2026-03-01T09:31:00Z")},
+                                 {QStringLiteral("devices"), QJsonArray{stored("1", "updated")}}}})
+                .why,
+            QString());
+  // The same id again, later records of another run: a new device, a failure, an interruption.
+  ASSERT_EQ(history
+                ->apply(run, {begin(10, "9"), device(11, 0, "programming-failed"),
+                              device(12, 1, "programming"),
+                              QJsonObject{{QStringLiteral("seq"), 13},
+                                          {QStringLiteral("kind"), QStringLiteral("interrupted")}}})
+                .why,
+            QString());
+  history.reset();
+  EXPECT_EQ(rows(QStringLiteral("SELECT serial || ' ' || outcome || ' ' || seq FROM updates")),
+            QStringList{QStringLiteral("1 updated 5")});
+  EXPECT_EQ(rows(QStringLiteral("SELECT state FROM runs")),
+            QStringList{QStringLiteral("completed")});
+}
+
+// A run the store refuses (a constraint of the line's own) is set aside with the store's reason,
+// said once, kept in the journal for later starts; the runs after it arrive.
+TEST_P(Stores, ARefusedRunIsSetAsideAndHoldsBackNoOther) {
+  {
+    JournalledHistory history(store(), journal());
+    history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/f"), {});
+    history.endRun({});
+    ASSERT_TRUE(history.waitUntilWritten(30s));  // the tables exist
+  }
+  const QString constraint =
+      GetParam().postgres
+          ? QStringLiteral("ALTER TABLE updates ADD CONSTRAINT no_bad CHECK (serial <> 'bad')")
+          : QStringLiteral(
+                "CREATE TRIGGER no_bad BEFORE INSERT ON updates WHEN NEW.serial = 'bad'"
+                " BEGIN SELECT RAISE(ABORT, 'no_bad: this serial is refused'); END");
+  EXPECT_EQ(rows(constraint), QStringList{});
+  // Four runs left in the journal by a program whose store was out of reach.
+  {
+    JournalledHistory offline(StoreAddress::parse(dir.filePath(QStringLiteral("none/x/h.sqlite"))),
+                              journal());
+    QFile blocker(dir.filePath(QStringLiteral("none")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    for (const char* serial : {"good-1", "bad", "good-2", "good-3"}) {
+      DeviceResult device;
+      device.name = QStringLiteral("Vandrel Marvo");
+      device.serial = QString::fromLatin1(serial);
+      device.driverName = QStringLiteral("tolmu");
+      offline.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/f"), {device});
+      device.outcome = DeviceOutcome::Updated;
+      offline.endRun({device});
+    }
+  }
+  ASSERT_EQ(RunJournal::files(journal()).size(), 4);
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    QStringList said;
+    FakeRunLock lock;
+    {
+      JournalledHistory next(store(), journal());
+      next.setUnavailableReport([&](const QString& why) { said << why; });
+      next.startUp(lock);
+      ASSERT_TRUE(next.waitUntilWritten(30s));
+      ASSERT_TRUE(waitFor([&] { return !said.isEmpty(); }));
+      QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(said.first().contains(u"no_bad")) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(journal())) << said.first().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT serial FROM updates ORDER BY serial")),
+              (QStringList{QStringLiteral("good-1"), QStringLiteral("good-2"),
+                           QStringLiteral("good-3")}));
+    EXPECT_EQ(RunJournal::files(journal()).size(), 1);
+  }
+}
+
+// A bench PC re-imaged mid-run leaves its run "started" on the store with no journal behind it:
+// the next run's start on that computer settles it there, but never the run of another computer
+// given the same bench name, which is warned about.
+TEST_P(Stores, ALostJournalIsSettledOnTheStoreForThisMachineOnly) {
+  const QString bench = QStringLiteral("station-3");
+  for (const char* machine : {"machine-one", "machine-two"}) {
+    JournalledHistory lost(store(), journal(QString::fromLatin1(machine)), bench,
+                           QString::fromLatin1(machine));
+    DeviceResult device;
+    device.name = QStringLiteral("Vandrel Marvo");
+    device.serial = QString::fromLatin1(machine);
+    device.driverName = QStringLiteral("tolmu");
+    lost.beginRun(QDateTime::currentDateTimeUtc().addSecs(-60), QStringLiteral("/f"), {device});
+    device.outcome = DeviceOutcome::Programming;
+    lost.updateDevice(0, device);
+    ASSERT_TRUE(lost.waitUntilWritten(30s));
+    ASSERT_TRUE(QDir(journal(QString::fromLatin1(machine))).removeRecursively());
+  }
+  QStringList said;
+  QList<int> marked;
+  {
+    JournalledHistory next(store(), journal(QStringLiteral("machine-one")), bench,
+                           QStringLiteral("machine-one"));
+    next.setUnavailableReport([&](const QString& why) { said << why; });
+    next.markInterruptedRuns([&](int runs) { marked << runs; });
+    ASSERT_TRUE(next.waitUntilWritten(30s));
+    ASSERT_TRUE(waitFor([&] { return !marked.isEmpty() && !said.isEmpty(); }));
+  }
+  EXPECT_EQ(marked, QList<int>{1});
+  EXPECT_EQ(rows(QStringLiteral("SELECT machine || ' ' || r.state || ' ' || u.outcome"
+                                " FROM runs r JOIN updates u ON u.run = r.id ORDER BY machine")),
+            (QStringList{QStringLiteral("machine-one interrupted interrupted"),
+                         QStringLiteral("machine-two started programming")}));
+  ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+  EXPECT_TRUE(said.first().contains(u"Another computer")) << said.first().toStdString();
+  EXPECT_TRUE(said.first().contains(bench)) << said.first().toStdString();
+}
+
+// Each outage of the server is said once as it begins and once as it ends, with the count of
+// the updates it held back; a second outage is said again.
+TEST_P(Stores, EachOutageIsSaidOnceAsItBeginsAndAsItEnds) {
+  if (!GetParam().postgres) GTEST_SKIP() << "a file is not down and back by itself";
+  QStringList said;
+  JournalledHistory history(store(), journal());
+  history.setUnavailableReport([&](const QString& why) { said << why; });
+  auto record = [&] {
+    history.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/f"), {});
+    history.endRun({});
+  };
+  record();
+  ASSERT_TRUE(history.waitUntilWritten(30s));
+  auto count = [&](const char16_t* words) {
+    return std::count_if(said.begin(), said.end(),
+                         [&](const QString& s) { return s.contains(QStringView(words)); });
+  };
+  for (int outage = 1; outage <= 2; ++outage) {
+    SCOPED_TRACE(outage);
+    ASSERT_TRUE(server->stop()) << server->problem().toStdString();
+    record();
+    ASSERT_TRUE(waitFor([&] { return count(u"cannot be written") == outage; }, 30s));
+    const quint64 tried = history.failedTries();
+    record();
+    // Tried again while down: said no more.
+    ASSERT_TRUE(waitFor([&] { return history.failedTries() > tried; }, 30s));
+    ASSERT_TRUE(server->start()) << server->problem().toStdString();
+    ASSERT_TRUE(history.waitUntilWritten(60s));
+    ASSERT_TRUE(waitFor([&] { return count(u"reached again") == outage; }, 30s));
+    EXPECT_TRUE(said.last().endsWith(u"2 waiting update(s) sent.")) << said.last().toStdString();
+    EXPECT_EQ(count(u"cannot be written"), outage) << said.join(u'\n').toStdString();
+  }
+  EXPECT_EQ(said.size(), 4) << said.join(u'\n').toStdString();
 }
 
 // The store is down (the server stopped) or held by another program all through a run: the run
@@ -229,7 +407,8 @@ TEST_P(Stores, AStoreThatIsDownOrHeldLosesNothing) {
     device.outcome = DeviceOutcome::Updated;
     history.updateDevice(0, device);
     history.endRun({device});
-    EXPECT_FALSE(history.waitUntilWritten(300ms));
+    ASSERT_TRUE(waitFor([&] { return history.failedTries() >= 1; }, 30s));
+    EXPECT_FALSE(history.waitUntilWritten(0ms));
   }  // the program ends with the row unwritten
   EXPECT_EQ(RunJournal::files(journal()).size(), 1);
   if (GetParam().postgres)

@@ -45,8 +45,12 @@ class FakeUpdateHistory : public UpdateHistory {
                    const QList<DeviceResult>& devices) override {
     folders << folder;
     begun << devices;
-    return QStringLiteral("run-%1").arg(begun.size());
+    return unrecorded;
   }
+  QString runId() const override {
+    return begun.isEmpty() ? QString() : QStringLiteral("run-%1").arg(begun.size());
+  }
+  bool recordRequired() const override { return required; }
   void updateDevice(int position, const DeviceResult& device) override {
     updates << std::pair{position, device};
   }
@@ -70,6 +74,9 @@ class FakeUpdateHistory : public UpdateHistory {
   QList<QList<DeviceResult>> begun;             // of beginRun()
   QList<std::pair<int, DeviceResult>> updates;  // of updateDevice()
   QList<QList<DeviceResult>> runs;              // of endRun()
+  // What beginRun() answers: why the run would not be recorded; and whether that refuses it.
+  QString unrecorded;
+  bool required = false;
 
  private:
   std::function<void(const QString&)> m_report;

@@ -1027,3 +1027,37 @@ TEST(RunReleaseList, WithoutAListTheIniDigestIsRecorded) {
 }
 
 }  // namespace
+
+// A run the history cannot record is told so before its first programming call; where this
+// computer's settings require every update recorded, it programs nothing.
+TEST(RunLockAndHistory, ARunThatWouldNotBeRecordedIsToldSoOrRefusedBeforeProgramming) {
+  for (const bool required : {false, true}) {
+    SCOPED_TRACE(required);
+    RunHarness h({{"tolmu", 7, true, "currentdir", 0}}, Fault::None);
+    h.history.unrecorded = QStringLiteral("the journal cannot be written (disk full)");
+    h.history.required = required;
+    bool toldBeforeProgramming = false;
+    h.whileProgramming = [&] {
+      toldBeforeProgramming = !h.log.lines.filter(QStringLiteral("not be recorded")).isEmpty();
+    };
+
+    h.start();
+
+    const QStringList told = h.log.lines.filter(h.history.unrecorded);
+    ASSERT_EQ(told.size(), 1) << h.log.lines.join(u'\n').toStdString();
+    const Lines entries = h.journal.entries();
+    const bool programmed = std::any_of(entries.begin(), entries.end(), [](const std::string& e) {
+      return e.find("DoProgram(7)") != std::string::npos;
+    });
+    if (required) {
+      EXPECT_TRUE(told.first().startsWith(u"This update is not started"))
+          << told.first().toStdString();
+      EXPECT_FALSE(programmed);
+    } else {
+      EXPECT_EQ(told.first(), QStringLiteral("This update will not be recorded: the journal cannot "
+                                             "be written (disk full)."));
+      EXPECT_TRUE(programmed);
+      EXPECT_TRUE(toldBeforeProgramming);
+    }
+  }
+}
