@@ -294,7 +294,7 @@ StoreAddress postgres(const QString& text) {
       address.database = value;
     else {
       // A later setting of a key replaces an earlier one, as in libpq.
-      address.options.removeIf([&](const auto& option) { return option.first == key; });
+      address.options.removeIf([&key = key](const auto& option) { return option.first == key; });
       address.options.append({key, value});
     }
   }

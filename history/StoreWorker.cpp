@@ -368,7 +368,7 @@ HistoryStore::Result StoreWorker::applyRuns(qsizetype* sent) {
   std::lock_guard lock(m_mutex);
   for (const auto& [run, count] : batch) {
     const bool refused = std::any_of(rejected.begin(), rejected.end(),
-                                     [&](const auto& r) { return r.runId == run->id; });
+                                     [&run = run](const auto& r) { return r.runId == run->id; });
     if (refused) {
       setAside.push_back(run);
       m_claimedPaths.erase(run->path);
