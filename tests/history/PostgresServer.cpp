@@ -100,8 +100,14 @@ bool PostgresServer::stop() {
   return true;
 }
 
-QString PostgresServer::uri() const {
-  return QStringLiteral("postgresql://zorva@/postgres?host=") + m_dir.path();
+QString PostgresServer::uri(const QString& database) const {
+  return QStringLiteral("postgresql://zorva@/") + database + QStringLiteral("?host=") +
+         m_dir.path();
+}
+
+QString PostgresServer::newDatabase(const QString& prefix) {
+  const QString database = prefix + QString::number(++m_databases);
+  return psql(QStringLiteral("CREATE DATABASE ") + database).isEmpty() ? QString() : database;
 }
 
 QString PostgresServer::psql(const QString& sql) const {

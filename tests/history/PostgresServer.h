@@ -17,8 +17,10 @@ class PostgresServer {
   const QString& problem() const { return m_problem; }
   bool start();
   bool stop();
-  // postgresql://zorva@/postgres?host=<socket folder>
-  QString uri() const;
+  // postgresql://zorva@/postgres?host=<socket folder>, or the same for `database`.
+  QString uri(const QString& database = QStringLiteral("postgres")) const;
+  // Makes a database of its own for one test, `<prefix><n>`; its name, or empty on failure.
+  QString newDatabase(const QString& prefix);
   // Runs `sql` through psql on the server; its output, or empty on failure.
   QString psql(const QString& sql) const;
 
@@ -30,4 +32,5 @@ class PostgresServer {
   QString m_problem;
   bool m_running = false;
   bool m_asNobody = false;
+  int m_databases = 0;
 };

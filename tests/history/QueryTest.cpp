@@ -74,10 +74,9 @@ class Queries : public testing::TestWithParam<Backend> {
     qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toLocal8Bit());
     if (GetParam().postgres) {
       ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
-      static int next = 0;
-      const QString database = QStringLiteral("queries%1").arg(++next);
-      ASSERT_FALSE(server->psql(QStringLiteral("CREATE DATABASE ") + database).isEmpty());
-      address = server->uri().replace(QStringLiteral("/postgres?"), u'/' + database + u'?');
+      const QString database = server->newDatabase(QStringLiteral("queries"));
+      ASSERT_FALSE(database.isEmpty());
+      address = server->uri(database);
     } else {
       address = dir.filePath(QStringLiteral("history.sqlite"));
     }

@@ -55,13 +55,10 @@ class Session : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
-    static int next = 0;
-    database = QStringLiteral("session%1").arg(++next);
-    ASSERT_FALSE(server->psql(QStringLiteral("CREATE DATABASE ") + database).isEmpty());
+    database = server->newDatabase(QStringLiteral("session"));
+    ASSERT_FALSE(database.isEmpty());
   }
-  QString uri(const QString& db) const {
-    return server->uri().replace(QStringLiteral("/postgres?"), u'/' + db + u'?');
-  }
+  QString uri(const QString& db) const { return server->uri(db); }
   StoreAddress store() const { return StoreAddress::parse(uri(database)); }
   QString journal() const { return dir.filePath(QStringLiteral("journal")); }
   // The backends of this program on the test's database.

@@ -66,10 +66,9 @@ class Stores : public testing::TestWithParam<Backend> {
     if (GetParam().postgres) {
       // No server is no pass: the case fails and says why.
       ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
-      static int next = 0;
-      const QString database = QStringLiteral("history%1").arg(++next);
-      ASSERT_FALSE(server->psql(QStringLiteral("CREATE DATABASE ") + database).isEmpty());
-      address = server->uri().replace(QStringLiteral("/postgres?"), u'/' + database + u'?');
+      const QString database = server->newDatabase(QStringLiteral("history"));
+      ASSERT_FALSE(database.isEmpty());
+      address = server->uri(database);
     } else {
       address = dir.filePath(QStringLiteral("history.sqlite"));
     }

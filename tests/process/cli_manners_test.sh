@@ -189,14 +189,6 @@ bench set light serial 120388
 
 # A completion makes no call but the enumeration's, and touches no history: a run killed
 # part-way stays unsettled and a store that never answers does not hold it up.
-history_rows() {
-  python3 - "$XDG_STATE_HOME/zorvaflash/history.sqlite" "$1" <<'PY'
-import sqlite3, sys
-rows = sqlite3.connect(sys.argv[1]).execute(
-    "select outcome from updates where serial = ? order by id desc limit 1", (sys.argv[2],))
-print(next(rows, ("none",))[0])
-PY
-}
 bench set marvo program_ms 3000
 "$program" --folder "$scratch/fw" update 310552 --yes >"$scratch/killed" 2>&1 &
 pid=$!

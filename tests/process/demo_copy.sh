@@ -14,3 +14,13 @@ export ZORVAFLASH_RUN_LOCK="$scratch/run.lock"
 # A terminal that can redraw a line, whatever the caller's is.
 export TERM=xterm
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# The outcome stored last for serial $1 in the history file, or "none".
+history_rows() {
+  python3 - "$XDG_STATE_HOME/zorvaflash/history.sqlite" "$1" <<'PY'
+import sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute(
+    "select outcome from updates where serial = ? order by id desc limit 1", (sys.argv[2],))
+print(next(rows, ("none",))[0])
+PY
+}
