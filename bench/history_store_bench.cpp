@@ -170,9 +170,12 @@ QString statementOf(const QString& program, const QStringList& arguments,
 
 int queries(PostgresServer& server, int rows, const QString& program) {
   const QString store = database(server, QStringLiteral("queries"));
-  int marked = 0;
+  // The schema as the program makes it.
+  HistoryStore::Settled settled;
   HistoryStore::create(StoreAddress::parse(store))
-      ->settleUnfinished(QStringLiteral("x"), QStringLiteral("2000-01-01T00:00:00Z"), {}, &marked);
+      ->settleUnfinished(
+          {QStringLiteral("x"), QString(), QStringLiteral("2000-01-01T00:00:00Z"), QString()},
+          &settled);
   const QString fill =
       QStringLiteral(
           "INSERT INTO runs (started, folder, state, uuid, bench) SELECT to_char(to_timestamp("

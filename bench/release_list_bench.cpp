@@ -57,7 +57,8 @@ class StillList : public DeviceListUpdater {
  public:
   void UpdateDeviceList() override {}
   void setDoNotUpdateList(bool) override {}
-  bool devicesChangedSinceRead() const override { return false; }
+  quint64 changeGeneration() const override { return 0; }
+  quint64 shownListGeneration() const override { return 0; }
   QList<DeviceRow> readAttachedDevices() override { return {}; }
 };
 
