@@ -28,7 +28,7 @@
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
-#include "mocks/MockFlashLibraries.h"
+#include "mocks/RecordingFlashLibraries.h"
 #include "platform/UiThread.h"
 #include "programming/DeviceFamilies.h"
 #include "programming/FirmwarePackageResolver.h"
@@ -266,10 +266,11 @@ class RunHarness {
       : updater(journal),
         tones(journal),
         folder(journal),
-        resolver(journal, folder, {dunro, zorva}),
+        resolver(journal, folder, {libraries, libraries}),
         lock(journal),
         inhibitor(journal),
-        engine(updater, list, {dunro, zorva}, resolver, folder, tones, {lock, inhibitor, history}),
+        engine(updater, list, {libraries, libraries}, resolver, folder, tones,
+               {lock, inhibitor, history}),
         signalJournal(journal, engine, log) {
     // An earlier run left its last line open: the run starts a new line.
     log.appendOutput(u"earlier run");
@@ -287,80 +288,22 @@ class RunHarness {
     const bool throwOnSelect = fault == Fault::SelectPackage;
     throwOnRestart = fault == Fault::Restart;
 
-    EXPECT_CALL(zorva, register_printf_callback_zorva(_))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](printf_callback_t callback) {
-          return add(callback == PrintfCallback ? "register_printf_callback_zorva(PrintfCallback)"
-                                                : "register_printf_callback_zorva(other)");
-        });
-    EXPECT_CALL(dunro, register_printf_callback(_))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](printf_callback_t callback) {
-          return add(callback == PrintfCallback ? "register_printf_callback(PrintfCallback)"
-                                                : "register_printf_callback(other)");
-        });
-    // Identity and matching, as the real resolver asks them; not journalled.
-    EXPECT_CALL(zorva, GetEanZorva(_, _, _, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([](const QString&, int32_t index, int32_t* value1, int32_t* value2) {
-          *value1 = index, *value2 = 0;
-          return 0;
-        });
-    EXPECT_CALL(dunro, GetEan(_, _, _, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([](int32_t index, int32_t* value1, int32_t* value2, int32_t* value3) {
-          *value1 = index, *value2 = *value3 = 0;
-          return 0;
-        });
-    EXPECT_CALL(zorva, matchIniZorva(_, _, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](const QString& ini, int32_t index, int32_t) {
-          return resolver.match(ini, index);
-        });
-    EXPECT_CALL(dunro, matchIni(_, _, _, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](const QString& ini, int32_t index, int32_t, int32_t) {
-          return resolver.match(ini, index);
-        });
-    EXPECT_CALL(zorva, SetFilenameZorva(_))
-        .Times(AnyNumber())
-        .WillRepeatedly([this, throwOnSelect](const QString& name) {
-          journal.call(u"SetFilenameZorva(" + name + u") in " + folder.get());
-          if (throwOnSelect) throw std::runtime_error("conversion error");
-          return 0;
-        });
-    EXPECT_CALL(dunro, SetFilename(_))
-        .Times(AnyNumber())
-        .WillRepeatedly([this, throwOnSelect](const QString& name) {
-          journal.call(u"SetFilename(" + name + u") in " + folder.get());
-          if (throwOnSelect) throw std::runtime_error("conversion error");
-          return 0;
-        });
-    EXPECT_CALL(zorva, DoProgramZorva(_, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](const QString& driver, int32_t index) {
-          journal.call(QStringLiteral("DoProgramZorva(%1, %2) in %3")
-                           .arg(driver)
-                           .arg(index)
-                           .arg(folder.get()));
-          return program(index);
-        });
-    EXPECT_CALL(dunro, DoProgram(_)).Times(AnyNumber()).WillRepeatedly([this](int32_t index) {
-      journal.call(QStringLiteral("DoProgram(%1) in %2").arg(index).arg(folder.get()));
-      return program(index);
-    });
-    EXPECT_CALL(zorva, cleanup_and_reset_zorva(_, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](const QString& driver, int32_t index) {
-          journal.call(QStringLiteral("cleanup_and_reset_zorva(%1, %2)").arg(driver).arg(index));
-          return restart();
-        });
-    EXPECT_CALL(dunro, cleanup_and_reset(_))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](int32_t index) {
-          journal.call(QStringLiteral("cleanup_and_reset(%1)").arg(index));
-          return restart();
-        });
+    // Identity and matching, as the real resolver asks them, are not journalled; a package is
+    // selected and a device programmed in the folder current at the call.
+    libraries.record = [this](const std::string& call) {
+      if (call.rfind("GetEan", 0) == 0 || call.rfind("matchIni", 0) == 0) return;
+      const bool inFolder = call.rfind("SetFilename", 0) == 0 || call.rfind("DoProgram", 0) == 0;
+      journal.call(QString::fromStdString(call) + (inFolder ? u" in " + folder.get() : QString()));
+    };
+    libraries.match = [this](const QString& ini, int32_t index) {
+      return resolver.match(ini, index);
+    };
+    libraries.select = [throwOnSelect](const QString&) {
+      if (throwOnSelect) throw std::runtime_error("conversion error");
+      return 0;
+    };
+    libraries.program = [this](int32_t index) { return program(index); };
+    libraries.restart = [this](int32_t) { return restart(); };
   }
 
   // Start Upgrade: the selected rows, in list order, fixed now.
@@ -373,8 +316,7 @@ class RunHarness {
 
   Journal journal;
   FakeDeviceListView list;
-  testing::StrictMock<MockDunroFlashLibrary> dunro;
-  testing::StrictMock<MockZorvaFlashLibrary> zorva;
+  RecordingFlashLibraries libraries;
   JournalListUpdater updater;
   JournalTones tones;
   JournalFolder folder;
@@ -391,10 +333,6 @@ class RunHarness {
   std::function<void()> whileRestarting = [] {};
 
  private:
-  int32_t add(const char* entry) {
-    journal.call(QString::fromUtf8(entry));
-    return 0;
-  }
   int32_t program(int32_t index) {
     whileProgramming();
     PrintfCallback(QStringLiteral("programming %1\n").arg(index).toUtf8().constData());
