@@ -28,6 +28,7 @@
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
+#include "mocks/KeptDeviceList.h"
 #include "mocks/RecordingFlashLibraries.h"
 #include "platform/UiThread.h"
 #include "programming/DeviceFamilies.h"
@@ -88,7 +89,7 @@ class Journal {
 };
 
 // The device list's rebuild as the run sees it.
-class JournalListUpdater : public DeviceListUpdater {
+class JournalListUpdater : public KeptDeviceList {
  public:
   explicit JournalListUpdater(Journal& journal) : m_journal(journal) {}
   void UpdateDeviceList() override {
@@ -101,9 +102,6 @@ class JournalListUpdater : public DeviceListUpdater {
                       : QStringLiteral("DoNotUpdateList off"));
     m_doNotUpdateList = on;
   }
-  quint64 changeGeneration() const override { return 0; }
-  quint64 shownListGeneration() const override { return 0; }
-  QList<DeviceRow> readAttachedDevices() override { return {}; }
   std::function<void()> rebuild = [] {};
 
  private:
