@@ -12,14 +12,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/ReleaseNotesPage.h"
 #include "devices/DeviceListRebuild.h"
 #include "devices/DeviceListTree.h"
 #include "devices/DeviceModel.h"
 #include "devices/DriverLibrary.h"
 #include "devices/qeldrv32.h"
 #include "firmware/FlashLibraries.h"
-#include "firmware/ReleaseNotesPage.h"
-#include "firmware/WidgetReleaseNotesButtons.h"
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
 #include "programming/DeviceFamilies.h"
@@ -107,9 +106,7 @@ struct Page {
   Page() {
     auto* layout = new QVBoxLayout(&window);
     list = new DeviceListTree(devices, &window);
-    notes = new QWidget(&window);
     layout->addWidget(list);
-    layout->addWidget(notes);
     window.resize(500, 600);
     window.show();
     QCoreApplication::processEvents();
@@ -118,7 +115,6 @@ struct Page {
   DeviceModel devices;
   QWidget window;
   DeviceListTree* list;
-  QWidget* notes;
   FakeScreenCursor cursor;
   FakeCurrentFolder folder;
   FakeDocumentOpener opener;
@@ -207,7 +203,7 @@ void SelectAll(benchmark::State& state) {
   perRow(state, devices);
 }
 
-void ReleaseNotesPage(benchmark::State& state, Libraries libraries) {
+void ReleaseNotes(benchmark::State& state, Libraries libraries) {
   const int devices = static_cast<int>(state.range(0));
   rebuild(libraries, devices);
   g_page->devices.setAllSelected(true);
@@ -219,13 +215,13 @@ void ReleaseNotesPage(benchmark::State& state, Libraries libraries) {
                              ? FlashLibraries{linkedDunro, linkedZorva}
                              : FlashLibraries{memoryDunro, memoryZorva};
   FirmwarePackageResolver packages(flash, g_page->folder);
-  WidgetReleaseNotesButtons buttons(g_page->notes, g_page->folder, g_page->opener);
-  QStringList releaseNotesList;
+  ReleaseNotesPage notes(g_page->devices, packages, g_page->folder, g_page->opener);
+  notes.show();
   for (auto _ : state) {
-    releaseNotesList = rebuildReleaseNotesButtons(g_page->devices, packages, buttons);
+    notes.enter();
     QCoreApplication::processEvents();
   }
-  if (releaseNotesList.isEmpty()) state.SkipWithError("no release-notes button");
+  if (notes.buttons().isEmpty()) state.SkipWithError("no release-notes button");
   perRow(state, devices);
 }
 
@@ -247,9 +243,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("SimulatorInitialise", SimulatorInitialise)->Apply(sizes);
   benchmark::RegisterBenchmark("Rebuild/memory", Rebuild, Libraries::Memory)->Apply(sizes);
   benchmark::RegisterBenchmark("SelectAll", SelectAll)->Apply(sizes);
-  benchmark::RegisterBenchmark("ReleaseNotesPage/simulated", ReleaseNotesPage, Libraries::Simulated)
+  benchmark::RegisterBenchmark("ReleaseNotesPage/simulated", ReleaseNotes, Libraries::Simulated)
       ->Apply(sizes);
-  benchmark::RegisterBenchmark("ReleaseNotesPage/memory", ReleaseNotesPage, Libraries::Memory)
+  benchmark::RegisterBenchmark("ReleaseNotesPage/memory", ReleaseNotes, Libraries::Memory)
       ->Apply(sizes);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -22,6 +22,7 @@
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
+#include "mocks/KeptDeviceList.h"
 #include "programming/FirmwarePackageResolver.h"
 #include "programming/UpdateEngine.h"
 
@@ -51,15 +52,6 @@ class InstantDunro : public DunroFlashLibrary {
   int32_t SetFilename(const QString&) override { return 0; }
   int32_t DoProgram(int32_t) override { return 0; }
   int32_t cleanup_and_reset(int32_t) override { return 0; }
-};
-
-class StillList : public DeviceListUpdater {
- public:
-  void UpdateDeviceList() override {}
-  void setDoNotUpdateList(bool) override {}
-  quint64 changeGeneration() const override { return 0; }
-  quint64 shownListGeneration() const override { return 0; }
-  QList<DeviceRow> readAttachedDevices() override { return {}; }
 };
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -114,7 +106,7 @@ int main(int argc, char** argv) {
 
   InstantZorva zorva;
   InstantDunro dunro;
-  StillList updater;
+  KeptDeviceList updater;
   FakeDeviceListView list;
   list.add(QStringLiteral("tolmi"), 0, true);
   FakeCurrentFolder folder;

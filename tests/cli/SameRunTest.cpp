@@ -22,6 +22,7 @@
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
+#include "mocks/RecordingFlashLibraries.h"
 #include "platform/UiThread.h"
 #include "programming/UpdateCore.h"
 
@@ -32,47 +33,26 @@ using Journal = std::vector<std::string>;
 // Both flashing libraries, recording every call with its arguments, the thread and the folder.
 // Device packages: index 0 of the newer family fits "mzorva", index 1 of the older the working
 // folder; the others fit nothing.
-class JournalLibraries : public DunroFlashLibrary, public ZorvaFlashLibrary {
+class JournalLibraries : public RecordingFlashLibraries {
  public:
-  explicit JournalLibraries(CurrentFolder& folder) : m_folder(folder) {}
-
-  int32_t register_printf_callback(printf_callback_t) override { return add("register"); }
-  int32_t GetEan(int32_t index, int32_t* v1, int32_t* v2, int32_t* v3) override {
-    *v1 = index, *v2 = 2, *v3 = 3;
-    return add("GetEan " + std::to_string(index));
-  }
-  int32_t matchIni(const QString& ini, int32_t v1, int32_t, int32_t) override {
-    add("matchIni " + ini.toStdString());
-    return ini == u"dunroflash.ini" && v1 == 1 ? 0 : 1;
-  }
-  int32_t SetFilename(const QString& ini) override {
-    return add("SetFilename " + ini.toStdString());
-  }
-  int32_t DoProgram(int32_t index) override { return add("DoProgram " + std::to_string(index)); }
-  int32_t cleanup_and_reset(int32_t index) override {
-    return add("cleanup_and_reset " + std::to_string(index));
-  }
-
-  int32_t register_printf_callback_zorva(printf_callback_t) override {
-    return add("register_zorva");
-  }
-  int32_t GetEanZorva(const QString& driver, int32_t index, int32_t* v1, int32_t* v2) override {
-    *v1 = index, *v2 = 7;
-    return add("GetEanZorva " + driver.toStdString() + " " + std::to_string(index));
-  }
-  int32_t matchIniZorva(const QString& ini, int32_t v1, int32_t) override {
-    add("matchIniZorva " + ini.toStdString());
-    return ini == u"mzorva\\zorvaflash.ini" && v1 == 0 ? 0 : 1;
-  }
-  int32_t SetFilenameZorva(const QString& ini) override {
-    return add("SetFilenameZorva " + ini.toStdString());
-  }
-  int32_t DoProgramZorva(const QString& driver, int32_t index) override {
-    PrintfCallback("programming\n");
-    return add("DoProgramZorva " + driver.toStdString() + " " + std::to_string(index));
-  }
-  int32_t cleanup_and_reset_zorva(const QString& driver, int32_t index) override {
-    return add("cleanup_and_reset_zorva " + driver.toStdString() + " " + std::to_string(index));
+  explicit JournalLibraries(CurrentFolder& folder) {
+    record = [this, &folder](const std::string& call) {
+      std::lock_guard lock(m_mutex);
+      m_journal.push_back(call + " in " + folder.get().toStdString() +
+                          (isUiThread() ? "" : " [worker]"));
+    };
+    identify = [](int32_t index, int32_t* v1, int32_t* v2, int32_t* v3) {
+      *v1 = index, *v2 = 2, *v3 = 3;
+    };
+    match = [](const QString& ini, int32_t v1) {
+      return (ini == u"dunroflash.ini" && v1 == 1) || (ini == u"mzorva\\zorvaflash.ini" && v1 == 0)
+                 ? 0
+                 : 1;
+    };
+    program = [](int32_t index) {
+      if (index == 0) PrintfCallback("programming\n");  // the newer family's device
+      return 0;
+    };
   }
 
   Journal take() {
@@ -81,13 +61,6 @@ class JournalLibraries : public DunroFlashLibrary, public ZorvaFlashLibrary {
   }
 
  private:
-  int32_t add(const std::string& call) {
-    std::lock_guard lock(m_mutex);
-    m_journal.push_back(call + " in " + m_folder.get().toStdString() +
-                        (isUiThread() ? "" : " [worker]"));
-    return 0;
-  }
-  CurrentFolder& m_folder;
   std::mutex m_mutex;
   Journal m_journal;
 };
@@ -148,8 +121,8 @@ TEST(SameRun, WizardAndCommandLineMakeTheSameLibraryCalls) {
   EXPECT_EQ(fromCommandLine, fromWizard);
   // The journal holds the run, not nothing: both devices programmed on a worker and restarted.
   const Journal expectedSteps = {
-      "DoProgramZorva tolmi 0 in /firmware/mzorva [worker]", "DoProgram 1 in /firmware [worker]",
-      "cleanup_and_reset_zorva tolmi 0 in /firmware", "cleanup_and_reset 1 in /firmware"};
+      "DoProgramZorva(tolmi, 0) in /firmware/mzorva [worker]", "DoProgram(1) in /firmware [worker]",
+      "cleanup_and_reset_zorva(tolmi, 0) in /firmware", "cleanup_and_reset(1) in /firmware"};
   for (const std::string& step : expectedSteps)
     EXPECT_NE(std::find(fromWizard.begin(), fromWizard.end(), step), fromWizard.end()) << step;
 }

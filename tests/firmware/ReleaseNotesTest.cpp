@@ -1,5 +1,5 @@
-// The release-notes page: captions, the folder list, the rebuild over the device list, and what
-// a button opens.
+// The release-notes page without widgets: captions, the folder list, the buttons for the device
+// list, and the file a button opens.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "firmware/ReleaseNotes.h"
-#include "firmware/ReleaseNotesButton.h"
-#include "firmware/ReleaseNotesPage.h"
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/MockFlashLibraries.h"
@@ -19,6 +17,12 @@ using testing::_;
 using testing::NiceMock;
 
 using namespace Qt::StringLiterals;
+
+// Found by argument lookup: the type is in the global namespace.
+void PrintTo(const ReleaseNotesButtonSpec& b, std::ostream* os) {
+  *os << b.tag.toStdString() << " \"" << b.caption.toStdString() << "\" at " << b.geometry.x()
+      << ',' << b.geometry.y() << ' ' << b.geometry.width() << 'x' << b.geometry.height();
+}
 
 namespace {
 
@@ -49,29 +53,22 @@ TEST(ReleaseNotesList, StaysSortedIgnoringCaseAndIgnoresDuplicates) {
   EXPECT_EQ(list, (QStringList{u"A"_s, u"b"_s, u"currentdir"_s, u"marvo"_s, u"mzorva"_s}));
 }
 
-// Records the buttons the rebuild asks for; `current` is what the page would show.
-class RecordingButtons : public ReleaseNotesButtonsView {
- public:
-  struct Button {
-    QString tag;
-    QString caption;
-    QRect geometry;
-    bool operator==(const Button&) const = default;
-  };
-  void removeAllButtons() override {
-    ++removals;
-    current.clear();
-  }
-  void addButton(const QString& tag, const QString& caption, const QRect& geometry) override {
-    current.push_back({tag, caption, geometry});
-  }
-  std::vector<Button> current;
-  int removals = 0;
-};
-
-void PrintTo(const RecordingButtons::Button& b, std::ostream* os) {
-  *os << b.tag.toStdString() << " \"" << b.caption.toStdString() << "\" at " << b.geometry.x()
-      << ',' << b.geometry.y() << ' ' << b.geometry.width() << 'x' << b.geometry.height();
+// Without a resolver: the selection and the tags alone decide the buttons.
+TEST(ReleaseNotesButtons, FromTheSelectedRowsTagsWithTheirCaptions) {
+  const auto caption = [](const QString& tag) { return u"caption of "_s + tag; };
+  EXPECT_TRUE(releaseNotesButtons({}, caption).isEmpty());
+  EXPECT_TRUE(releaseNotesButtons({{u"unknown"_s, true}, {u"marvo"_s, false}}, caption).isEmpty());
+  const auto buttons = releaseNotesButtons({{u"mzorva"_s, true},
+                                            {u"unknown"_s, true},
+                                            {u"MZorva"_s, true},
+                                            {u"marvov2"_s, false},
+                                            {u"currentdir"_s, true}},
+                                           caption);
+  EXPECT_THAT(buttons, testing::ElementsAre(
+                           ReleaseNotesButtonSpec{u"currentdir"_s, u"caption of currentdir"_s,
+                                                  QRect(8, 80, 250, 25)},
+                           ReleaseNotesButtonSpec{u"mzorva"_s, u"caption of mzorva"_s,
+                                                  QRect(8, 112, 250, 25)}));
 }
 
 // A bench of devices: each device's identity is its index, and it fits at most one INI path.
@@ -102,7 +99,11 @@ class ReleaseNotesRebuild : public testing::Test {
     if (!iniPath.isEmpty()) fits.insert(index, iniPath);
   }
 
-  void rebuild() { releaseNotesList = rebuildReleaseNotesButtons(devices, packages, buttons); }
+  void rebuild() {
+    buttons = releaseNotesButtons(resolveEveryRow(devices, packages), [this](const QString& tag) {
+      return packages.releaseNotesCaption(tag);
+    });
+  }
 
   QMap<int32_t, QString> fits;
   NiceMock<MockDunroFlashLibrary> dunro;
@@ -110,8 +111,7 @@ class ReleaseNotesRebuild : public testing::Test {
   FakeCurrentFolder folder;
   FirmwarePackageResolver packages{{dunro, zorva}, folder};
   FakeDeviceListView devices;
-  RecordingButtons buttons;
-  QStringList releaseNotesList;
+  QList<ReleaseNotesButtonSpec> buttons;
 };
 
 TEST_F(ReleaseNotesRebuild, OneButtonPerFolderInTagOrderWhateverTheRowOrder) {
@@ -119,13 +119,12 @@ TEST_F(ReleaseNotesRebuild, OneButtonPerFolderInTagOrderWhateverTheRowOrder) {
   addDevice(u"tolmu"_s, 2, u"dunroflash.ini"_s, true);
   addDevice(u"tolmu"_s, 3, u"marvo\\dunroflash.ini"_s, true);
   rebuild();
-  using B = RecordingButtons::Button;
-  EXPECT_THAT(buttons.current,
+  using B = ReleaseNotesButtonSpec;
+  EXPECT_THAT(buttons,
               testing::ElementsAre(
                   B{u"currentdir"_s, u"Release Notes"_s, QRect(8, 80, 250, 25)},
                   B{u"marvo"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s, QRect(8, 112, 250, 25)},
                   B{u"mzorva"_s, u"Vandrel Faldor/Gorvin v2/Nimbet"_s, QRect(8, 144, 250, 25)}));
-  EXPECT_EQ(releaseNotesList, (QStringList{u"currentdir"_s, u"marvo"_s, u"mzorva"_s}));
 }
 
 TEST_F(ReleaseNotesRebuild, DevicesSharingAFolderShareOneButton) {
@@ -133,9 +132,8 @@ TEST_F(ReleaseNotesRebuild, DevicesSharingAFolderShareOneButton) {
   addDevice(u"tolmu"_s, 2, u"dunroflash.ini"_s, true);
   addDevice(u"tolmu"_s, 3, u"dunroflash.ini"_s, true);
   rebuild();
-  ASSERT_EQ(buttons.current.size(), 1u);
-  EXPECT_EQ(buttons.current[0].tag, u"currentdir");
-  EXPECT_EQ(releaseNotesList, QStringList{u"currentdir"_s});
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons[0].tag, u"currentdir");
 }
 
 // Every row is resolved, selected or not; only selected rows with a package give a button.
@@ -148,64 +146,22 @@ TEST_F(ReleaseNotesRebuild, ResolvesUnselectedRowsButGivesThemNoButton) {
   EXPECT_CALL(dunro, GetEan(2, _, _, _));
   EXPECT_CALL(dunro, matchIni(_, 2, _, _)).Times(3);
   rebuild();
-  EXPECT_TRUE(buttons.current.empty());
-  EXPECT_TRUE(releaseNotesList.isEmpty());
-  EXPECT_EQ(buttons.removals, 1);
+  EXPECT_TRUE(buttons.empty());
 }
 
 TEST_F(ReleaseNotesRebuild, ASecondArrivalReplacesButtonsAndList) {
   addDevice(u"tolmi"_s, 1, u"mzorva\\zorvaflash.ini"_s, true);
   addDevice(u"tolmu"_s, 2, u"marvo\\dunroflash.ini"_s, false);
   rebuild();
-  ASSERT_EQ(buttons.current.size(), 1u);
-  EXPECT_EQ(buttons.current[0].tag, u"mzorva");
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons[0].tag, u"mzorva");
 
   devices.setSelected(0, false);
   devices.setSelected(1, true);
   rebuild();
-  EXPECT_EQ(buttons.removals, 2);
-  ASSERT_EQ(buttons.current.size(), 1u);
-  EXPECT_EQ(buttons.current[0].tag, u"marvo");
-  EXPECT_EQ(buttons.current[0].geometry, QRect(8, 80, 250, 25));
-  EXPECT_EQ(releaseNotesList, QStringList{u"marvo"_s});
-}
-
-TEST(ReleaseNotesButtonClick, OpensTheNotesOfItsFolder) {
-  struct Case {
-    QString folder;
-    QString tag;
-    QString opened;
-  };
-  const std::vector<Case> cases = {
-      {u"/fw"_s, u"currentdir"_s, u"/fw/ReleaseNotes.txt"_s},
-      {u"/fw"_s, u"mzorva"_s, u"/fw/mzorva/ReleaseNotes.txt"_s},
-      {u"/fw/x y"_s, u"marvov2"_s, u"/fw/x y/marvov2/ReleaseNotes.txt"_s},
-      // At the root a doubled separator would turn the first name into a network host.
-      {u"/"_s, u"currentdir"_s, u"/ReleaseNotes.txt"_s},
-      {u"/"_s, u"marvo"_s, u"/marvo/ReleaseNotes.txt"_s},
-  };
-  for (const Case& c : cases) {
-    FakeCurrentFolder folder;
-    folder.folder = c.folder;
-    FakeDocumentOpener opener;
-    TReleaseNotesButton button(folder, opener, nullptr);
-    button.DeviceType = c.tag;
-    button.click();
-    EXPECT_EQ(opener.opened, QStringList{c.opened}) << c.folder.toStdString();
-  }
-}
-
-TEST(ReleaseNotesButtonClick, UsesTheFolderCurrentAtTheClick) {
-  FakeCurrentFolder folder;
-  FakeDocumentOpener opener;
-  TReleaseNotesButton button(folder, opener, nullptr);
-  button.DeviceType = u"marvo"_s;
-  folder.folder = u"/elsewhere"_s;
-  button.click();
-  folder.folder = u"/later"_s;
-  button.click();
-  EXPECT_EQ(opener.opened, (QStringList{u"/elsewhere/marvo/ReleaseNotes.txt"_s,
-                                        u"/later/marvo/ReleaseNotes.txt"_s}));
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons[0].tag, u"marvo");
+  EXPECT_EQ(buttons[0].geometry, QRect(8, 80, 250, 25));
 }
 
 }  // namespace

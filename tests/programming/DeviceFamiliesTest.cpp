@@ -11,6 +11,7 @@
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
+#include "mocks/KeptDeviceList.h"
 #include "mocks/MockFlashLibraries.h"
 #include "platform/UiThread.h"
 #include "programming/DeviceFamilies.h"
@@ -87,15 +88,6 @@ const DeviceFamily kTolmixFamily = {.drivers = {{"tolmix", Qt::CaseInsensitive, 
                                     .folders = {{u"mtolmix"_s, u"Vandrel Tolmix"_s}},
                                     .library = &zorvaLibrary()};
 
-class KeptList : public DeviceListUpdater {
- public:
-  void UpdateDeviceList() override {}
-  void setDoNotUpdateList(bool) override {}
-  quint64 changeGeneration() const override { return 0; }
-  quint64 shownListGeneration() const override { return 0; }
-  QList<DeviceRow> readAttachedDevices() override { return {}; }
-};
-
 TEST(DeviceFamilies, AFamilyAddedToTheRegistryIsResolvedProgrammedAndRestartedByTheRun) {
   FakeCurrentFolder folder;  // "/firmware"
   RecordingLibrary third(folder);
@@ -118,7 +110,7 @@ TEST(DeviceFamilies, AFamilyAddedToTheRegistryIsResolvedProgrammedAndRestartedBy
   EXPECT_CALL(dunro, cleanup_and_reset(3));
   EXPECT_CALL(zorva, cleanup_and_reset_zorva(u"nobody"_s, _)).Times(0);
   EXPECT_CALL(zorva, cleanup_and_reset_zorva(u"vdcan"_s, _)).Times(0);
-  KeptList updater;
+  KeptDeviceList updater;
   FakeTones tones;
   FakeRunServices run;
   FirmwarePackageResolver resolver({dunro, zorva}, folder, families);
@@ -217,7 +209,7 @@ TEST(DeviceFamilies, AFamilyOnAnExistingLibraryIsOneEntryAndSharesItsLibrarysCal
     EXPECT_CALL(zorva, SetFilenameZorva(u"zorvaflash.ini"_s));
     EXPECT_CALL(zorva, DoProgramZorva(u"tolmi"_s, 1));
   }
-  KeptList updater;
+  KeptDeviceList updater;
   FakeTones tones;
   FakeRunServices run;
   FirmwarePackageResolver resolver({dunro, zorva}, folder, families);

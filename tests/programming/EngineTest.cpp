@@ -1,7 +1,9 @@
-// The update engine with recording libraries and platform, and a journal of the engine's
-// signals: the order of everything a run does, the thread of each call, the current folder at
-// each library call, status texts, tones, the log, the error frame and stopping. What the
-// window makes of the signals is checked on the real window.
+// The update engine with recording libraries and platform, in two journals compared as tables:
+// the calls a run makes in order (with the thread of each and the current folder at each library
+// call, tones included) and the engine's signals, each placed after the call it follows; and the
+// log, the error frame and stopping. A new signal is one more connection in SignalJournal and
+// rows in the signal tables; the call tables do not change. What the window makes of the signals
+// is checked on the real window.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,7 +28,8 @@
 #include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
-#include "mocks/MockFlashLibraries.h"
+#include "mocks/KeptDeviceList.h"
+#include "mocks/RecordingFlashLibraries.h"
 #include "platform/UiThread.h"
 #include "programming/DeviceFamilies.h"
 #include "programming/FirmwarePackageResolver.h"
@@ -40,39 +43,65 @@ using Lines = std::vector<std::string>;
 using testing::_;
 using testing::AnyNumber;
 
-// Everything the run does, in order, from every fake; calls off the UI thread are marked.
+// What the run does, in two journals: the calls it makes on the libraries and the platform, in
+// order, and the signals the window reacts to, each with the last call made before it. Calls off
+// the UI thread are marked.
+struct Emitted {
+  std::string signal;
+  std::string afterCall;  // empty before the first call
+  bool operator==(const Emitted&) const = default;
+};
+using Signals = std::vector<Emitted>;
+
+void PrintTo(const Emitted& e, std::ostream* os) {
+  *os << '{' << e.signal << " | after " << e.afterCall << '}';
+}
+
 class Journal {
  public:
-  void add(const QString& entry) {
+  void call(const QString& entry) {
     std::lock_guard lock(m_mutex);
-    m_entries.push_back(entry.toStdString() + (isUiThread() ? "" : " [worker]"));
+    m_calls.push_back(entry.toStdString() + (isUiThread() ? "" : " [worker]"));
   }
-  Lines entries() const {
+  void signal(const QString& entry) {
     std::lock_guard lock(m_mutex);
-    return m_entries;
+    m_signals.push_back({entry.toStdString(), m_calls.empty() ? std::string() : m_calls.back()});
+  }
+  Lines calls() const {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+  }
+  Signals emitted() const {
+    std::lock_guard lock(m_mutex);
+    return m_signals;
+  }
+  // The signals alone, without their places among the calls.
+  Lines signalNames() const {
+    Lines names;
+    for (const Emitted& e : emitted()) names.push_back(e.signal);
+    return names;
   }
 
  private:
   mutable std::mutex m_mutex;
-  Lines m_entries;
+  Lines m_calls;
+  Signals m_signals;
 };
 
 // The device list's rebuild as the run sees it.
-class JournalListUpdater : public DeviceListUpdater {
+class JournalListUpdater : public KeptDeviceList {
  public:
   explicit JournalListUpdater(Journal& journal) : m_journal(journal) {}
   void UpdateDeviceList() override {
-    m_journal.add(m_doNotUpdateList ? QStringLiteral("list kept") : QStringLiteral("list rebuilt"));
+    m_journal.call(m_doNotUpdateList ? QStringLiteral("list kept")
+                                     : QStringLiteral("list rebuilt"));
     if (!m_doNotUpdateList) rebuild();
   }
   void setDoNotUpdateList(bool on) override {
-    m_journal.add(on ? QStringLiteral("DoNotUpdateList on")
-                     : QStringLiteral("DoNotUpdateList off"));
+    m_journal.call(on ? QStringLiteral("DoNotUpdateList on")
+                      : QStringLiteral("DoNotUpdateList off"));
     m_doNotUpdateList = on;
   }
-  quint64 changeGeneration() const override { return 0; }
-  quint64 shownListGeneration() const override { return 0; }
-  QList<DeviceRow> readAttachedDevices() override { return {}; }
   std::function<void()> rebuild = [] {};
 
  private:
@@ -96,7 +125,7 @@ class SignalJournal {
       m_log.closeOutputLine();
     });
     QObject::connect(&engine, &UpdateEngine::statusChanged, [this](const QString& text) {
-      m_journal.add(u"status: " + text);
+      m_journal.signal(u"status: " + text);
       if (text == u"Success!" || text == u"Failure!")
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [this] { log("messages handled"); },
@@ -107,10 +136,10 @@ class SignalJournal {
       if (throwOnWorkerStarting) throw std::runtime_error("widget error");
     });
     QObject::connect(&engine, &UpdateEngine::progressChanged, [this](int finished, int count) {
-      m_journal.add(QStringLiteral("progress %1/%2").arg(finished).arg(count));
+      m_journal.signal(QStringLiteral("progress %1/%2").arg(finished).arg(count));
     });
     QObject::connect(&engine, &UpdateEngine::progressTextChanged,
-                     [this](const QString& text) { m_journal.add(u"progress text: " + text); });
+                     [this](const QString& text) { m_journal.signal(u"progress text: " + text); });
     QObject::connect(&engine, &UpdateEngine::output,
                      [this](const QString& text) { m_log.appendOutput(text); });
     QObject::connect(&engine, &UpdateEngine::ownLine,
@@ -121,7 +150,7 @@ class SignalJournal {
   bool throwOnWorkerStarting = false;
 
  private:
-  void log(const char* entry) { m_journal.add(QString::fromUtf8(entry)); }
+  void log(const char* entry) { m_journal.signal(QString::fromUtf8(entry)); }
   Journal& m_journal;
   VectorLog& m_log;
 };
@@ -130,7 +159,7 @@ class JournalTones : public Tones {
  public:
   explicit JournalTones(Journal& journal) : m_journal(journal) {}
   void beep(int frequencyHz, int durationMs) override {
-    m_journal.add(QStringLiteral("tone %1/%2").arg(frequencyHz).arg(durationMs));
+    m_journal.call(QStringLiteral("tone %1/%2").arg(frequencyHz).arg(durationMs));
   }
 
  private:
@@ -141,11 +170,11 @@ class JournalLock : public RunLock {
  public:
   explicit JournalLock(Journal& journal) : m_journal(journal) {}
   RunLockResult tryLock() override {
-    m_journal.add(heldElsewhere ? QStringLiteral("lock refused") : QStringLiteral("locked"));
+    m_journal.call(heldElsewhere ? QStringLiteral("lock refused") : QStringLiteral("locked"));
     if (!problem.isEmpty()) return {RunLockResult::Unavailable, problem};
     return {heldElsewhere ? RunLockResult::HeldByAnotherRun : RunLockResult::Taken, {}};
   }
-  void unlock() override { m_journal.add(QStringLiteral("unlocked")); }
+  void unlock() override { m_journal.call(QStringLiteral("unlocked")); }
   bool heldElsewhere = false;
   QString problem;  // when set, the lock cannot be used
 
@@ -156,8 +185,8 @@ class JournalLock : public RunLock {
 class JournalInhibitor : public SleepInhibitor {
  public:
   explicit JournalInhibitor(Journal& journal) : m_journal(journal) {}
-  void acquire(const QString&) override { m_journal.add(QStringLiteral("sleep inhibited")); }
-  void release() override { m_journal.add(QStringLiteral("sleep allowed")); }
+  void acquire(const QString&) override { m_journal.call(QStringLiteral("sleep inhibited")); }
+  void release() override { m_journal.call(QStringLiteral("sleep allowed")); }
 
  private:
   Journal& m_journal;
@@ -170,10 +199,10 @@ class JournalFolder : public FakeCurrentFolder {
     try {
       FakeCurrentFolder::set(to);
     } catch (const FolderError&) {
-      m_journal.add(u"cd " + to + u" failed");
+      m_journal.call(u"cd " + to + u" failed");
       throw;
     }
-    m_journal.add(u"cd " + to);
+    m_journal.call(u"cd " + to);
   }
 
  private:
@@ -190,7 +219,7 @@ class JournalResolver : public PackageResolver {
   std::map<int, QString> tags;
 
   QString resolve(const DeviceRow& row) override {
-    m_journal.add(u"resolve " + QString::number(row.index) + u" in " + m_folder.get());
+    m_journal.call(u"resolve " + QString::number(row.index) + u" in " + m_folder.get());
     return m_real.resolve(row);
   }
   bool apply(const DeviceRow& row, const QString& tag) override { return m_real.apply(row, tag); }
@@ -235,10 +264,11 @@ class RunHarness {
       : updater(journal),
         tones(journal),
         folder(journal),
-        resolver(journal, folder, {dunro, zorva}),
+        resolver(journal, folder, {libraries, libraries}),
         lock(journal),
         inhibitor(journal),
-        engine(updater, list, {dunro, zorva}, resolver, folder, tones, {lock, inhibitor, history}),
+        engine(updater, list, {libraries, libraries}, resolver, folder, tones,
+               {lock, inhibitor, history}),
         signalJournal(journal, engine, log) {
     // An earlier run left its last line open: the run starts a new line.
     log.appendOutput(u"earlier run");
@@ -256,80 +286,22 @@ class RunHarness {
     const bool throwOnSelect = fault == Fault::SelectPackage;
     throwOnRestart = fault == Fault::Restart;
 
-    EXPECT_CALL(zorva, register_printf_callback_zorva(_))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](printf_callback_t callback) {
-          return add(callback == PrintfCallback ? "register_printf_callback_zorva(PrintfCallback)"
-                                                : "register_printf_callback_zorva(other)");
-        });
-    EXPECT_CALL(dunro, register_printf_callback(_))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](printf_callback_t callback) {
-          return add(callback == PrintfCallback ? "register_printf_callback(PrintfCallback)"
-                                                : "register_printf_callback(other)");
-        });
-    // Identity and matching, as the real resolver asks them; not journalled.
-    EXPECT_CALL(zorva, GetEanZorva(_, _, _, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([](const QString&, int32_t index, int32_t* value1, int32_t* value2) {
-          *value1 = index, *value2 = 0;
-          return 0;
-        });
-    EXPECT_CALL(dunro, GetEan(_, _, _, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([](int32_t index, int32_t* value1, int32_t* value2, int32_t* value3) {
-          *value1 = index, *value2 = *value3 = 0;
-          return 0;
-        });
-    EXPECT_CALL(zorva, matchIniZorva(_, _, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](const QString& ini, int32_t index, int32_t) {
-          return resolver.match(ini, index);
-        });
-    EXPECT_CALL(dunro, matchIni(_, _, _, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](const QString& ini, int32_t index, int32_t, int32_t) {
-          return resolver.match(ini, index);
-        });
-    EXPECT_CALL(zorva, SetFilenameZorva(_))
-        .Times(AnyNumber())
-        .WillRepeatedly([this, throwOnSelect](const QString& name) {
-          journal.add(u"SetFilenameZorva(" + name + u") in " + folder.get());
-          if (throwOnSelect) throw std::runtime_error("conversion error");
-          return 0;
-        });
-    EXPECT_CALL(dunro, SetFilename(_))
-        .Times(AnyNumber())
-        .WillRepeatedly([this, throwOnSelect](const QString& name) {
-          journal.add(u"SetFilename(" + name + u") in " + folder.get());
-          if (throwOnSelect) throw std::runtime_error("conversion error");
-          return 0;
-        });
-    EXPECT_CALL(zorva, DoProgramZorva(_, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](const QString& driver, int32_t index) {
-          journal.add(QStringLiteral("DoProgramZorva(%1, %2) in %3")
-                          .arg(driver)
-                          .arg(index)
-                          .arg(folder.get()));
-          return program(index);
-        });
-    EXPECT_CALL(dunro, DoProgram(_)).Times(AnyNumber()).WillRepeatedly([this](int32_t index) {
-      journal.add(QStringLiteral("DoProgram(%1) in %2").arg(index).arg(folder.get()));
-      return program(index);
-    });
-    EXPECT_CALL(zorva, cleanup_and_reset_zorva(_, _))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](const QString& driver, int32_t index) {
-          journal.add(QStringLiteral("cleanup_and_reset_zorva(%1, %2)").arg(driver).arg(index));
-          return restart();
-        });
-    EXPECT_CALL(dunro, cleanup_and_reset(_))
-        .Times(AnyNumber())
-        .WillRepeatedly([this](int32_t index) {
-          journal.add(QStringLiteral("cleanup_and_reset(%1)").arg(index));
-          return restart();
-        });
+    // Identity and matching, as the real resolver asks them, are not journalled; a package is
+    // selected and a device programmed in the folder current at the call.
+    libraries.record = [this](const std::string& call) {
+      if (call.rfind("GetEan", 0) == 0 || call.rfind("matchIni", 0) == 0) return;
+      const bool inFolder = call.rfind("SetFilename", 0) == 0 || call.rfind("DoProgram", 0) == 0;
+      journal.call(QString::fromStdString(call) + (inFolder ? u" in " + folder.get() : QString()));
+    };
+    libraries.match = [this](const QString& ini, int32_t index) {
+      return resolver.match(ini, index);
+    };
+    libraries.select = [throwOnSelect](const QString&) {
+      if (throwOnSelect) throw std::runtime_error("conversion error");
+      return 0;
+    };
+    libraries.program = [this](int32_t index) { return program(index); };
+    libraries.restart = [this](int32_t) { return restart(); };
   }
 
   // Start Upgrade: the selected rows, in list order, fixed now.
@@ -342,8 +314,7 @@ class RunHarness {
 
   Journal journal;
   FakeDeviceListView list;
-  testing::StrictMock<MockDunroFlashLibrary> dunro;
-  testing::StrictMock<MockZorvaFlashLibrary> zorva;
+  RecordingFlashLibraries libraries;
   JournalListUpdater updater;
   JournalTones tones;
   JournalFolder folder;
@@ -360,10 +331,6 @@ class RunHarness {
   std::function<void()> whileRestarting = [] {};
 
  private:
-  int32_t add(const char* entry) {
-    journal.add(QString::fromUtf8(entry));
-    return 0;
-  }
   int32_t program(int32_t index) {
     whileProgramming();
     PrintfCallback(QStringLiteral("programming %1\n").arg(index).toUtf8().constData());
@@ -391,50 +358,6 @@ class RunHarness {
   bool throwOnRestart = false;
 };
 
-Lines join(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-Lines setup(int selected) {
-  return {"locked",
-          "sleep inhibited",
-          "DoNotUpdateList on",
-          "runStarted",
-          "status: Programming...",
-          "register_printf_callback_zorva(PrintfCallback)",
-          "register_printf_callback(PrintfCallback)",
-          "progress 0/" + std::to_string(selected),
-          "progress text: "};
-}
-
-const Lines kSuccessReport = {"status: Success!", "messages handled", "tone 523/200",
-                              "tone 659/200",     "tone 784/200",     "tone 1046/400",
-                              "succeeded"};
-const Lines kFailureReport = {"status: Failure!", "messages handled", "tone 262/400"};
-
-// The cleanup, then the bar shows how many devices were programmed (here each of them reports
-// a new version), and the lock and the inhibitor are given back.
-Lines cleanupAndEnd(int updated, int devices) {
-  const std::string of = std::to_string(updated) + " of " + std::to_string(devices);
-  return {"runEnding",
-          "DoNotUpdateList off",
-          "list rebuilt",
-          "progress " + std::to_string(updated) + "/" + std::to_string(devices),
-          "progress text: " + of + " programmed; " + std::to_string(updated) + " changed version",
-          "sleep allowed",
-          "unlocked"};
-}
-
-std::string device(int index) {
-  return "status: Programming device " + std::to_string(index) + "...";
-}
-std::string deviceText(int index) {
-  return "progress text: Device " + std::to_string(index) + ", serial " +
-         std::to_string(1000 + index);
-}
-
 QString header(int index) {
   return QStringLiteral("== Device %1, serial %2 ==").arg(index).arg(1000 + index);
 }
@@ -455,29 +378,6 @@ QString results(int updated, int devices) {
       .arg(devices);
 }
 
-const Lines kTwoDevicesProgrammed = {
-    device(3),
-    deviceText(3),
-    "resolve 3 in /firmware",
-    "cd mzorva",
-    "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva",
-    "workerStarting",
-    "DoProgramZorva(tolmi, 3) in /firmware/mzorva [worker]",
-    "cd /firmware",
-    "progress 1/2",
-    device(5),
-    deviceText(5),
-    "resolve 5 in /firmware",
-    "SetFilename(dunroflash.ini) in /firmware",
-    "workerStarting",
-    "DoProgram(5) in /firmware [worker]",
-    "cd /firmware",
-    "progress 2/2",
-    "status: Restarting device 3...",
-    "cleanup_and_reset_zorva(tolmi, 3)",
-    "status: Restarting device 5...",
-    "cleanup_and_reset(5)",
-};
 const std::vector<Device> kTwoDevices = {{"tolmi", 3, true, "mzorva", 0},
                                          {"tolmu", 5, true, "currentdir", 0}};
 const QStringList kTwoDevicesLog = {header(3), output(3), header(5), output(5)};
@@ -486,7 +386,8 @@ struct RunCase {
   const char* name;
   std::vector<Device> devices;
   Fault fault;
-  Lines journal;
+  Lines calls;
+  Signals emitted;
   QStringList log;  // after the earlier run's line
 };
 
@@ -500,67 +401,446 @@ TEST_P(Run, DoesEverythingInOrder) {
 
   h.start();
 
-  EXPECT_EQ(h.journal.entries(), c.journal);
+  EXPECT_EQ(h.journal.calls(), c.calls);
+  EXPECT_EQ(h.journal.emitted(), c.emitted);
   EXPECT_EQ(h.log.lines, QStringList{QStringLiteral("earlier run")} + c.log);
   EXPECT_EQ(h.folder.get(), QStringLiteral("/firmware"));
   EXPECT_FALSE(h.engine.isRunning());
   // Every run that started is recorded, in the working folder it started in.
-  EXPECT_EQ(h.history.folders.size(), c.journal.size() > 2 ? 1U : 0U);
+  EXPECT_EQ(h.history.folders.size(), c.calls.empty() ? 0U : 1U);
 }
 
-const Lines kRestartsAfterFolderError = {"status: Restarting device 3...",
-                                         "cleanup_and_reset_zorva(tolmi, 3)",
-                                         "status: Restarting device 5...", "cleanup_and_reset(5)"};
+// Per scenario: the calls on the libraries and the platform in order, and the signals the window
+// reacts to, each with the last call before it.
+// TwoDevicesSucceed
+const Lines kTwoDevicesSucceedCalls = {"locked",
+                                       "sleep inhibited",
+                                       "DoNotUpdateList on",
+                                       "register_printf_callback_zorva(PrintfCallback)",
+                                       "register_printf_callback(PrintfCallback)",
+                                       "resolve 3 in /firmware",
+                                       "cd mzorva",
+                                       "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva",
+                                       "DoProgramZorva(tolmi, 3) in /firmware/mzorva [worker]",
+                                       "cd /firmware",
+                                       "resolve 5 in /firmware",
+                                       "SetFilename(dunroflash.ini) in /firmware",
+                                       "DoProgram(5) in /firmware [worker]",
+                                       "cd /firmware",
+                                       "cleanup_and_reset_zorva(tolmi, 3)",
+                                       "cleanup_and_reset(5)",
+                                       "tone 523/200",
+                                       "tone 659/200",
+                                       "tone 784/200",
+                                       "tone 1046/400",
+                                       "DoNotUpdateList off",
+                                       "list rebuilt",
+                                       "sleep allowed",
+                                       "unlocked"};
+const Signals kTwoDevicesSucceedSignals = {
+    {"runStarted", "DoNotUpdateList on"},
+    {"status: Programming...", "DoNotUpdateList on"},
+    {"progress 0/2", "register_printf_callback(PrintfCallback)"},
+    {"progress text: ", "register_printf_callback(PrintfCallback)"},
+    {"status: Programming device 3...", "register_printf_callback(PrintfCallback)"},
+    {"progress text: Device 3, serial 1003", "register_printf_callback(PrintfCallback)"},
+    {"workerStarting", "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva"},
+    {"progress 1/2", "cd /firmware"},
+    {"status: Programming device 5...", "cd /firmware"},
+    {"progress text: Device 5, serial 1005", "cd /firmware"},
+    {"workerStarting", "SetFilename(dunroflash.ini) in /firmware"},
+    {"progress 2/2", "cd /firmware"},
+    {"status: Restarting device 3...", "cd /firmware"},
+    {"status: Restarting device 5...", "cleanup_and_reset_zorva(tolmi, 3)"},
+    {"status: Success!", "cleanup_and_reset(5)"},
+    {"messages handled", "cleanup_and_reset(5)"},
+    {"succeeded", "tone 1046/400"},
+    {"runEnding", "tone 1046/400"},
+    {"progress 2/2", "list rebuilt"},
+    {"progress text: 2 of 2 programmed; 2 changed version", "list rebuilt"}};
+
+// FirstHasNoPackage
+const Lines kFirstHasNoPackageCalls = {"locked",
+                                       "sleep inhibited",
+                                       "DoNotUpdateList on",
+                                       "register_printf_callback_zorva(PrintfCallback)",
+                                       "register_printf_callback(PrintfCallback)",
+                                       "resolve 3 in /firmware",
+                                       "tone 262/100",
+                                       "cd /firmware",
+                                       "resolve 5 in /firmware",
+                                       "SetFilename(dunroflash.ini) in /firmware",
+                                       "cd /firmware",
+                                       "cleanup_and_reset_zorva(tolmi, 3)",
+                                       "cleanup_and_reset(5)",
+                                       "tone 262/400",
+                                       "DoNotUpdateList off",
+                                       "list rebuilt",
+                                       "sleep allowed",
+                                       "unlocked"};
+const Signals kFirstHasNoPackageSignals = {
+    {"runStarted", "DoNotUpdateList on"},
+    {"status: Programming...", "DoNotUpdateList on"},
+    {"progress 0/2", "register_printf_callback(PrintfCallback)"},
+    {"progress text: ", "register_printf_callback(PrintfCallback)"},
+    {"status: Programming device 3...", "register_printf_callback(PrintfCallback)"},
+    {"progress text: Device 3, serial 1003", "register_printf_callback(PrintfCallback)"},
+    {"progress 1/2", "cd /firmware"},
+    {"status: Programming device 5...", "cd /firmware"},
+    {"progress text: Device 5, serial 1005", "cd /firmware"},
+    {"progress 2/2", "cd /firmware"},
+    {"status: Restarting device 3...", "cd /firmware"},
+    {"status: Restarting device 5...", "cleanup_and_reset_zorva(tolmi, 3)"},
+    {"status: Failure!", "cleanup_and_reset(5)"},
+    {"messages handled", "cleanup_and_reset(5)"},
+    {"runEnding", "tone 262/400"},
+    {"progress 0/2", "list rebuilt"},
+    {"progress text: 0 of 2 programmed; 0 changed version", "list rebuilt"}};
+
+// SecondFailsToProgram
+const Lines kSecondFailsToProgramCalls = {"locked",
+                                          "sleep inhibited",
+                                          "DoNotUpdateList on",
+                                          "register_printf_callback_zorva(PrintfCallback)",
+                                          "register_printf_callback(PrintfCallback)",
+                                          "resolve 5 in /firmware",
+                                          "cd marvo",
+                                          "SetFilename(dunroflash.ini) in /firmware/marvo",
+                                          "DoProgram(5) in /firmware/marvo [worker]",
+                                          "cd /firmware",
+                                          "resolve 8 in /firmware",
+                                          "SetFilenameZorva(zorvaflash.ini) in /firmware",
+                                          "DoProgramZorva(tolmir, 8) in /firmware [worker]",
+                                          "tone 262/100",
+                                          "cd /firmware",
+                                          "cleanup_and_reset(5)",
+                                          "cleanup_and_reset_zorva(tolmir, 8)",
+                                          "tone 262/400",
+                                          "DoNotUpdateList off",
+                                          "list rebuilt",
+                                          "sleep allowed",
+                                          "unlocked"};
+const Signals kSecondFailsToProgramSignals = {
+    {"runStarted", "DoNotUpdateList on"},
+    {"status: Programming...", "DoNotUpdateList on"},
+    {"progress 0/2", "register_printf_callback(PrintfCallback)"},
+    {"progress text: ", "register_printf_callback(PrintfCallback)"},
+    {"status: Programming device 5...", "register_printf_callback(PrintfCallback)"},
+    {"progress text: Device 5, serial 1005", "register_printf_callback(PrintfCallback)"},
+    {"workerStarting", "SetFilename(dunroflash.ini) in /firmware/marvo"},
+    {"progress 1/2", "cd /firmware"},
+    {"status: Programming device 8...", "cd /firmware"},
+    {"progress text: Device 8, serial 1008", "cd /firmware"},
+    {"workerStarting", "SetFilenameZorva(zorvaflash.ini) in /firmware"},
+    {"progress 2/2", "cd /firmware"},
+    {"status: Restarting device 5...", "cd /firmware"},
+    {"status: Restarting device 8...", "cleanup_and_reset(5)"},
+    {"status: Failure!", "cleanup_and_reset_zorva(tolmir, 8)"},
+    {"messages handled", "cleanup_and_reset_zorva(tolmir, 8)"},
+    {"runEnding", "tone 262/400"},
+    {"progress 1/2", "list rebuilt"},
+    {"progress text: 1 of 2 programmed; 1 changed version", "list rebuilt"}};
+
+// ThreeDevicesFirstFailing
+const Lines kThreeDevicesFirstFailingCalls = {
+    "locked",
+    "sleep inhibited",
+    "DoNotUpdateList on",
+    "register_printf_callback_zorva(PrintfCallback)",
+    "register_printf_callback(PrintfCallback)",
+    "resolve 1 in /firmware",
+    "SetFilenameZorva(zorvaflash.ini) in /firmware",
+    "DoProgramZorva(tolmi, 1) in /firmware [worker]",
+    "tone 262/100",
+    "cd /firmware",
+    "resolve 2 in /firmware",
+    "tone 262/100",
+    "cd /firmware",
+    "resolve 4 in /firmware",
+    "cd mzorva",
+    "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva",
+    "cd /firmware",
+    "cleanup_and_reset_zorva(tolmi, 1)",
+    "cleanup_and_reset(2)",
+    "cleanup_and_reset_zorva(tolmir, 4)",
+    "tone 262/400",
+    "DoNotUpdateList off",
+    "list rebuilt",
+    "sleep allowed",
+    "unlocked"};
+const Signals kThreeDevicesFirstFailingSignals = {
+    {"runStarted", "DoNotUpdateList on"},
+    {"status: Programming...", "DoNotUpdateList on"},
+    {"progress 0/3", "register_printf_callback(PrintfCallback)"},
+    {"progress text: ", "register_printf_callback(PrintfCallback)"},
+    {"status: Programming device 1...", "register_printf_callback(PrintfCallback)"},
+    {"progress text: Device 1, serial 1001", "register_printf_callback(PrintfCallback)"},
+    {"workerStarting", "SetFilenameZorva(zorvaflash.ini) in /firmware"},
+    {"progress 1/3", "cd /firmware"},
+    {"status: Programming device 2...", "cd /firmware"},
+    {"progress text: Device 2, serial 1002", "cd /firmware"},
+    {"progress 2/3", "cd /firmware"},
+    {"status: Programming device 4...", "cd /firmware"},
+    {"progress text: Device 4, serial 1004", "cd /firmware"},
+    {"progress 3/3", "cd /firmware"},
+    {"status: Restarting device 1...", "cd /firmware"},
+    {"status: Restarting device 2...", "cleanup_and_reset_zorva(tolmi, 1)"},
+    {"status: Restarting device 4...", "cleanup_and_reset(2)"},
+    {"status: Failure!", "cleanup_and_reset_zorva(tolmir, 4)"},
+    {"messages handled", "cleanup_and_reset_zorva(tolmir, 4)"},
+    {"runEnding", "tone 262/400"},
+    {"progress 0/3", "list rebuilt"},
+    {"progress text: 0 of 3 programmed; 0 changed version", "list rebuilt"}};
+
+// PackageInSecondOlderSubfolder
+const Lines kPackageInSecondOlderSubfolderCalls = {
+    "locked",
+    "sleep inhibited",
+    "DoNotUpdateList on",
+    "register_printf_callback_zorva(PrintfCallback)",
+    "register_printf_callback(PrintfCallback)",
+    "resolve 7 in /firmware",
+    "cd marvov2",
+    "SetFilename(dunroflash.ini) in /firmware/marvov2",
+    "DoProgram(7) in /firmware/marvov2 [worker]",
+    "cd /firmware",
+    "cleanup_and_reset(7)",
+    "tone 523/200",
+    "tone 659/200",
+    "tone 784/200",
+    "tone 1046/400",
+    "DoNotUpdateList off",
+    "list rebuilt",
+    "sleep allowed",
+    "unlocked"};
+const Signals kPackageInSecondOlderSubfolderSignals = {
+    {"runStarted", "DoNotUpdateList on"},
+    {"status: Programming...", "DoNotUpdateList on"},
+    {"progress 0/1", "register_printf_callback(PrintfCallback)"},
+    {"progress text: ", "register_printf_callback(PrintfCallback)"},
+    {"status: Programming device 7...", "register_printf_callback(PrintfCallback)"},
+    {"progress text: Device 7, serial 1007", "register_printf_callback(PrintfCallback)"},
+    {"workerStarting", "SetFilename(dunroflash.ini) in /firmware/marvov2"},
+    {"progress 1/1", "cd /firmware"},
+    {"status: Restarting device 7...", "cd /firmware"},
+    {"status: Success!", "cleanup_and_reset(7)"},
+    {"messages handled", "cleanup_and_reset(7)"},
+    {"succeeded", "tone 1046/400"},
+    {"runEnding", "tone 1046/400"},
+    {"progress 1/1", "list rebuilt"},
+    {"progress text: 1 of 1 programmed; 1 changed version", "list rebuilt"}};
+
+// SelectedRowBetweenUnselectedRows
+const Lines kSelectedRowBetweenUnselectedRowsCalls = {
+    "locked",
+    "sleep inhibited",
+    "DoNotUpdateList on",
+    "register_printf_callback_zorva(PrintfCallback)",
+    "register_printf_callback(PrintfCallback)",
+    "resolve 2 in /firmware",
+    "SetFilename(dunroflash.ini) in /firmware",
+    "DoProgram(2) in /firmware [worker]",
+    "cd /firmware",
+    "cleanup_and_reset(2)",
+    "tone 523/200",
+    "tone 659/200",
+    "tone 784/200",
+    "tone 1046/400",
+    "DoNotUpdateList off",
+    "list rebuilt",
+    "sleep allowed",
+    "unlocked"};
+const Signals kSelectedRowBetweenUnselectedRowsSignals = {
+    {"runStarted", "DoNotUpdateList on"},
+    {"status: Programming...", "DoNotUpdateList on"},
+    {"progress 0/1", "register_printf_callback(PrintfCallback)"},
+    {"progress text: ", "register_printf_callback(PrintfCallback)"},
+    {"status: Programming device 2...", "register_printf_callback(PrintfCallback)"},
+    {"progress text: Device 2, serial 1002", "register_printf_callback(PrintfCallback)"},
+    {"workerStarting", "SetFilename(dunroflash.ini) in /firmware"},
+    {"progress 1/1", "cd /firmware"},
+    {"status: Restarting device 2...", "cd /firmware"},
+    {"status: Success!", "cleanup_and_reset(2)"},
+    {"messages handled", "cleanup_and_reset(2)"},
+    {"succeeded", "tone 1046/400"},
+    {"runEnding", "tone 1046/400"},
+    {"progress 1/1", "list rebuilt"},
+    {"progress text: 1 of 1 programmed; 1 changed version", "list rebuilt"}};
+
+// NoSelectedRowReportsNothingButTheEmptySelection
+const Lines kNoSelectedRowReportsNothingButTheEmptySelectionCalls = {};
+const Signals kNoSelectedRowReportsNothingButTheEmptySelectionSignals = {
+    {"status: No devices are selected.", ""}};
+
+// FolderCannotBeEnteredRestartsEveryDevice
+const Lines kFolderCannotBeEnteredRestartsEveryDeviceCalls = {
+    "locked",
+    "sleep inhibited",
+    "DoNotUpdateList on",
+    "register_printf_callback_zorva(PrintfCallback)",
+    "register_printf_callback(PrintfCallback)",
+    "resolve 3 in /firmware",
+    "cd mzorva",
+    "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva",
+    "DoProgramZorva(tolmi, 3) in /firmware/mzorva [worker]",
+    "cd /firmware",
+    "resolve 5 in /firmware",
+    "cd marvo failed",
+    "cd /firmware",
+    "cleanup_and_reset_zorva(tolmi, 3)",
+    "cleanup_and_reset(5)",
+    "tone 262/400",
+    "DoNotUpdateList off",
+    "list rebuilt",
+    "sleep allowed",
+    "unlocked"};
+const Signals kFolderCannotBeEnteredRestartsEveryDeviceSignals = {
+    {"runStarted", "DoNotUpdateList on"},
+    {"status: Programming...", "DoNotUpdateList on"},
+    {"progress 0/2", "register_printf_callback(PrintfCallback)"},
+    {"progress text: ", "register_printf_callback(PrintfCallback)"},
+    {"status: Programming device 3...", "register_printf_callback(PrintfCallback)"},
+    {"progress text: Device 3, serial 1003", "register_printf_callback(PrintfCallback)"},
+    {"workerStarting", "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva"},
+    {"progress 1/2", "cd /firmware"},
+    {"status: Programming device 5...", "cd /firmware"},
+    {"progress text: Device 5, serial 1005", "cd /firmware"},
+    {"status: Restarting device 3...", "cd /firmware"},
+    {"status: Restarting device 5...", "cleanup_and_reset_zorva(tolmi, 3)"},
+    {"status: Failure!", "cleanup_and_reset(5)"},
+    {"messages handled", "cleanup_and_reset(5)"},
+    {"runEnding", "tone 262/400"},
+    {"progress 1/2", "list rebuilt"},
+    {"progress text: 1 of 2 programmed; 1 changed version", "list rebuilt"}};
+
+// ErrorInsideSubfolderChangesBackToTheWorkingFolder
+const Lines kErrorInsideSubfolderChangesBackToTheWorkingFolderCalls = {
+    "locked",
+    "sleep inhibited",
+    "DoNotUpdateList on",
+    "register_printf_callback_zorva(PrintfCallback)",
+    "register_printf_callback(PrintfCallback)",
+    "resolve 5 in /firmware",
+    "cd marvov2",
+    "SetFilename(dunroflash.ini) in /firmware/marvov2",
+    "cd /firmware",
+    "cleanup_and_reset(5)",
+    "cleanup_and_reset_zorva(tolmi, 6)",
+    "tone 262/400",
+    "DoNotUpdateList off",
+    "list rebuilt",
+    "sleep allowed",
+    "unlocked"};
+const Signals kErrorInsideSubfolderChangesBackToTheWorkingFolderSignals = {
+    {"runStarted", "DoNotUpdateList on"},
+    {"status: Programming...", "DoNotUpdateList on"},
+    {"progress 0/2", "register_printf_callback(PrintfCallback)"},
+    {"progress text: ", "register_printf_callback(PrintfCallback)"},
+    {"status: Programming device 5...", "register_printf_callback(PrintfCallback)"},
+    {"progress text: Device 5, serial 1005", "register_printf_callback(PrintfCallback)"},
+    {"status: Restarting device 5...", "cd /firmware"},
+    {"status: Restarting device 6...", "cleanup_and_reset(5)"},
+    {"status: Failure!", "cleanup_and_reset_zorva(tolmi, 6)"},
+    {"messages handled", "cleanup_and_reset_zorva(tolmi, 6)"},
+    {"runEnding", "tone 262/400"},
+    {"progress 0/2", "list rebuilt"},
+    {"progress text: 0 of 2 programmed; 0 changed version", "list rebuilt"}};
+
+// ErrorWhileWorkerIsCurrentFreesItUnprogrammed
+const Lines kErrorWhileWorkerIsCurrentFreesItUnprogrammedCalls = {
+    "locked",
+    "sleep inhibited",
+    "DoNotUpdateList on",
+    "register_printf_callback_zorva(PrintfCallback)",
+    "register_printf_callback(PrintfCallback)",
+    "resolve 3 in /firmware",
+    "cd mzorva",
+    "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva",
+    "cd /firmware",
+    "cleanup_and_reset_zorva(tolmi, 3)",
+    "tone 262/400",
+    "DoNotUpdateList off",
+    "list rebuilt",
+    "sleep allowed",
+    "unlocked"};
+const Signals kErrorWhileWorkerIsCurrentFreesItUnprogrammedSignals = {
+    {"runStarted", "DoNotUpdateList on"},
+    {"status: Programming...", "DoNotUpdateList on"},
+    {"progress 0/1", "register_printf_callback(PrintfCallback)"},
+    {"progress text: ", "register_printf_callback(PrintfCallback)"},
+    {"status: Programming device 3...", "register_printf_callback(PrintfCallback)"},
+    {"progress text: Device 3, serial 1003", "register_printf_callback(PrintfCallback)"},
+    {"workerStarting", "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva"},
+    {"status: Restarting device 3...", "cd /firmware"},
+    {"status: Failure!", "cleanup_and_reset_zorva(tolmi, 3)"},
+    {"messages handled", "cleanup_and_reset_zorva(tolmi, 3)"},
+    {"runEnding", "tone 262/400"},
+    {"progress 0/1", "list rebuilt"},
+    {"progress text: 0 of 1 programmed; 0 changed version", "list rebuilt"}};
+
+// FailingRestartStillRestartsTheOthers
+const Lines kFailingRestartStillRestartsTheOthersCalls = {
+    "locked",
+    "sleep inhibited",
+    "DoNotUpdateList on",
+    "register_printf_callback_zorva(PrintfCallback)",
+    "register_printf_callback(PrintfCallback)",
+    "resolve 3 in /firmware",
+    "cd mzorva",
+    "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva",
+    "DoProgramZorva(tolmi, 3) in /firmware/mzorva [worker]",
+    "cd /firmware",
+    "resolve 5 in /firmware",
+    "SetFilename(dunroflash.ini) in /firmware",
+    "DoProgram(5) in /firmware [worker]",
+    "cd /firmware",
+    "cleanup_and_reset_zorva(tolmi, 3)",
+    "cleanup_and_reset(5)",
+    "tone 262/400",
+    "DoNotUpdateList off",
+    "list rebuilt",
+    "sleep allowed",
+    "unlocked"};
+const Signals kFailingRestartStillRestartsTheOthersSignals = {
+    {"runStarted", "DoNotUpdateList on"},
+    {"status: Programming...", "DoNotUpdateList on"},
+    {"progress 0/2", "register_printf_callback(PrintfCallback)"},
+    {"progress text: ", "register_printf_callback(PrintfCallback)"},
+    {"status: Programming device 3...", "register_printf_callback(PrintfCallback)"},
+    {"progress text: Device 3, serial 1003", "register_printf_callback(PrintfCallback)"},
+    {"workerStarting", "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva"},
+    {"progress 1/2", "cd /firmware"},
+    {"status: Programming device 5...", "cd /firmware"},
+    {"progress text: Device 5, serial 1005", "cd /firmware"},
+    {"workerStarting", "SetFilename(dunroflash.ini) in /firmware"},
+    {"progress 2/2", "cd /firmware"},
+    {"status: Restarting device 3...", "cd /firmware"},
+    {"status: Restarting device 5...", "cleanup_and_reset_zorva(tolmi, 3)"},
+    {"status: Failure!", "cleanup_and_reset(5)"},
+    {"messages handled", "cleanup_and_reset(5)"},
+    {"runEnding", "tone 262/400"},
+    {"progress 2/2", "list rebuilt"},
+    {"progress text: 2 of 2 programmed; 2 changed version", "list rebuilt"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, Run,
     testing::Values(
-        RunCase{"TwoDevicesSucceed", kTwoDevices, Fault::None,
-                join({setup(2), kTwoDevicesProgrammed, kSuccessReport, cleanupAndEnd(2, 2)}),
+        RunCase{"TwoDevicesSucceed", kTwoDevices, Fault::None, kTwoDevicesSucceedCalls,
+                kTwoDevicesSucceedSignals,
                 kTwoDevicesLog + QStringList{results(2, 2), result(3, "2.0.0", "updated"),
                                              result(5, "2.0.0", "updated")}},
         RunCase{"FirstHasNoPackage",
                 {{"tolmi", 3, true, "unknown", 0}, {"tolmu", 5, true, "currentdir", 0}},
                 Fault::None,
-                join({setup(2),
-                      {device(3), deviceText(3), "resolve 3 in /firmware", "tone 262/100",
-                       "cd /firmware", "progress 1/2", device(5), deviceText(5),
-                       "resolve 5 in /firmware", "SetFilename(dunroflash.ini) in /firmware",
-                       "cd /firmware", "progress 2/2", "status: Restarting device 3...",
-                       "cleanup_and_reset_zorva(tolmi, 3)", "status: Restarting device 5...",
-                       "cleanup_and_reset(5)"},
-                      kFailureReport,
-                      cleanupAndEnd(0, 2)}),
+                kFirstHasNoPackageCalls,
+                kFirstHasNoPackageSignals,
                 {results(0, 2), result(3, "1.0.0", "no package for it in this folder"),
                  result(5, "1.0.0", "not programmed: an earlier device failed")}},
         RunCase{"SecondFailsToProgram",
                 {{"tolmu", 5, true, "marvo", 0}, {"tolmir", 8, true, "currentdir", 3}},
                 Fault::None,
-                join({setup(2),
-                      {device(5),
-                       deviceText(5),
-                       "resolve 5 in /firmware",
-                       "cd marvo",
-                       "SetFilename(dunroflash.ini) in /firmware/marvo",
-                       "workerStarting",
-                       "DoProgram(5) in /firmware/marvo [worker]",
-                       "cd /firmware",
-                       "progress 1/2",
-                       device(8),
-                       deviceText(8),
-                       "resolve 8 in /firmware",
-                       "SetFilenameZorva(zorvaflash.ini) in /firmware",
-                       "workerStarting",
-                       "DoProgramZorva(tolmir, 8) in /firmware [worker]",
-                       "tone 262/100",
-                       "cd /firmware",
-                       "progress 2/2",
-                       "status: Restarting device 5...",
-                       "cleanup_and_reset(5)",
-                       "status: Restarting device 8...",
-                       "cleanup_and_reset_zorva(tolmir, 8)"},
-                      kFailureReport,
-                      cleanupAndEnd(1, 2)}),
+                kSecondFailsToProgramCalls,
+                kSecondFailsToProgramSignals,
                 {header(5), output(5), header(8), output(8), results(1, 2),
                  result(5, "2.0.0", "updated"), result(8, "1.0.0", "programming failed (code 3)")}},
         RunCase{"ThreeDevicesFirstFailing",
@@ -568,37 +848,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"tolmu", 2, true, "unknown", 0},
                  {"tolmir", 4, true, "mzorva", 0}},
                 Fault::None,
-                join({setup(3),
-                      {device(1),
-                       deviceText(1),
-                       "resolve 1 in /firmware",
-                       "SetFilenameZorva(zorvaflash.ini) in /firmware",
-                       "workerStarting",
-                       "DoProgramZorva(tolmi, 1) in /firmware [worker]",
-                       "tone 262/100",
-                       "cd /firmware",
-                       "progress 1/3",
-                       device(2),
-                       deviceText(2),
-                       "resolve 2 in /firmware",
-                       "tone 262/100",
-                       "cd /firmware",
-                       "progress 2/3",
-                       device(4),
-                       deviceText(4),
-                       "resolve 4 in /firmware",
-                       "cd mzorva",
-                       "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva",
-                       "cd /firmware",
-                       "progress 3/3",
-                       "status: Restarting device 1...",
-                       "cleanup_and_reset_zorva(tolmi, 1)",
-                       "status: Restarting device 2...",
-                       "cleanup_and_reset(2)",
-                       "status: Restarting device 4...",
-                       "cleanup_and_reset_zorva(tolmir, 4)"},
-                      kFailureReport,
-                      cleanupAndEnd(0, 3)}),
+                kThreeDevicesFirstFailingCalls,
+                kThreeDevicesFirstFailingSignals,
                 {header(1), output(1), results(0, 3),
                  result(1, "1.0.0", "programming failed (code -1)"),
                  result(2, "1.0.0", "no package for it in this folder"),
@@ -606,44 +857,30 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"PackageInSecondOlderSubfolder",
                 {{"tolmu", 7, true, "marvov2", 0}},
                 Fault::None,
-                join({setup(1),
-                      {device(7), deviceText(7), "resolve 7 in /firmware", "cd marvov2",
-                       "SetFilename(dunroflash.ini) in /firmware/marvov2", "workerStarting",
-                       "DoProgram(7) in /firmware/marvov2 [worker]", "cd /firmware", "progress 1/1",
-                       "status: Restarting device 7...", "cleanup_and_reset(7)"},
-                      kSuccessReport,
-                      cleanupAndEnd(1, 1)}),
+                kPackageInSecondOlderSubfolderCalls,
+                kPackageInSecondOlderSubfolderSignals,
                 {header(7), output(7), results(1, 1), result(7, "2.0.0", "updated")}},
         RunCase{"SelectedRowBetweenUnselectedRows",
                 {{"tolmi", 1, false, "currentdir", 0},
                  {"tolmu", 2, true, "currentdir", 0},
                  {"tolmir", 4, false, "currentdir", 0}},
                 Fault::None,
-                join({setup(1),
-                      {device(2), deviceText(2), "resolve 2 in /firmware",
-                       "SetFilename(dunroflash.ini) in /firmware", "workerStarting",
-                       "DoProgram(2) in /firmware [worker]", "cd /firmware", "progress 1/1",
-                       "status: Restarting device 2...", "cleanup_and_reset(2)"},
-                      kSuccessReport,
-                      cleanupAndEnd(1, 1)}),
+                kSelectedRowBetweenUnselectedRowsCalls,
+                kSelectedRowBetweenUnselectedRowsSignals,
                 {header(2), output(2), results(1, 1), result(2, "2.0.0", "updated")}},
         RunCase{"NoSelectedRowReportsNothingButTheEmptySelection",
                 {{"tolmi", 1, false, "currentdir", 0}, {"tolmu", 2, false, "currentdir", 0}},
                 Fault::None,
-                {"status: No devices are selected."},
+                kNoSelectedRowReportsNothingButTheEmptySelectionCalls,
+                kNoSelectedRowReportsNothingButTheEmptySelectionSignals,
                 {}},
         // An error ends the programming, but every selected device is restarted, the run says
         // "Failure!" and the log names the error.
         RunCase{"FolderCannotBeEnteredRestartsEveryDevice",
                 {{"tolmi", 3, true, "mzorva", 0}, {"tolmu", 5, true, "marvo", 0}},
                 Fault::EnterFolder,
-                join({setup(2),
-                      Lines(kTwoDevicesProgrammed.begin(), kTwoDevicesProgrammed.begin() + 9),
-                      {device(5), deviceText(5), "resolve 5 in /firmware", "cd marvo failed",
-                       "cd /firmware"},
-                      kRestartsAfterFolderError,
-                      kFailureReport,
-                      cleanupAndEnd(1, 2)}),
+                kFolderCannotBeEnteredRestartsEveryDeviceCalls,
+                kFolderCannotBeEnteredRestartsEveryDeviceSignals,
                 {header(3), output(3),
                  QStringLiteral("The update was stopped by an error: cannot enter marvo"),
                  results(1, 2), result(3, "2.0.0", "updated"),
@@ -651,13 +888,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"ErrorInsideSubfolderChangesBackToTheWorkingFolder",
                 {{"tolmu", 5, true, "marvov2", 0}, {"tolmi", 6, true, "currentdir", 0}},
                 Fault::SelectPackage,
-                join({setup(2),
-                      {device(5), deviceText(5), "resolve 5 in /firmware", "cd marvov2",
-                       "SetFilename(dunroflash.ini) in /firmware/marvov2", "cd /firmware",
-                       "status: Restarting device 5...", "cleanup_and_reset(5)",
-                       "status: Restarting device 6...", "cleanup_and_reset_zorva(tolmi, 6)"},
-                      kFailureReport,
-                      cleanupAndEnd(0, 2)}),
+                kErrorInsideSubfolderChangesBackToTheWorkingFolderCalls,
+                kErrorInsideSubfolderChangesBackToTheWorkingFolderSignals,
                 {QStringLiteral("The update was stopped by an error: conversion error"),
                  results(0, 2), result(5, "1.0.0", "not programmed: the run was ended by an error"),
                  result(6, "1.0.0", "not programmed: the run was ended by an error")}},
@@ -665,18 +897,14 @@ INSTANTIATE_TEST_SUITE_P(
             "ErrorWhileWorkerIsCurrentFreesItUnprogrammed",
             {{"tolmi", 3, true, "mzorva", 0}},
             Fault::WorkerStartingThrows,
-            join({setup(1),
-                  {device(3), deviceText(3), "resolve 3 in /firmware", "cd mzorva",
-                   "SetFilenameZorva(zorvaflash.ini) in /firmware/mzorva", "workerStarting",
-                   "cd /firmware", "status: Restarting device 3...",
-                   "cleanup_and_reset_zorva(tolmi, 3)"},
-                  kFailureReport,
-                  cleanupAndEnd(0, 1)}),
+            kErrorWhileWorkerIsCurrentFreesItUnprogrammedCalls,
+            kErrorWhileWorkerIsCurrentFreesItUnprogrammedSignals,
             {header(3), QStringLiteral("The update was stopped by an error: widget error"),
              results(0, 1), result(3, "1.0.0", "not programmed: the run was ended by an error")}},
         // A restart that fails does not keep the next device from its restart.
         RunCase{"FailingRestartStillRestartsTheOthers", kTwoDevices, Fault::Restart,
-                join({setup(2), kTwoDevicesProgrammed, kFailureReport, cleanupAndEnd(2, 2)}),
+                kFailingRestartStillRestartsTheOthersCalls,
+                kFailingRestartStillRestartsTheOthersSignals,
                 kTwoDevicesLog +
                     QStringList{QStringLiteral("A device could not be restarted: restart error"),
                                 results(2, 2), result(3, "2.0.0", "updated"),
@@ -726,8 +954,9 @@ TEST(RunLockAndHistory, ASecondRunIsRefusedWithoutALibraryCall) {
 
   h.start();
 
-  EXPECT_EQ(h.journal.entries(),
-            (Lines{"lock refused", "status: Another update is running on this computer."}));
+  EXPECT_EQ(h.journal.calls(), Lines{"lock refused"});
+  EXPECT_EQ(h.journal.emitted(),
+            (Signals{{"status: Another update is running on this computer.", "lock refused"}}));
   EXPECT_TRUE(h.history.runs.isEmpty());
 }
 
@@ -766,8 +995,9 @@ TEST(RunLockAndHistory, AnUnusableLockRefusesTheRunWithoutALibraryCall) {
 
   EXPECT_EQ(h.start(), UpdateEngine::Start::LockUnusable);
 
-  EXPECT_EQ(h.journal.entries(),
-            (Lines{"locked", "status: Not started: the run lock cannot be used."}));
+  EXPECT_EQ(h.journal.calls(), Lines{"locked"});
+  EXPECT_EQ(h.journal.emitted(),
+            (Signals{{"status: Not started: the run lock cannot be used.", "locked"}}));
   EXPECT_EQ(refusals, QStringList{h.lock.problem});
   EXPECT_EQ(h.history.markCalls, 0);
   EXPECT_TRUE(h.history.runs.isEmpty());
@@ -781,7 +1011,7 @@ TEST(RunSelection, RowsSelectedDuringTheRunAreNeitherProgrammedNorRestarted) {
 
   h.start();
 
-  const Lines entries = h.journal.entries();
+  const Lines entries = h.journal.calls();
   const auto calls = [&](const std::string& call) {
     return std::count_if(entries.begin(), entries.end(), [&](const std::string& entry) {
       return entry.find(call) != std::string::npos;
@@ -807,7 +1037,7 @@ TEST(RunStop, FinishesTheDeviceInHandThenRestartsEveryDevice) {
 
   h.start();
 
-  const Lines entries = h.journal.entries();
+  const Lines entries = h.journal.calls();
   EXPECT_EQ(
       std::count(entries.begin(), entries.end(), "DoProgramZorva(tolmi, 3) in /firmware [worker]"),
       1);
@@ -815,7 +1045,8 @@ TEST(RunStop, FinishesTheDeviceInHandThenRestartsEveryDevice) {
   for (const char* restart : {"cleanup_and_reset_zorva(tolmi, 3)", "cleanup_and_reset(5)",
                               "cleanup_and_reset_zorva(tolmir, 8)"})
     EXPECT_EQ(std::count(entries.begin(), entries.end(), restart), 1) << restart;
-  EXPECT_NE(std::find(entries.begin(), entries.end(), "status: Failure!"), entries.end());
+  const Lines shown = h.journal.signalNames();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "status: Failure!"), shown.end());
   EXPECT_EQ(h.log.lines.mid(3),
             (QStringList{results(1, 3), result(3, "2.0.0", "updated"),
                          result(5, "1.0.0", "not programmed: the update was stopped"),
@@ -931,9 +1162,11 @@ TEST_P(ReleaseListRefusal, RefusesTheRunBeforeAnyProgrammingCall) {
   EXPECT_EQ(h.start(), UpdateEngine::Start::ReleaseListRefused);
 
   // No library call at all: the list is checked before any package is resolved.
-  EXPECT_EQ(h.journal.entries(),
-            (Lines{"locked", "status: Checking the firmware files against SHA256SUMS...",
-                   "unlocked", "status: Not started: " + std::string(GetParam().problem) + "."}));
+  EXPECT_EQ(h.journal.calls(), (Lines{"locked", "unlocked"}));
+  EXPECT_EQ(
+      h.journal.emitted(),
+      (Signals{{"status: Checking the firmware files against SHA256SUMS...", "locked"},
+               {"status: Not started: " + std::string(GetParam().problem) + ".", "unlocked"}}));
   ASSERT_EQ(refusals.size(), 1);
   EXPECT_TRUE(refusals.first().contains(QString::fromUtf8(GetParam().problem)))
       << refusals.first().toStdString();
@@ -969,10 +1202,11 @@ TEST(RunReleaseList, ASelectedIniTheListLeavesOutRefusesTheRun) {
   EXPECT_EQ(h.start(), UpdateEngine::Start::ReleaseListRefused);
 
   const std::string in = " in " + folder.dir.path().toStdString();
-  EXPECT_EQ(h.journal.entries(),
-            (Lines{"locked", "status: Checking the firmware files against SHA256SUMS...",
-                   "resolve 3" + in, "resolve 5" + in, "unlocked",
-                   "status: Not started: marvo/dunroflash.ini is not in SHA256SUMS."}));
+  EXPECT_EQ(h.journal.calls(), (Lines{"locked", "resolve 3" + in, "resolve 5" + in, "unlocked"}));
+  EXPECT_EQ(
+      h.journal.emitted(),
+      (Signals{{"status: Checking the firmware files against SHA256SUMS...", "locked"},
+               {"status: Not started: marvo/dunroflash.ini is not in SHA256SUMS.", "unlocked"}}));
 }
 
 // A folder that matches its list runs; each package is resolved once, before the first
@@ -985,11 +1219,16 @@ TEST(RunReleaseList, AMatchingFolderRunsAndEveryDeviceCarriesBothDigests) {
 
   EXPECT_EQ(h.start(), UpdateEngine::Start::Ran);
 
-  const Lines entries = h.journal.entries();
+  const Lines entries = h.journal.calls();
   const std::string in = " in " + folder.dir.path().toStdString();
-  const Lines head(entries.begin(), entries.begin() + 5);
-  EXPECT_EQ(head, (Lines{"locked", "status: Checking the firmware files against SHA256SUMS...",
-                         "resolve 3" + in, "resolve 5" + in, "sleep inhibited"}));
+  const Lines head(entries.begin(), entries.begin() + 4);
+  EXPECT_EQ(head, (Lines{"locked", "resolve 3" + in, "resolve 5" + in, "sleep inhibited"}));
+  ASSERT_GE(h.journal.emitted().size(), 2U);
+  EXPECT_EQ(h.journal.emitted()[0],
+            (Emitted{"status: Checking the firmware files against SHA256SUMS...", "locked"}));
+  EXPECT_NE(h.journal.emitted()[1].afterCall, "locked");
+  EXPECT_NE(h.journal.emitted()[1].afterCall, "resolve 3" + in);
+  EXPECT_NE(h.journal.emitted()[1].afterCall, "resolve 5" + in);
   EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                           [](const std::string& e) { return e.rfind("resolve", 0) == 0; }),
             2);
@@ -1021,9 +1260,11 @@ TEST(RunReleaseList, WithoutAListTheIniDigestIsRecorded) {
   EXPECT_EQ(recorded[0].packageDigest, ReleaseFolder::sha256(folder.read("zorvaflash.ini")));
   EXPECT_TRUE(recorded[1].packageDigest.isEmpty());
   EXPECT_TRUE(recorded[0].releaseListDigest.isEmpty());
-  const Lines entries = h.journal.entries();
+  const Lines entries = h.journal.calls();
   EXPECT_EQ(std::vector(entries.begin(), entries.begin() + 2),
             (Lines{"locked", "sleep inhibited"}));
+  // Nothing is checked, so nothing is said before the sleep is inhibited.
+  for (const Emitted& e : h.journal.emitted()) EXPECT_NE(e.afterCall, "locked") << e.signal;
 }
 
 }  // namespace
@@ -1045,7 +1286,7 @@ TEST(RunLockAndHistory, ARunThatWouldNotBeRecordedIsToldSoOrRefusedBeforeProgram
 
     const QStringList told = h.log.lines.filter(h.history.unrecorded);
     ASSERT_EQ(told.size(), 1) << h.log.lines.join(u'\n').toStdString();
-    const Lines entries = h.journal.entries();
+    const Lines entries = h.journal.calls();
     const bool programmed = std::any_of(entries.begin(), entries.end(), [](const std::string& e) {
       return e.find("DoProgram(7)") != std::string::npos;
     });

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -22,7 +23,7 @@
 #include "mocks/FakeDriverLibrary.h"
 #include "mocks/FakePlatform.h"
 #include "mocks/FakeRunServices.h"
-#include "mocks/MockFlashLibraries.h"
+#include "mocks/RecordingFlashLibraries.h"
 #include "mocks/TextlessFolder.h"
 #include "platform/TerminationSignals.h"
 #include "programming/ProgressLog.h"
@@ -60,24 +61,25 @@ class WritePathRun {
  public:
   explicit WritePathRun(CurrentFolder* realFolder = nullptr, int devices = 2)
       : resolver(realFolder ? *realFolder : fakeFolder),
-        engine(rebuild, list, {dunro, zorva}, resolver, realFolder ? *realFolder : fakeFolder,
-               tones, services.services()) {
+        engine(rebuild, list, {libraries, libraries}, resolver,
+               realFolder ? *realFolder : fakeFolder, tones, services.services()) {
     driver.devices = {{"tolmi", 0, "Vandrel Marvo", 310552},
                       {"tolmi", 1, "Vandrel Marvo", 104217},
                       {"tolmi", 2, "Vandrel Marvo", 208841}};
     driver.devices.resize(static_cast<size_t>(devices));
     rebuild.UpdateDeviceList();
     for (int i = 0; i < devices; ++i) chosen.append(list.row(i));
-    ON_CALL(zorva, DoProgramZorva(_, _)).WillByDefault([this](const QString&, int32_t index) {
+    // Every device is of the newer family: the calls below are its library's.
+    libraries.program = [this](int32_t index) {
       whileProgramming(index);
       record("write " + std::to_string(serialAt(index)));
       PrintfCallback(output.c_str());
       return 0;
-    });
-    ON_CALL(zorva, cleanup_and_reset_zorva(_, _)).WillByDefault([this](const QString&, int32_t i) {
+    };
+    libraries.restart = [this](int32_t i) {
       record("restart " + std::to_string(i));
       return 0;
-    });
+    };
     QObject::connect(&engine, &UpdateEngine::statusChanged,
                      [this](const QString& text) { lastStatus = text; });
     QObject::connect(&engine, &UpdateEngine::output, [this](const QString& text) { log += text; });
@@ -109,8 +111,7 @@ class WritePathRun {
   FakeDeviceListView list;
   FakeScreenCursor cursor;
   DeviceListRebuild rebuild{driver, list, cursor, DeviceFamilies::builtIn()};
-  testing::NiceMock<MockDunroFlashLibrary> dunro;
-  testing::NiceMock<MockZorvaFlashLibrary> zorva;
+  RecordingFlashLibraries libraries;
   FakeCurrentFolder fakeFolder;
   FixedResolver resolver;
   FakeTones tones;
@@ -368,10 +369,11 @@ TEST_P(StopBeforeWrite, PreventsTheNextProgrammingCall) {
   QObject::connect(&r.engine, &UpdateEngine::stopRequested, [&] { ++stopRequests; });
   const int signal = c.signal;
   if (c.when == StopCase::RegisteringCallbacks)
-    ON_CALL(r.zorva, register_printf_callback_zorva(_)).WillByDefault([signal](printf_callback_t) {
-      std::raise(signal);
+    // While the first library (the newer one) registers its callback.
+    r.libraries.registered = [signal, first = true](printf_callback_t) mutable {
+      if (std::exchange(first, false)) std::raise(signal);
       return 0;
-    });
+    };
   if (c.when == StopCase::ResolvingSecond)
     r.resolver.whileResolving = [signal](int index) {
       if (index == 1) std::raise(signal);

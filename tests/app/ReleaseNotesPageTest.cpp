@@ -1,5 +1,6 @@
-// The release-notes buttons as widgets: created on the page as asked, and only ours removed;
-// their column at the design's places and growing with the font; a file that cannot be opened.
+// The release-notes page as widgets: its buttons created as asked, and only they removed; their
+// column at the design's places and growing with the font; what a click opens; a file that
+// cannot be opened.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,24 +14,39 @@
 #include <memory>
 #include <utility>
 
-#include "firmware/ReleaseNotesButton.h"
-#include "firmware/WidgetReleaseNotesButtons.h"
+#include "app/ReleaseNotesPage.h"
+#include "mocks/FakeDeviceListView.h"
 #include "mocks/FakePlatform.h"
+#include "mocks/MockFlashLibraries.h"
+#include "programming/FirmwarePackageResolver.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(WidgetReleaseNotesButtons, CreatesButtonsOnThePageAndReplacesOnlyThem) {
-  QWidget page;
-  page.resize(500, 300);
-  auto* label = new QLabel(u"Release Notes"_s, &page);
+// The page with what it is built over; its devices and libraries answer nothing unless told.
+template <typename Opener = FakeDocumentOpener>
+struct PageUnderTest {
+  FakeDeviceListView devices;
+  testing::NiceMock<MockDunroFlashLibrary> dunro;
+  testing::NiceMock<MockZorvaFlashLibrary> zorva;
   FakeCurrentFolder folder;
-  FakeDocumentOpener opener;
-  WidgetReleaseNotesButtons view(&page, folder, opener);
+  FirmwarePackageResolver packages{{dunro, zorva}, folder};
+  Opener opener;
+  ReleaseNotesPage page{devices, packages, folder, opener};
+};
 
-  view.addButton(u"currentdir"_s, u"Release Notes"_s, QRect(8, 80, 250, 25));
-  view.addButton(u"marvo"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s, QRect(8, 112, 250, 25));
+TEST(ReleaseNotesPage, CreatesButtonsOnThePageAndReplacesOnlyThem) {
+  PageUnderTest<> under;
+  ReleaseNotesPage& page = under.page;
+  FakeCurrentFolder& folder = under.folder;
+  FakeDocumentOpener& opener = under.opener;
+  page.resize(792, 369);
+  auto* label = page.findChild<QLabel*>(u"titleLabel"_s);
+  ASSERT_NE(label, nullptr);
+
+  page.showButtons({{u"currentdir"_s, u"Release Notes"_s, QRect(8, 80, 250, 25)},
+                    {u"marvo"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s, QRect(8, 112, 250, 25)}});
   const auto first = page.findChildren<TReleaseNotesButton*>();
   ASSERT_EQ(first.size(), 2);
   const QPointer<TReleaseNotesButton> old0 = first[0], old1 = first[1];
@@ -39,8 +55,7 @@ TEST(WidgetReleaseNotesButtons, CreatesButtonsOnThePageAndReplacesOnlyThem) {
   EXPECT_EQ(first[1]->geometry(), QRect(8, 112, 250, 25));
   EXPECT_FALSE(first[1]->isHidden());
 
-  view.removeAllButtons();
-  view.addButton(u"mzorva"_s, u"Vandrel Faldor/Gorvin v2/Nimbet"_s, QRect(8, 80, 250, 25));
+  page.showButtons({{u"mzorva"_s, u"Vandrel Faldor/Gorvin v2/Nimbet"_s, QRect(8, 80, 250, 25)}});
   EXPECT_TRUE(old0.isNull());
   EXPECT_TRUE(old1.isNull());
   const auto second = page.findChildren<TReleaseNotesButton*>();
@@ -56,9 +71,75 @@ TEST(WidgetReleaseNotesButtons, CreatesButtonsOnThePageAndReplacesOnlyThem) {
   EXPECT_EQ(opener.opened, QStringList{u"/fw/mzorva/ReleaseNotes.txt"_s});
 }
 
-}  // namespace
+// Entering the page resolves the list afresh and shows its selected folders' buttons only.
+TEST(ReleaseNotesPage, EnteringShowsTheSelectedDevicesFoldersAndForgetsTheOldOnes) {
+  PageUnderTest<> under;
+  ON_CALL(under.dunro, GetEan).WillByDefault([](int32_t index, int32_t* v1, int32_t*, int32_t*) {
+    *v1 = index;
+    return 0;
+  });
+  // Device 2's package lies in marvo, device 3's in the working folder.
+  ON_CALL(under.dunro, matchIni)
+      .WillByDefault([](const QString& path, int32_t v1, int32_t, int32_t) {
+        return (v1 == 2 && path == u"marvo\\dunroflash.ini") ||
+                       (v1 == 3 && path == u"dunroflash.ini")
+                   ? 0
+                   : 1;
+      });
+  under.devices.add(u"tolmu"_s, 2, true);
+  under.devices.add(u"tolmu"_s, 3, false);
+  under.page.enter();
+  ASSERT_EQ(under.page.buttons().size(), 1);
+  const QPointer<TReleaseNotesButton> first = under.page.buttons().at(0);
+  EXPECT_EQ(first->DeviceType, u"marvo");
+  EXPECT_EQ(first->text(), u"Vandrel Marvo/Rastel/Gorvin/Plexo");
 
-namespace {
+  under.devices.setSelected(0, false);
+  under.devices.setSelected(1, true);
+  under.page.enter();
+  EXPECT_TRUE(first.isNull());
+  ASSERT_EQ(under.page.buttons().size(), 1);
+  EXPECT_EQ(under.page.buttons().at(0)->DeviceType, u"currentdir");
+  EXPECT_EQ(under.page.buttons().at(0)->text(), u"Release Notes");
+}
+
+TEST(ReleaseNotesButtonClick, OpensTheNotesOfItsFolder) {
+  struct Case {
+    QString folder;
+    QString tag;
+    QString opened;
+  };
+  const std::vector<Case> cases = {
+      {u"/fw"_s, u"currentdir"_s, u"/fw/ReleaseNotes.txt"_s},
+      {u"/fw"_s, u"mzorva"_s, u"/fw/mzorva/ReleaseNotes.txt"_s},
+      {u"/fw/x y"_s, u"marvov2"_s, u"/fw/x y/marvov2/ReleaseNotes.txt"_s},
+      // At the root a doubled separator would turn the first name into a network host.
+      {u"/"_s, u"currentdir"_s, u"/ReleaseNotes.txt"_s},
+      {u"/"_s, u"marvo"_s, u"/marvo/ReleaseNotes.txt"_s},
+  };
+  for (const Case& c : cases) {
+    FakeCurrentFolder folder;
+    folder.folder = c.folder;
+    FakeDocumentOpener opener;
+    TReleaseNotesButton button(folder, opener, nullptr);
+    button.DeviceType = c.tag;
+    button.click();
+    EXPECT_EQ(opener.opened, QStringList{c.opened}) << c.folder.toStdString();
+  }
+}
+
+TEST(ReleaseNotesButtonClick, UsesTheFolderCurrentAtTheClick) {
+  FakeCurrentFolder folder;
+  FakeDocumentOpener opener;
+  TReleaseNotesButton button(folder, opener, nullptr);
+  button.DeviceType = u"marvo"_s;
+  folder.folder = u"/elsewhere"_s;
+  button.click();
+  folder.folder = u"/later"_s;
+  button.click();
+  EXPECT_EQ(opener.opened, (QStringList{u"/elsewhere/marvo/ReleaseNotes.txt"_s,
+                                        u"/later/marvo/ReleaseNotes.txt"_s}));
+}
 
 // The page's folders in order, with their captions.
 const std::pair<QString, QString> kFolders[] = {
@@ -83,54 +164,32 @@ class ApplicationFont {
   QFont m_saved;
 };
 
-// A page as the window builds it: the two labels in a column with the design's margins, fonts
-// that grow with the application's, and a closing stretch.
-struct ReleaseNotesPage {
-  explicit ReleaseNotesPage(double factor) {
-    const auto font = [&](int designPixels, bool bold) {
-      QFont result(u"DejaVu Sans"_s);
-      result.setPointSizeF(designPixels * 0.75 * factor);
-      result.setBold(bold);
-      return result;
-    };
-    const auto scaled = [&](int pixels) { return qRound(pixels * factor); };
-    page.setFont(font(11, false));
-    page.resize(scaled(792), scaled(369));
-    title = new QLabel(u"Release Notes"_s);
-    title->setFont(font(13, true));
-    hint = new QLabel(u"Click a button to view firmware release notes."_s);
-    hint->setFont(font(13, false));
-    auto* column = new QVBoxLayout(&page);
-    column->setContentsMargins(scaled(8), scaled(8), scaled(8), scaled(8));
-    column->setSpacing(0);
-    column->addWidget(title, 0, Qt::AlignLeft);
-    column->addSpacing(scaled(32) - scaled(8) - title->sizeHint().height());
-    column->addWidget(hint, 0, Qt::AlignLeft);
-    column->addStretch(1);
-    view = std::make_unique<WidgetReleaseNotesButtons>(&page, folder, opener);
+// The page at the design's size for the application's font, with a button for every folder.
+struct ShownPage {
+  explicit ShownPage(double factor) {
+    page.resize(qRound(792 * factor), qRound(369 * factor));
+    hint = page.findChild<QLabel*>(u"hintLabel"_s);
   }
-  // A button for every folder at its designed place, on the page as shown.
   void showAllButtons() {
+    QList<ReleaseNotesButtonSpec> specs;
     int i = 0;
     for (const auto& [tag, caption] : kFolders)
-      view->addButton(tag, caption, QRect(8, 80 + 32 * i++, 250, 25));
+      specs.append({tag, caption, QRect(8, 80 + 32 * i++, 250, 25)});
+    page.showButtons(specs);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   }
-  QList<TReleaseNotesButton*> buttons() const {
-    return page.findChildren<TReleaseNotesButton*>(Qt::FindDirectChildrenOnly);
-  }
-  QWidget page;
-  QLabel* title;
-  QLabel* hint;
-  FakeCurrentFolder folder;
-  FakeDocumentOpener opener;
-  std::unique_ptr<WidgetReleaseNotesButtons> view;
+  QList<TReleaseNotesButton*> buttons() const { return page.buttons(); }
+  PageUnderTest<> under;
+  ReleaseNotesPage& page = under.page;
+  FakeCurrentFolder& folder = under.folder;
+  FakeDocumentOpener& opener = under.opener;
+  QLabel* hint = nullptr;
 };
 
-TEST(WidgetReleaseNotesButtons, KeepTheDesignedPlacesAtTheDefaultFont) {
+TEST(ReleaseNotesPage, KeepTheDesignedPlacesAtTheDefaultFont) {
   ASSERT_EQ(QApplication::font().pointSizeF(), 9.0);
-  ReleaseNotesPage page(1.0);
+  ShownPage page(1.0);
   page.showAllButtons();
   const auto buttons = page.buttons();
   ASSERT_EQ(buttons.size(), 4);
@@ -140,11 +199,11 @@ TEST(WidgetReleaseNotesButtons, KeepTheDesignedPlacesAtTheDefaultFont) {
   EXPECT_EQ(page.hint->geometry().topLeft(), QPoint(8, 32));
 }
 
-TEST(WidgetReleaseNotesButtons, GrowWithTheFontWithoutClippingOrTouchingTheHint) {
+TEST(ReleaseNotesPage, GrowWithTheFontWithoutClippingOrTouchingTheHint) {
   for (const double points : {14.0, 16.0, 24.0}) {
     SCOPED_TRACE(points);
     const ApplicationFont larger(points);
-    ReleaseNotesPage page(larger.factor());
+    ShownPage page(larger.factor());
     page.showAllButtons();
 
     int above = page.hint->geometry().bottom();
@@ -162,11 +221,11 @@ TEST(WidgetReleaseNotesButtons, GrowWithTheFontWithoutClippingOrTouchingTheHint)
   }
 }
 
-TEST(WidgetReleaseNotesButtons, SayWhichFileCouldNotBeOpenedUntilTheNextSuccessOrRebuild) {
-  ReleaseNotesPage page(1.0);
+TEST(ReleaseNotesPage, SayWhichFileCouldNotBeOpenedUntilTheNextSuccessOrRebuild) {
+  ShownPage page(1.0);
   page.folder.folder = u"/fw/<b>new</b>"_s;
   page.showAllButtons();
-  QLabel* problem = page.view->problemLabel();
+  QLabel* problem = page.page.problemLabel();
   TReleaseNotesButton* button = page.buttons().at(1);  // marvo
   EXPECT_TRUE(problem->isHidden());
 
@@ -213,7 +272,7 @@ TEST(WidgetReleaseNotesButtons, SayWhichFileCouldNotBeOpenedUntilTheNextSuccessO
   page.page.layout()->activate();
   EXPECT_EQ(page.page.minimumSizeHint().width(), width);
 
-  page.view->removeAllButtons();
+  page.page.showButtons({});
   EXPECT_TRUE(problem->isHidden());
   EXPECT_TRUE(problem->text().isEmpty());
 }
@@ -225,12 +284,11 @@ class LateOpener : public DocumentOpener {
   QList<Done> pending;
 };
 
-TEST(WidgetReleaseNotesButtons, ShowTheOpenersAnswerWhenItComesAndOnlyWhileTheButtonLives) {
-  QWidget page;
-  FakeCurrentFolder folder;
-  LateOpener opener;
-  WidgetReleaseNotesButtons view(&page, folder, opener);
-  view.addButton(u"marvo"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s, QRect(8, 80, 250, 25));
+TEST(ReleaseNotesPage, ShowTheOpenersAnswerWhenItComesAndOnlyWhileTheButtonLives) {
+  PageUnderTest<LateOpener> under;
+  ReleaseNotesPage& page = under.page;
+  LateOpener& opener = under.opener;
+  page.showButtons({{u"marvo"_s, u"Vandrel Marvo/Rastel/Gorvin/Plexo"_s, QRect(8, 80, 250, 25)}});
   page.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   auto* button = page.findChild<TReleaseNotesButton*>();
@@ -240,18 +298,18 @@ TEST(WidgetReleaseNotesButtons, ShowTheOpenersAnswerWhenItComesAndOnlyWhileTheBu
   // Enter no longer reaches the button, which would open the notes again.
   EXPECT_EQ(page.focusWidget(), &page);
   ASSERT_EQ(opener.pending.size(), 1);
-  EXPECT_TRUE(view.problemLabel()->isHidden());
+  EXPECT_TRUE(page.problemLabel()->isHidden());
 
   opener.pending.takeFirst()({DocumentOpener::Result::NoViewer, u"no viewer here"_s});
-  EXPECT_TRUE(view.problemLabel()->isVisible());
-  EXPECT_TRUE(view.problemLabel()->text().contains(u"no viewer here"_s));
+  EXPECT_TRUE(page.problemLabel()->isVisible());
+  EXPECT_TRUE(page.problemLabel()->text().contains(u"no viewer here"_s));
 
   // An answer for a button the page has since replaced changes nothing, and does not crash.
   QTest::mouseClick(button, Qt::LeftButton);
-  view.removeAllButtons();
+  page.showButtons({});
   ASSERT_EQ(opener.pending.size(), 1);
   opener.pending.takeFirst()({DocumentOpener::Result::NoViewer, u"too late"_s});
-  EXPECT_TRUE(view.problemLabel()->isHidden());
+  EXPECT_TRUE(page.problemLabel()->isHidden());
 }
 
 }  // namespace
