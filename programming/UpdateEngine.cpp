@@ -302,7 +302,10 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
   // programmed.
   if (m_allOk) m_allOk = mayProgram(row, result, position);
   if (m_allOk) {
-    say(QStringLiteral("== %1 ==").arg(deviceName(row)));
+    const QString heading = QStringLiteral("== %1 ==").arg(deviceName(row));
+    flushOutput();
+    emit deviceHeading(heading);
+    emit ownLine(heading);
     // The last look at a stop is the worker's own, with nothing between it and the call: a stop
     // that came while the worker was being started still prevents the call.
     m_callMade = false;
@@ -454,13 +457,21 @@ void UpdateEngine::writeResults() {
   const int devices = static_cast<int>(m_results.devices().size());
   emit progressChanged(m_results.programmed(), devices);
   emit progressTextChanged(m_results.summary());
-  for (const QString& line : m_results.block()) say(line);
+  const QStringList block = m_results.block();
+  flushOutput();
+  emit resultsReported(block);
+  for (const QString& line : block) emit ownLine(line);
   m_services.history.endRun(m_results.devices());
 }
 
 void UpdateEngine::say(const QString& line) {
-  // What is left of the output of the call before belongs before this line.
+  flushOutput();
+  emit warning(line);
+  emit ownLine(line);
+}
+
+void UpdateEngine::flushOutput() {
+  // What is left of the output of the call before belongs before the program's next line.
   const QString rest = m_decoder.finish();
   if (!rest.isEmpty()) emit output(rest);
-  emit ownLine(line);
 }
