@@ -61,9 +61,8 @@ void JsonRunPrinter::devices(const QList<ListedDevice>& devices, TableStream str
                        {QStringLiteral("serial"), row.serial},
                        {QStringLiteral("firmware"), row.firmware},
                        {QStringLiteral("driver"), row.driverName},
-                       {QStringLiteral("package"), device.package.isEmpty()
-                                                       ? QJsonValue()
-                                                       : QJsonValue(device.package)}}));
+                       {QStringLiteral("package"),
+                        device.package.isEmpty() ? QJsonValue() : QJsonValue(device.package)}}));
   }
   if (!lines.isEmpty()) m_console.out(lines.join(u'\n'));
 }

@@ -47,9 +47,7 @@ void RunPrinter::printDevices(const QList<ListedDevice>& devices, Stream stream)
   m_printer->devices(devices, stream);
 }
 
-void RunPrinter::printNote(const QString& text, const char* event) {
-  m_printer->note(text, event);
-}
+void RunPrinter::printNote(const QString& text, const char* event) { m_printer->note(text, event); }
 
 void RunPrinter::printError(const QString& text, const char* event) {
   m_printer->error(text, event);
