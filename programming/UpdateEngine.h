@@ -158,6 +158,8 @@ class UpdateEngine : public QObject, private OutputReceiver {
   std::atomic<bool> m_callMade{false};
   bool m_allOk = true;
   QList<DeviceRow> m_chosen;
+  // The family serving each chosen device (null: none), looked up once for the whole run.
+  QList<const DeviceFamily*> m_chosenFamilies;
   // Per chosen device: the device-change generation of the latest read that it was confirmed
   // against, and whether that read had it at its index. Starts with the read it was chosen from.
   struct Confirmation {
