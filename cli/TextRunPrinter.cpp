@@ -19,6 +19,10 @@ TextRunPrinter::TextRunPrinter(Console& console, Verbosity verbosity, QObject* p
   connect(&m_tick, &QTimer::timeout, this, &TextRunPrinter::showProgress);
 }
 
+bool TextRunPrinter::showsEveryLine() const {
+  return showsProgress() && (!m_console.hasLiveLine() || m_verbosity == Verbosity::Verbose);
+}
+
 void TextRunPrinter::deviceStarted(const DeviceResult& device, int position, int count) {
   m_position = position + 1;
   m_count = count;

@@ -33,9 +33,8 @@ class TextRunPrinter : public QObject, public RunEventPrinter {
  private:
   void showProgress();
   bool showsProgress() const { return m_verbosity != Verbosity::Quiet; }
-  bool showsEveryLine() const {
-    return showsProgress() && (!m_console.hasLiveLine() || m_verbosity == Verbosity::Verbose);
-  }
+  // Each line of the library's output, not only the live line.
+  bool showsEveryLine() const;
 
   Console& m_console;
   Verbosity m_verbosity;
