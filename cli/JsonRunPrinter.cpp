@@ -48,7 +48,7 @@ void JsonRunPrinter::deviceFinished(const DeviceResult& device) {
 void JsonRunPrinter::devices(const QList<ListedDevice>& devices, TableStream stream) {
   // The question is asked of a person: as text.
   if (stream == TableStream::Question) {
-    m_console.err(deviceTable(devices).join(u'\n'));
+    m_console.err(deviceTable(devices));
     return;
   }
   QStringList lines;
@@ -64,7 +64,7 @@ void JsonRunPrinter::devices(const QList<ListedDevice>& devices, TableStream str
                        {QStringLiteral("package"),
                         device.package.isEmpty() ? QJsonValue() : QJsonValue(device.package)}}));
   }
-  if (!lines.isEmpty()) m_console.out(lines.join(u'\n'));
+  m_console.out(lines);
 }
 
 void JsonRunPrinter::note(const QString& text, const char* name) { write(event(name, text)); }

@@ -79,7 +79,7 @@ void TextRunPrinter::results(const QStringList& lines) {
   QStringList shown;
   shown.reserve(lines.size());
   for (const QString& line : lines) shown.append(forTerminal(line));
-  if (!shown.isEmpty()) m_console.out(shown.join(u'\n'));
+  m_console.out(shown);
 }
 
 void TextRunPrinter::showProgress() {
@@ -95,11 +95,10 @@ void TextRunPrinter::showProgress() {
 }
 
 void TextRunPrinter::devices(const QList<ListedDevice>& devices, TableStream stream) {
-  const QString table = deviceTable(devices).join(u'\n');
   if (stream == TableStream::Question)
-    m_console.err(table);
+    m_console.err(deviceTable(devices));
   else
-    m_console.out(table);
+    m_console.out(deviceTable(devices));
 }
 
 void TextRunPrinter::note(const QString& text, const char*) {

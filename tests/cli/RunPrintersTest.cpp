@@ -131,6 +131,28 @@ TEST(TextRunPrinter, TablesAreSizedToTheirEntries) {
             u"    3  120388    4.1.2       dunro   currentdir  Vandrel Marvo\n");
 }
 
+// More than the writer's queue holds at once (1 MiB), to a reader that keeps up: nothing is
+// dropped, in either format.
+TEST(RunPrinters, ATableLargerThanTheQueueArrivesWhole) {
+  QList<ListedDevice> many;
+  for (int i = 0; i < 20000; ++i) many.append(listed("120388", "mzorva"));
+  for (const bool json : {false, true}) {
+    Streams streams;
+    std::unique_ptr<RunEventPrinter> printer;
+    if (json)
+      printer = std::make_unique<JsonRunPrinter>(*streams.console, Verbosity::Normal);
+    else
+      printer = std::make_unique<TextRunPrinter>(*streams.console, Verbosity::Normal);
+    printer->devices(many, TableStream::Results);
+    printer->devices(many, TableStream::Question);
+    streams.finish();
+    EXPECT_GT(streams.out.size(), 1 << 20);
+    EXPECT_EQ(streams.out.count(u'\n'), json ? 20000 : 20001);
+    EXPECT_EQ(streams.err.count(u'\n'), 20001);
+    EXPECT_FALSE(streams.err.contains(u"dropped"));
+  }
+}
+
 TEST(TextRunPrinter, EntriesAreMadeSafeForTheTerminal) {
   Streams streams;
   TextRunPrinter printer(*streams.console, Verbosity::Normal);
