@@ -190,9 +190,9 @@ int main(int argc, char** argv) {
     std::printf("%-28s %9.3fs %9.1f MiB %8.3fs\n", names[p], median(seconds[p]), median(peaks[p]),
                 median(cpu[p]));
   if (list) {
-    std::printf("%-28s %9.2fx %+9.1f MiB %8.2fx   (goal: at most 1.5x)\n", "list against bare",
+    std::printf("%-28s %9.2fx %+9.1f MiB %8.2fx   (goal: at most %s)\n", "list against bare",
                 median(seconds[0]) / median(seconds[1]), median(peaks[0]) - median(peaks[1]),
-                median(cpu[0]) / median(cpu[1]));
+                median(cpu[0]) / median(cpu[1]), devices > 0 ? "1.2x" : "1.5x");
     return 0;
   }
   const char* const against[] = {"", "wizard against bare", "wizard against one label",
