@@ -1,7 +1,8 @@
 // Start-up of the wizard against a bare Qt window of the same size: time from exec to the first
 // frame on screen and peak memory, both programs started the same way, runs interleaved. With
 // `list`, `zorvaflash-update list` against a bare QCoreApplication program making the same
-// library calls, each from exec to its end.
+// library calls, each from exec to its end; `list RUNS DEVICES` over a generated bench of that
+// many devices instead of the demo's.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -110,6 +111,20 @@ bool runToEnd(const std::vector<std::string>& command, Sample& sample) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A bench of `devices` single-channel devices of the three driver names in turn, each with the
+// identity of a demo package (as list_bench.cpp generates it).
+bool writeBench(const std::string& path, int devices) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return false;
+  const char* const drivers[] = {"tolmi", "tolmir", "tolmu"};
+  for (int i = 0; i < devices; ++i)
+    std::fprintf(file,
+                 "[device%d]\ndevice_name = Bench device %d\ndriver = %s\ntype = 48\n"
+                 "index = %d\nserial = %d\nfirmware = 1 0 2 3\nean = %s\n\n",
+                 i, i, drivers[i % 3], i, 100000 + i, i % 3 == 2 ? "3 1042 1" : "7301 2");
+  return std::fclose(file) == 0;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -121,6 +136,7 @@ int main(int argc, char** argv) {
   const bool list = argc > 1 && std::string(argv[1]) == "list";
   if (list) --argc, ++argv;
   const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+  const int devices = list && argc > 2 ? std::atoi(argv[2]) : 0;
   if (!list && getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "needs a display: run it under xvfb-run\n");
     return 1;
@@ -132,6 +148,7 @@ int main(int argc, char** argv) {
   std::filesystem::copy(ZORVAFLASH_DEMO_DIR, folder, std::filesystem::copy_options::recursive);
   if (chdir(folder.c_str()) != 0) return 1;
   setenv("ZORVAFLASH_BENCH", (folder + "/bench.ini").c_str(), 1);
+  if (devices > 0 && !writeBench(folder + "/bench.ini", devices)) return 1;
 
   const std::vector<std::vector<std::string>> programs =
       list ? std::vector<std::vector<std::string>>{{ZORVAFLASH_UPDATE, "list"},
@@ -173,9 +190,9 @@ int main(int argc, char** argv) {
     std::printf("%-28s %9.3fs %9.1f MiB %8.3fs\n", names[p], median(seconds[p]), median(peaks[p]),
                 median(cpu[p]));
   if (list) {
-    std::printf("%-28s %9.2fx %+9.1f MiB %8.2fx   (goal: at most 1.5x)\n", "list against bare",
+    std::printf("%-28s %9.2fx %+9.1f MiB %8.2fx   (goal: at most %s)\n", "list against bare",
                 median(seconds[0]) / median(seconds[1]), median(peaks[0]) - median(peaks[1]),
-                median(cpu[0]) / median(cpu[1]));
+                median(cpu[0]) / median(cpu[1]), devices > 0 ? "1.2x" : "1.5x");
     return 0;
   }
   const char* const against[] = {"", "wizard against bare", "wizard against one label",

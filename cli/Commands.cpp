@@ -29,9 +29,9 @@ QString packageOf(const DeviceRow& row, PackageResolver& packages) {
 // but yes declines.
 bool confirm(const QList<DeviceRow>& chosen, RunPrinter& printer, CommandContext& context) {
   printer.ask(UpdateCommand::tr("These devices will be programmed:") + u'\n');
-  printer.printDeviceHeading(RunPrinter::Stream::Question);
-  for (const DeviceRow& row : chosen)
-    printer.printDevice(row, packageOf(row, context.core.packages), RunPrinter::Stream::Question);
+  QList<ListedDevice> table;
+  for (const DeviceRow& row : chosen) table.append({row, packageOf(row, context.core.packages)});
+  printer.printDevices(table, RunPrinter::Stream::Question);
   printer.ask(
       UpdateCommand::tr("Program %n device(s)? [y/N] ", nullptr, static_cast<int>(chosen.size())));
   std::string answer;
@@ -69,9 +69,12 @@ int listDevices(CommandContext& context, RunPrinter& printer) {
     printer.printError(UpdateCommand::tr("No attached device was found."), "error");
     return kNoDeviceMatched;
   }
-  printer.printDeviceHeading();
+  // The whole table at once: sized to its entries, and written in one piece.
+  QList<ListedDevice> table;
+  table.reserve(devices.rowCount());
   for (int i = 0; i < devices.rowCount(); ++i)
-    printer.printDevice(devices.row(i), packageOf(devices.row(i), context.core.packages));
+    table.append({devices.row(i), packageOf(devices.row(i), context.core.packages)});
+  printer.printDevices(table);
   return kAllProgrammed;
 }
 
@@ -178,12 +181,13 @@ class Watch : public QObject {
                      .toLocal8Bit()
                      .constData());
     core.deviceList.UpdateDeviceList();
-    m_printer.printDeviceHeading();
     QList<DeviceRow> attached;
+    QList<ListedDevice> table;
     for (int i = 0; i < core.devices.rowCount(); ++i) {
       attached.append(core.devices.row(i));
-      m_printer.printDevice(attached.last(), packageOf(attached.last(), m_context.core.packages));
+      table.append({attached.last(), packageOf(attached.last(), m_context.core.packages)});
     }
+    m_printer.printDevices(table);
     m_tracker.start(attached);
     m_printer.printNote(
         UpdateCommand::tr(

@@ -53,6 +53,28 @@ void Console::out(const QString& line) {
   drawLiveLine();
 }
 
+template <typename Print>
+void Console::inPieces(const QStringList& lines, Print print) {
+  QString piece;
+  for (const QString& line : lines) {
+    piece += line;
+    piece += u'\n';
+    if (piece.size() >= kPieceBytes / 2) {  // UTF-16 units: about kPieceBytes once encoded
+      print(piece.chopped(1));
+      piece.clear();
+    }
+  }
+  if (!piece.isEmpty()) print(piece.chopped(1));
+}
+
+void Console::out(const QStringList& lines) {
+  inPieces(lines, [this](const QString& piece) { out(piece); });
+}
+
+void Console::err(const QStringList& lines) {
+  inPieces(lines, [this](const QString& piece) { err(piece); });
+}
+
 void Console::err(const QString& line) {
   const std::lock_guard lock(m_mutex);
   eraseLiveLine();

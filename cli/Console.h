@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <mutex>
@@ -23,8 +24,13 @@ class Console {
 
   // A result, on standard output.
   void out(const QString& line);
+  // Results, on standard output: handed on in pieces of up to kPieceBytes, few writes for many
+  // lines, and never more at once than the writer's queue holds.
+  void out(const QStringList& lines);
+  static constexpr qsizetype kPieceBytes = 64 * 1024;
   // An error, a warning or a question, on standard error.
   void err(const QString& line);
+  void err(const QStringList& lines);
   // Text that ends without a line break, on standard error: a question. Returns once it is
   // written.
   void ask(const QString& text);
@@ -53,6 +59,9 @@ class Console {
 
  private:
   void write(int fd, const QString& text);
+  // Each piece of `lines` to `print`.
+  template <typename Print>
+  static void inPieces(const QStringList& lines, Print print);
   void eraseLiveLine();
   void drawLiveLine();
 

@@ -52,21 +52,38 @@ std::size_t OutputWriter::slotOf(int fd) {
   return fd == STDOUT_FILENO ? 0 : fd == STDERR_FILENO ? 1 : 2;
 }
 
+// Takes everything queued at once and writes each run of pieces for one descriptor in one
+// write: a table of a thousand lines is one write, not a thousand.
 void OutputWriter::drain() {
   std::unique_lock lock(m_mutex);
   for (;;) {
     m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
     if (m_queue.empty()) return;
-    Piece piece = std::move(m_queue.front());
-    m_queue.pop_front();
-    m_queuedBytes -= static_cast<std::size_t>(piece.bytes.size());
-    if (m_failures[slotOf(piece.fd)] != 0) continue;
+    std::deque<Piece> batch;
+    batch.swap(m_queue);
     m_writing = true;
-    lock.unlock();
-    const int error = writeAll(piece.fd, piece.bytes);
-    lock.lock();
+    while (!batch.empty()) {
+      const int fd = batch.front().fd;
+      std::size_t taken = 0;
+      QByteArray bytes;
+      while (!batch.empty() && batch.front().fd == fd) {
+        taken += static_cast<std::size_t>(batch.front().bytes.size());
+        if (bytes.isEmpty())
+          bytes = std::move(batch.front().bytes);
+        else
+          bytes += batch.front().bytes;
+        batch.pop_front();
+      }
+      if (m_failures[slotOf(fd)] == 0) {
+        // The batch counts against the capacity until it is written.
+        lock.unlock();
+        const int error = writeAll(fd, bytes);
+        lock.lock();
+        if (error != 0) m_failures[slotOf(fd)] = error;
+      }
+      m_queuedBytes -= taken;
+    }
     m_writing = false;
-    if (error != 0) m_failures[slotOf(piece.fd)] = error;
     m_changed.notify_all();
   }
 }

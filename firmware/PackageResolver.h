@@ -6,6 +6,9 @@
 
 #include "devices/DeviceRow.h"
 
+// The family that serves a row, as the program's registry of families has it.
+class DeviceFamily;
+
 class PackageResolver {
  public:
   virtual ~PackageResolver() = default;
@@ -19,6 +22,16 @@ class PackageResolver {
   // entered, the FolderError propagates and nothing is selected. Returns whether a package was
   // selected: not for FirmwareTag::unknown, any other text, or a driver no library serves.
   virtual bool apply(const DeviceRow& row, const QString& tag) = 0;
+  // resolve() and apply() for a caller that has looked up the row's family already (null when
+  // none serves it), so that a run looks it up once per device. By default the row decides.
+  virtual QString resolveWith(const DeviceRow& row, const DeviceFamily* family) {
+    (void)family;
+    return resolve(row);
+  }
+  virtual bool applyWith(const DeviceRow& row, const DeviceFamily* family, const QString& tag) {
+    (void)family;
+    return apply(row, tag);
+  }
   // The caption of the release-notes button of a tag: "Release Notes" for the working folder,
   // the devices a package subfolder is for, "unknown" for any other text (exact comparison).
   virtual QString releaseNotesCaption(const QString& tag) const = 0;

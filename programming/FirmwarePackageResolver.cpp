@@ -6,12 +6,19 @@
 #include "firmware/FirmwarePackages.h"
 
 QString FirmwarePackageResolver::resolve(const DeviceRow& row) {
-  const DeviceFamily* family = m_families.of(row.driverName);
-  return family ? family->findPackage(m_libraries, row) : FirmwareTag::unknown;
+  return resolveWith(row, m_families.of(row.driverName));
 }
 
 bool FirmwarePackageResolver::apply(const DeviceRow& row, const QString& tag) {
-  const DeviceFamily* family = m_families.of(row.driverName);
+  return applyWith(row, m_families.of(row.driverName), tag);
+}
+
+QString FirmwarePackageResolver::resolveWith(const DeviceRow& row, const DeviceFamily* family) {
+  return family ? family->findPackage(m_libraries, row) : FirmwareTag::unknown;
+}
+
+bool FirmwarePackageResolver::applyWith(const DeviceRow&, const DeviceFamily* family,
+                                        const QString& tag) {
   if (family == nullptr) return false;
   if (m_families.isPackageFolder(tag))
     m_folder.set(tag);

@@ -15,6 +15,8 @@ class FirmwarePackageResolver : public PackageResolver {
 
   QString resolve(const DeviceRow& row) override;
   bool apply(const DeviceRow& row, const QString& tag) override;
+  QString resolveWith(const DeviceRow& row, const DeviceFamily* family) override;
+  bool applyWith(const DeviceRow& row, const DeviceFamily* family, const QString& tag) override;
   QString releaseNotesCaption(const QString& tag) const override;
 
  private:

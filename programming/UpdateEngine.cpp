@@ -103,8 +103,11 @@ UpdateEngine::Start UpdateEngine::run(const QList<DeviceRow>& chosen) {
   }
   m_stopRequested = false;
   m_running = true;  // while the check handles events, no other run starts
+  m_chosenFamilies.clear();
+  for (const DeviceRow& row : chosen) m_chosenFamilies.append(m_families.of(row.driverName));
   if (const std::optional<QString> refusal = checkReleaseList(chosen)) {
     m_running = false;
+    m_chosenFamilies.clear();
     m_services.lock.unlock();
     emit statusChanged(tr("Not started: %1.").arg(*refusal));
     emit runRefused(
@@ -136,6 +139,7 @@ UpdateEngine::Start UpdateEngine::run(const QList<DeviceRow>& chosen) {
   runGuarded();
   m_running = false;
   m_chosen.clear();
+  m_chosenFamilies.clear();
   m_confirmations.clear();
   return Start::Ran;
 }
@@ -160,9 +164,10 @@ std::optional<QString> UpdateEngine::checkReleaseList(const QList<DeviceRow>& ch
     m_release = check;
     if (!m_release.problem.isEmpty()) return;
     // Every package the run will select must be one the list vouches for.
-    for (const DeviceRow& row : chosen) {
-      const DeviceFamily* family = m_families.of(row.driverName);
-      const QString tag = family ? m_resolver.resolve(row) : FirmwareTag::unknown;
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+      const DeviceRow& row = chosen.at(i);
+      const DeviceFamily* family = m_chosenFamilies.at(i);
+      const QString tag = family ? m_resolver.resolveWith(row, family) : FirmwareTag::unknown;
       m_resolvedTags.append(tag);
       if (tag == FirmwareTag::unknown) continue;
       const QString ini = packageIniPath(*family, tag);
@@ -268,7 +273,7 @@ void UpdateEngine::programChosenDevices() {
     emit progressTextChanged(deviceName(row));
     result.started = QDateTime::currentDateTimeUtc();
     emit deviceStarted(result, i, count);
-    if (const DeviceFamily* family = m_families.of(row.driverName))
+    if (const DeviceFamily* family = m_chosenFamilies.at(i))
       programDevice(row, *family, result, i);
     else
       result.outcome = DeviceOutcome::NoPackage;
@@ -285,8 +290,8 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
                                  DeviceResult& result, int position) {
   m_folderToRestore = m_folder.native();
   // With a release list, the tags were resolved before the first programming call.
-  const QString tag =
-      position < m_resolvedTags.size() ? m_resolvedTags.at(position) : m_resolver.resolve(row);
+  const QString tag = position < m_resolvedTags.size() ? m_resolvedTags.at(position)
+                                                       : m_resolver.resolveWith(row, &family);
   result.tag = tag;
   if (tag == FirmwareTag::unknown) {
     m_allOk = false;
@@ -295,14 +300,17 @@ void UpdateEngine::programDevice(const DeviceRow& row, const DeviceFamily& famil
   } else {
     result.packageDigest = packageDigest(family, tag);
     result.packageIni = slashed(packageIniPath(family, tag));
-    m_resolver.apply(row, tag);
+    m_resolver.applyWith(row, &family, tag);
   }
 
   // After the first failure the later devices keep their package selected but are not
   // programmed.
   if (m_allOk) m_allOk = mayProgram(row, result, position);
   if (m_allOk) {
-    say(QStringLiteral("== %1 ==").arg(deviceName(row)));
+    const QString heading = QStringLiteral("== %1 ==").arg(deviceName(row));
+    flushOutput();
+    emit deviceHeading(heading);
+    emit ownLine(heading);
     // The last look at a stop is the worker's own, with nothing between it and the call: a stop
     // that came while the worker was being started still prevents the call.
     m_callMade = false;
@@ -413,12 +421,12 @@ void UpdateEngine::stopWorkerAndRestoreFolder() {
 std::optional<QString> UpdateEngine::restartChosenDevices() {
   std::optional<QString> firstError;
   // Each device is restarted even when restarting another one failed.
-  for (const DeviceRow& row : std::as_const(m_chosen)) {
+  for (qsizetype i = 0; i < m_chosen.size(); ++i) {
+    const DeviceRow& row = m_chosen.at(i);
     std::optional<QString> error = guarded([&] {
       emit statusChanged(tr("Restarting device %1...").arg(row.index));
       // Every row of the device list has a family; a row that has none is no device to restart.
-      if (const DeviceFamily* family = m_families.of(row.driverName))
-        family->restart(m_libraries, row);
+      if (const DeviceFamily* family = m_chosenFamilies.at(i)) family->restart(m_libraries, row);
     });
     if (error) {
       qCWarning(lcRun) << "restarting" << deviceName(row) << "failed:" << *error;
@@ -454,13 +462,21 @@ void UpdateEngine::writeResults() {
   const int devices = static_cast<int>(m_results.devices().size());
   emit progressChanged(m_results.programmed(), devices);
   emit progressTextChanged(m_results.summary());
-  for (const QString& line : m_results.block()) say(line);
+  const QStringList block = m_results.block();
+  flushOutput();
+  emit resultsReported(block);
+  for (const QString& line : block) emit ownLine(line);
   m_services.history.endRun(m_results.devices());
 }
 
 void UpdateEngine::say(const QString& line) {
-  // What is left of the output of the call before belongs before this line.
+  flushOutput();
+  emit warning(line);
+  emit ownLine(line);
+}
+
+void UpdateEngine::flushOutput() {
+  // What is left of the output of the call before belongs before the program's next line.
   const QString rest = m_decoder.finish();
   if (!rest.isEmpty()) emit output(rest);
-  emit ownLine(line);
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -100,8 +101,15 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void deviceStarted(const DeviceResult& device, int position, int count);
   // Output of the programming call in progress, decoded; a piece may hold part of a line.
   void output(const QString& text);
-  // A line of the program's own: a device's heading, an error, the results.
+  // A line of the program's own: a device's heading, a warning, a line of the results. Each is
+  // also reported as what it is, right before: deviceHeading, warning or resultsReported.
   void ownLine(const QString& line);
+  // The heading of the device whose programming call comes next.
+  void deviceHeading(const QString& line);
+  // An error or a warning of the run: the run goes on, or ends as an error ends it.
+  void warning(const QString& text);
+  // The results block of the run, each device checked after its restart: a line each.
+  void resultsReported(const QStringList& lines);
   void deviceFinished(const DeviceResult& device);
   void progressChanged(int finished, int count);
   // The device in hand, and at the end what the run achieved.
@@ -129,7 +137,9 @@ class UpdateEngine : public QObject, private OutputReceiver {
   void report(bool allOk);
   void cleanUp();
   void writeResults();
+  // Says a warning; any output of the call before is reported first.
   void say(const QString& line);
+  void flushOutput();
 
   DeviceListUpdater& m_deviceList;
   const DeviceRows& m_devices;
@@ -148,6 +158,8 @@ class UpdateEngine : public QObject, private OutputReceiver {
   std::atomic<bool> m_callMade{false};
   bool m_allOk = true;
   QList<DeviceRow> m_chosen;
+  // The family serving each chosen device (null: none), looked up once for the whole run.
+  QList<const DeviceFamily*> m_chosenFamilies;
   // Per chosen device: the device-change generation of the latest read that it was confirmed
   // against, and whether that read had it at its index. Starts with the read it was chosen from.
   struct Confirmation {

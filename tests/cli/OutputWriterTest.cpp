@@ -10,6 +10,7 @@
 #include <future>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "cli/OutputWriter.h"
@@ -93,6 +94,41 @@ TEST_F(OutputWriterTest, AReaderThatDoesNotReadDropsTheOverflowWithoutBlocking) 
   while (finishing.wait_for(0s) != std::future_status::ready) received += pipe.readAll().size();
   received += pipe.readAll().size();
   EXPECT_EQ(received + dropped, 5000 * line.size());
+}
+
+// What is queued while the writer is busy goes out in one write per descriptor, in order: a
+// packet socket receives each write as one packet.
+TEST_F(OutputWriterTest, WhatIsQueuedMeanwhileGoesOutInOneWrite) {
+  Pipe stalled;
+  // The pipe is full: the writer's first piece waits in its write until the pipe is read.
+  ::fcntl(stalled.fds[1], F_SETFL, O_NONBLOCK);
+  const QByteArray filler(4096, 'f');
+  while (::write(stalled.fds[1], filler.constData(), filler.size()) > 0) {
+  }
+  ::fcntl(stalled.fds[1], F_SETFL, 0);
+  int packets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, packets), 0);
+  QByteArray fromPipe;
+  {
+    OutputWriter writer;
+    writer.write(stalled.fds[1], "first\n");
+    for (int i = 0; i < 50; ++i) writer.write(packets[1], QByteArray::number(i).append('\n'));
+    writer.write(stalled.fds[1], "last\n");
+    fromPipe = stalled.readAll();  // lets the writer go on
+    writer.waitUntilWritten();
+    EXPECT_EQ(writer.failure(packets[1]), 0);
+  }
+  QByteArray expected;
+  for (int i = 0; i < 50; ++i) expected += QByteArray::number(i).append('\n');
+  char packet[4096];
+  const ssize_t size = ::recv(packets[0], packet, sizeof packet, MSG_DONTWAIT);
+  EXPECT_EQ(QByteArray(packet, static_cast<qsizetype>(std::max<ssize_t>(size, 0))), expected);
+  EXPECT_LT(::recv(packets[0], packet, sizeof packet, MSG_DONTWAIT), 0);  // no second packet
+  // The pipe's pieces kept their order around the others.
+  fromPipe += stalled.readAll();
+  EXPECT_TRUE(fromPipe.endsWith("first\nlast\n")) << fromPipe.right(20).toStdString();
+  ::close(packets[0]);
+  ::close(packets[1]);
 }
 
 }  // namespace
