@@ -1,6 +1,8 @@
 // PostgreSQL's connection, session settings, schema lock and error codes for the update history.
 #include "history/sql/PostgresStore.h"
 
+#include "history/HistoryReader.h"
+
 #include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -173,6 +175,12 @@ bool PostgresStore::refuses(const QSqlError& error) const {
 
 SqlStore::Result PostgresStore::begin(QSqlQuery& query) {
   return execute(query, QStringLiteral("BEGIN"));
+}
+
+// Sent when the transaction commits, and not at all when it is rolled back: a window or
+// `history --follow` reads the history again.
+SqlStore::Result PostgresStore::announceWrite(QSqlQuery& query) {
+  return execute(query, QStringLiteral("NOTIFY ") + QLatin1StringView(kHistoryChannel));
 }
 
 SqlStore::Result PostgresStore::lockSchema(QSqlQuery& query) {
