@@ -120,6 +120,21 @@ void LineChart::paintEvent(QPaintEvent*) {
 
   const double slot = double(plot.width()) / m_periods.size();
   const double barWidth = std::max(1.0, slot * 0.8 / m_benches.size());
+  // Benches whose names do not fit under their bars are numbered, the numbers named in the
+  // legend's line.
+  bool numbered = false;
+  for (const QString& bench : std::as_const(m_benches))
+    numbered = numbered || metrics.horizontalAdvance(bench) > barWidth;
+  if (benchLabels && numbered) {
+    const int legendTop = area.top() - line * 3 / 2;
+    for (int b = 0; b < m_benches.size(); ++b) {
+      const QString key = QStringLiteral("%1 %2").arg(b + 1).arg(m_benches[b]);
+      const int width = metrics.horizontalAdvance(key);
+      if (x + width > area.right()) break;
+      painter.drawText(QRect(x, legendTop, width + 1, line), Qt::AlignLeft | Qt::AlignVCenter, key);
+      x += width + line;
+    }
+  }
   for (const HistoryChartRow& row : m_rows) {
     const auto period = m_periods.indexOf(row.period);
     const auto bench = m_benches.indexOf(row.bench);
@@ -136,7 +151,7 @@ void LineChart::paintEvent(QPaintEvent*) {
     if (benchLabels) {
       const QRectF label(left, plot.bottom() + 2, barWidth, line);
       painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop,
-                       metrics.elidedText(row.bench, Qt::ElideRight, int(barWidth)));
+                       numbered ? QString::number(bench + 1) : row.bench);
     }
   }
   // As many period labels as fit side by side.
