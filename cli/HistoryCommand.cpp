@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <deque>
 #include <optional>
 #include <set>
 
@@ -563,10 +565,12 @@ bool unfinished(const QVariantList& row) {
   return outcome == u"pending" || outcome == u"programming";
 }
 
-// Prints each row `filter` keeps once it has finished, in the order the rows were stored, from
-// the first stored after the newest one there is now. A row still to be programmed or under way
-// is printed when it has finished: the read begins again at the first such row, and the rows
-// after it already printed are not printed twice.
+// Prints each row `filter` keeps once it has finished, from the first stored after the newest one
+// there is now. A row still to be programmed or under way is printed when it has finished: the
+// read begins again at the first such row, and rows after it already printed are not printed
+// twice. On a line's server a row id is taken when a bench writes and seen when its transaction
+// commits, so a lower id may appear after a higher one: the read also begins no later than the
+// rows seen kLateCommit ago.
 class Follower {
  public:
   Follower(HistoryReader& reader, HistoryFilter filter, RowPrinter& printer)
@@ -602,7 +606,14 @@ class Follower {
     });
     m_printer.finish();
     if (!problem.isEmpty()) return problem;
-    m_after = firstUnfinished != 0 ? firstUnfinished - 1 : last;
+    const auto now = std::chrono::steady_clock::now();
+    m_seen.push_back({now, last});
+    qint64 settled = m_after;
+    while (!m_seen.empty() && now - m_seen.front().at >= kLateCommit) {
+      settled = std::max(settled, m_seen.front().last);
+      m_seen.pop_front();
+    }
+    m_after = firstUnfinished != 0 ? std::min(firstUnfinished - 1, settled) : settled;
     m_printed.erase(m_printed.begin(), m_printed.upper_bound(m_after));
     return {};
   }
@@ -611,8 +622,15 @@ class Follower {
   HistoryReader& m_reader;
   HistoryFilter m_filter;
   RowPrinter& m_printer;
+  // Longer than any transaction of a bench's writer holds its rows.
+  static constexpr auto kLateCommit = std::chrono::seconds(30);
+  struct Seen {
+    std::chrono::steady_clock::time_point at;
+    qint64 last;  // the highest row id read then
+  };
   qint64 m_after = 0;
   std::set<qint64> m_printed;  // printed, after m_after
+  std::deque<Seen> m_seen;     // the reads of the last kLateCommit
 };
 
 }  // namespace

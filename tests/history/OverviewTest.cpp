@@ -319,4 +319,60 @@ TEST_F(LiveLine, FollowPrintsEachNewUpdateOnceUntilCtrlC) {
                                   QStringLiteral("after-1-0"), QStringLiteral("after-1-1")}));
 }
 
+// A bench whose transaction took its row ids before another bench's and commits after it: its
+// rows are printed all the same.
+TEST_F(LiveLine, FollowPrintsARowThatCommitsAfterAHigherOne) {
+  ASSERT_TRUE(write(QStringLiteral("before"), 1));
+  const QString name = QStringLiteral("slow-bench");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    PostgresStore::configureFor(db, StoreAddress::parse(address));
+    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery slow(db);
+    ASSERT_TRUE(slow.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(slow.exec(QStringLiteral(
+        "INSERT INTO runs (started, folder, state, uuid, bench) VALUES"
+        " (to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), '/f',"
+        " 'completed', 'slow-run', 'slow')")))
+        << slow.lastError().text().toStdString();
+    ASSERT_TRUE(slow.exec(QStringLiteral(
+        "INSERT INTO updates (run, position, time, folder, device, serial, device_index, driver,"
+        " firmware_before, package, outcome, firmware_after, seq) SELECT id, 0, started, '/f',"
+        " 'Vandrel Marvo', 'slow-0', 0, 'tolmu', '1.8.40', 'marvo', 'updated', '1.9.2', 1"
+        " FROM runs WHERE uuid = 'slow-run'")))
+        << slow.lastError().text().toStdString();
+
+    QProcess follow;
+    follow.start(QStringLiteral(ZORVAFLASH_UPDATE),
+                 {QStringLiteral("history"), QStringLiteral("--follow"), QStringLiteral("--json")});
+    QByteArray err;
+    ASSERT_TRUE(waitFor([&] {
+      follow.waitForReadyRead(20);
+      err += follow.readAllStandardError();
+      return err.contains("Update history in");
+    }));
+    QByteArray out;
+    const auto lines = [&](int count) {
+      return waitFor(
+          [&] {
+            follow.waitForReadyRead(20);
+            out += follow.readAllStandardOutput();
+            return out.count('\n') >= count;
+          },
+          30s);
+    };
+    ASSERT_TRUE(write(QStringLiteral("quick"), 1));
+    EXPECT_TRUE(lines(2)) << out.toStdString();
+    ASSERT_TRUE(slow.exec(QStringLiteral("NOTIFY zorvaflash_history")));
+    ASSERT_TRUE(slow.exec(QStringLiteral("COMMIT")));
+    EXPECT_TRUE(lines(3)) << out.toStdString();
+    follow.terminate();
+    EXPECT_TRUE(follow.waitForFinished(30000));
+    out += follow.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("\"slow-0\"")) << out.toStdString();
+    EXPECT_FALSE(out.contains("before-0-0")) << out.toStdString();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
 }  // namespace overview_test
