@@ -319,6 +319,28 @@ TEST_F(LiveLine, FollowPrintsEachNewUpdateOnceUntilCtrlC) {
                                   QStringLiteral("after-1-0"), QStringLiteral("after-1-1")}));
 }
 
+// On SQLite the window follows its file: another process's run appears without a timer.
+TEST(SqliteLine, TheWindowFollowsItsFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+  const auto write = [&](const QString& bench) {
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer.start(QStringLiteral(ZORVAFLASH_HISTORY_WRITER),
+                 {path, dir.filePath(QStringLiteral("journal-") + bench), bench,
+                  QStringLiteral("1"), QStringLiteral("2")});
+    return writer.waitForFinished(120000) && writer.exitCode() == 0;
+  };
+  ASSERT_TRUE(write(QStringLiteral("first")));
+  HistoryDialog dialog(path);
+  ASSERT_TRUE(waitFor([&] { return dialog.benches()->rowCount() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return dialog.model()->rowCount() == 2; }));
+  ASSERT_TRUE(write(QStringLiteral("second")));
+  EXPECT_TRUE(waitFor([&] { return dialog.benches()->rowCount() == 2; }, 30s));
+  EXPECT_TRUE(waitFor([&] { return dialog.model()->rowCount() == 4; }, 30s));
+}
+
 // A bench whose transaction took its row ids before another bench's and commits after it: its
 // rows are printed all the same.
 TEST_F(LiveLine, FollowPrintsARowThatCommitsAfterAHigherOne) {
