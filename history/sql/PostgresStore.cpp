@@ -1,8 +1,6 @@
 // PostgreSQL's connection, session settings, schema lock and error codes for the update history.
 #include "history/sql/PostgresStore.h"
 
-#include "history/HistoryReader.h"
-
 #include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include "history/HistoryReader.h"
 #include "platform/LogCategories.h"
 
 namespace {
