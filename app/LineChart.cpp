@@ -3,6 +3,7 @@
 #include "app/LineChart.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -36,6 +37,28 @@ QString periodLabel(const QString& period) {
   return period;
 }
 
+// Every hour ("YYYY-MM-DD HH:00") or day ("YYYY-MM-DD") from the first of `periods` to the last,
+// in local time; `periods` as they are when they are neither, or too far apart to draw.
+QStringList everyPeriod(const QStringList& periods) {
+  if (periods.size() < 2) return periods;
+  const bool hourly = periods.first().size() == 16;
+  const QString format = hourly ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd");
+  const QDateTime first = QDateTime::fromString(periods.first(), format);
+  const QDateTime last = QDateTime::fromString(periods.last(), format);
+  if (!first.isValid() || !last.isValid() || last < first) return periods;
+  const qint64 steps = hourly ? first.secsTo(last) / 3600 : first.daysTo(last);
+  if (steps > 24 * 400) return periods;
+  QStringList every;
+  for (QDateTime t = first; t <= last; t = hourly ? t.addSecs(3600) : t.addDays(1)) {
+    const QString period = t.toString(format);
+    if (every.isEmpty() || every.last() != period) every.append(period);
+  }
+  // A period the clock cannot step onto (a shifted hour) is kept all the same.
+  for (const QString& period : periods)
+    if (!every.contains(period)) return periods;
+  return every;
+}
+
 }  // namespace
 
 LineChart::LineChart(QWidget* parent) : QWidget(parent) {
@@ -52,6 +75,7 @@ void LineChart::setRows(const QList<HistoryChartRow>& rows, const QString& capti
     if (m_periods.isEmpty() || m_periods.last() != row.period) m_periods.append(row.period);
     if (!m_benches.contains(row.bench)) m_benches.append(row.bench);
   }
+  m_periods = everyPeriod(m_periods);
   std::sort(m_benches.begin(), m_benches.end());
   update();
 }

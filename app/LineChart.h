@@ -16,6 +16,9 @@ class LineChart : public QWidget {
   // The bars to draw, as the store grouped them (in time order); `caption` goes above them.
   void setRows(const QList<HistoryChartRow>& rows, const QString& caption);
   const QList<HistoryChartRow>& rows() const { return m_rows; }
+  // The hours or days along the chart: every one from the first row's to the last row's, those
+  // without updates too, so that time runs evenly.
+  const QStringList& periods() const { return m_periods; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

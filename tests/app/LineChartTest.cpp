@@ -43,4 +43,24 @@ TEST(LineChartTest, PaintsAnyNumberOfBarsAtAnySize) {
   EXPECT_FALSE(chart.grab().isNull());
 }
 
+// Time runs evenly: hours and days without updates have their place, in order.
+TEST(LineChartTest, PeriodsWithoutUpdatesKeepTheirPlace) {
+  LineChart chart;
+  const auto periods = [&](std::initializer_list<const char*> given) {
+    QList<HistoryChartRow> rows;
+    for (const char* period : given)
+      rows.append({QStringLiteral("A"), QString::fromLatin1(period)});
+    chart.setRows(rows, {});
+    return chart.periods().join(u',');
+  };
+  EXPECT_EQ(periods({"2027-01-04 06:00", "2027-01-04 09:00"}),
+            QStringLiteral("2027-01-04 06:00,2027-01-04 07:00,2027-01-04 08:00,2027-01-04 09:00"));
+  EXPECT_EQ(periods({"2027-01-30", "2027-02-02"}),
+            QStringLiteral("2027-01-30,2027-01-31,2027-02-01,2027-02-02"));
+  EXPECT_EQ(periods({"2027-01-04 23:00"}), QStringLiteral("2027-01-04 23:00"));
+  EXPECT_EQ(periods({"2027-01-04 22:00", "2027-01-05 01:00"}),
+            QStringLiteral("2027-01-04 22:00,2027-01-04 23:00,2027-01-05 00:00,2027-01-05 01:00"));
+  EXPECT_EQ(periods({}), QString());
+}
+
 }  // namespace
