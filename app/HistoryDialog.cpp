@@ -161,6 +161,8 @@ HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
   connect(m_periodChoice, &QComboBox::currentIndexChanged, this, &HistoryDialog::readOverview);
   connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
           &HistoryDialog::refreshTableAtTop);
+  // A write announced while the table was being read is read once that read has answered.
+  connect(m_model, &HistoryModel::loaded, this, &HistoryDialog::refreshTableAtTop);
   m_overview->setStore(address);
 }
 
