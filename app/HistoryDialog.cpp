@@ -7,21 +7,29 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/DesignScale.h"
+#include "app/LineChart.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryReader.h"
+#include "history/LineOverview.h"
 #include "history/StoreAddress.h"
+#include "history/record/DeviceResult.h"
 #include "programming/LogFile.h"
 
 namespace {
@@ -73,6 +81,10 @@ HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
   m_note->setWordWrap(true);
   m_note->hide();
   layout->addWidget(m_note);
+  m_tabs = new QTabWidget(this);
+  auto* tablePage = new QWidget(m_tabs);
+  auto* tableLayout = new QVBoxLayout(tablePage);
+  tableLayout->setContentsMargins({});
   m_filterEdit = new QLineEdit(this);
   m_filterEdit->setPlaceholderText(
       QCoreApplication::translate("HistoryDialog", "Filter by device name or serial"));
@@ -96,12 +108,15 @@ HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
   m_throughEdit = dayEdit(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Through any day")), this);
   filters->addWidget(m_fromEdit);
   filters->addWidget(m_throughEdit);
-  layout->addLayout(filters);
+  tableLayout->addLayout(filters);
   m_table = new QTableView(this);
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_table->verticalHeader()->hide();
-  layout->addWidget(m_table);
+  tableLayout->addWidget(m_table);
+  m_tabs->addTab(tablePage, dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "&Updates")));
+  m_tabs->addTab(overviewPage(), dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "&Overview")));
+  layout->addWidget(m_tabs);
   m_source = new QLabel(this);
   m_source->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_source->setWordWrap(true);
@@ -135,6 +150,137 @@ HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
   connect(m_outcomeChoice, &QComboBox::currentIndexChanged, this, &HistoryDialog::applyFilters);
   connect(m_fromEdit, &QDateEdit::dateChanged, this, &HistoryDialog::applyFilters);
   connect(m_throughEdit, &QDateEdit::dateChanged, this, &HistoryDialog::applyFilters);
+
+  m_overview = new LineOverview(this);
+  m_settle = new QTimer(this);
+  m_settle->setSingleShot(true);
+  m_settle->setInterval(150);
+  connect(m_settle, &QTimer::timeout, this, &HistoryDialog::storeChanged);
+  connect(m_overview, &LineOverview::changed, m_settle, qOverload<>(&QTimer::start));
+  connect(m_overview, &LineOverview::loaded, this, &HistoryDialog::showOverview);
+  connect(m_periodChoice, &QComboBox::currentIndexChanged, this, &HistoryDialog::readOverview);
+  connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &HistoryDialog::refreshTableAtTop);
+  // A write announced while the table was being read is read once that read has answered.
+  connect(m_model, &HistoryModel::loaded, this, &HistoryDialog::refreshTableAtTop);
+  m_overview->setStore(address);
+}
+
+QWidget* HistoryDialog::overviewPage() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins({});
+  auto* top = new QHBoxLayout;
+  m_periodChoice = new QComboBox(page);
+  m_periodChoice->addItems({dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Per hour, today")),
+                            dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Per hour, 7 days")),
+                            dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Per day, 30 days"))});
+  top->addWidget(m_periodChoice);
+  m_liveNote = new QLabel(page);
+  top->addWidget(m_liveNote, 1);
+  layout->addLayout(top);
+  m_chart = new LineChart(page);
+  layout->addWidget(m_chart, 3);
+  m_benches = new QTableWidget(0, 4, page);
+  m_benches->setHorizontalHeaderLabels(
+      {dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Bench")),
+       dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Now")),
+       dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Last result")),
+       dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "First-pass yield today"))});
+  m_benches->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_benches->verticalHeader()->hide();
+  m_benches->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(m_benches, 2);
+  return page;
+}
+
+void HistoryDialog::readOverview() {
+  const int choice = m_periodChoice->currentIndex();
+  m_overview->read(choice != 2, choice == 0 ? 1 : choice == 1 ? 7 : 30);
+}
+
+void HistoryDialog::storeChanged() {
+  readOverview();
+  m_tableStale = true;
+  refreshTableAtTop();
+}
+
+void HistoryDialog::refreshTableAtTop() {
+  if (!m_tableStale || m_table->verticalScrollBar()->value() != 0 || m_model->isLoading()) return;
+  m_tableStale = false;
+  m_model->refresh();
+}
+
+namespace {
+
+QString localTime(const QString& stored) {
+  const QDateTime time = QDateTime::fromString(stored, Qt::ISODate);
+  if (!time.isValid()) return stored;
+  const QDateTime local = time.toLocalTime();
+  return local.date() == QDate::currentDate()
+             ? QLocale().toString(local.time(), QLocale::ShortFormat)
+             : QLocale().toString(local, QLocale::ShortFormat);
+}
+
+QString percent(qint64 part, qint64 whole) {
+  return QStringLiteral("%1 %").arg(
+      QLocale().toString(100.0 * double(part) / double(whole), 'f', 0));
+}
+
+}  // namespace
+
+void HistoryDialog::showOverview(const LineOverviewData& data) {
+  ++m_overviewReads;
+  m_liveNote->setText(
+      !data.problem.isEmpty() && data.problem != nothingRecordedText()
+          ? dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "The overview cannot be read: %1."))
+                .arg(data.problem)
+      : m_overview->following()
+          ? dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Live: shown as the benches record."))
+          : QString());
+  qint64 firstPasses = 0;
+  qint64 firstPassSuccesses = 0;
+  QHash<QString, const HistorySummaryRow*> today;
+  for (const HistorySummaryRow& row : data.today) {
+    firstPasses += row.firstPasses;
+    firstPassSuccesses += row.firstPassSuccesses;
+    today.insert(row.group, &row);
+  }
+  const int choice = m_periodChoice->currentIndex();
+  QString caption = choice == 2
+                        ? dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Updates per day"))
+                        : dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Updates per hour"));
+  if (firstPasses > 0)
+    caption += QStringLiteral(" \u2014 ") +
+               dialogText(QT_TRANSLATE_NOOP("HistoryDialog",
+                                            "first-pass yield today: %1 (%2 of %3 units)"))
+                   .arg(percent(firstPassSuccesses, firstPasses))
+                   .arg(firstPassSuccesses)
+                   .arg(firstPasses);
+  m_chart->setRows(data.chart, caption);
+
+  m_benches->setRowCount(static_cast<int>(data.benches.size()));
+  for (int r = 0; r < data.benches.size(); ++r) {
+    const BenchNow& bench = data.benches[r];
+    QString now = dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Idle"));
+    if (!bench.device.isEmpty())
+      now = dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Programming %1 (%2) since %3"))
+                .arg(bench.device, bench.serial, localTime(bench.since));
+    else if (bench.running)
+      now = dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Running"));
+    QString last;
+    if (!bench.lastDevice.isEmpty())
+      last = dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "%1 (%2): %3, %4"))
+                 .arg(bench.lastDevice, bench.lastSerial,
+                      outcomeWords(bench.lastOutcome, bench.lastCode, bench.lastAfter),
+                      localTime(bench.lastTime));
+    QString yield;
+    if (const HistorySummaryRow* row = today.value(bench.bench); row && row->firstPasses > 0)
+      yield = percent(row->firstPassSuccesses, row->firstPasses);
+    const QString cells[] = {bench.bench, now, last, yield};
+    for (int c = 0; c < 4; ++c) m_benches->setItem(r, c, new QTableWidgetItem(cells[c]));
+  }
+  m_benches->resizeColumnsToContents();
 }
 
 // Each filter returns at once: the model reads on its own thread.

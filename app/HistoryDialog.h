@@ -1,6 +1,8 @@
 // "Update History...": the recorded runs in a table sorted by any column, filtered by device
-// name or serial, bench, outcome and days, with "Export CSV...". It only reads the history,
-// whatever its store and schema version, and says which store it reads.
+// name or serial, bench, outcome and days, with "Export CSV..."; beside it the line at a glance:
+// each bench's updates per hour or day by outcome, today's first-pass yield and what each bench
+// is doing now. Both follow the store as it is written. It only reads the history, whatever its
+// store and schema version, and says which store it reads.
 #pragma once
 
 #include <QDialog>
@@ -12,7 +14,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTableWidget;
+class QTabWidget;
+class QTimer;
 class HistoryModel;
+class LineChart;
+class LineOverview;
+struct LineOverviewData;
 
 class HistoryDialog : public QDialog {
  public:
@@ -35,6 +43,15 @@ class HistoryDialog : public QDialog {
   QLabel* note() const { return m_note; }
   // Which store the table shows.
   QLabel* source() const { return m_source; }
+  // The table's tab and the overview's.
+  QTabWidget* tabs() const { return m_tabs; }
+  LineChart* chart() const { return m_chart; }
+  // Per hour today, per hour over the last seven days, per day over the last 30.
+  QComboBox* periodChoice() const { return m_periodChoice; }
+  // A row per bench: its name, what it is doing now, its last result, today's first-pass yield.
+  QTableWidget* benches() const { return m_benches; }
+  // How many times the overview has been read and shown.
+  int overviewReads() const { return m_overviewReads; }
   // Writes what the table shows, in its order, to `path`; returns an empty text or the reason.
   QString exportCsv(const QString& path);
 
@@ -44,6 +61,13 @@ class HistoryDialog : public QDialog {
   void chooseAndExport();
   void fitToColumns();
   void applyFilters();
+  QWidget* overviewPage();
+  void readOverview();
+  void showOverview(const LineOverviewData& data);
+  // The store has been written: the overview is read again, and so is the table while its
+  // newest rows are in view (else once they are scrolled back to).
+  void storeChanged();
+  void refreshTableAtTop();
 
   QString m_location;
   bool m_shown = false;  // the first rows have been read
@@ -57,4 +81,13 @@ class HistoryDialog : public QDialog {
   QDateEdit* m_fromEdit = nullptr;
   QDateEdit* m_throughEdit = nullptr;
   QPushButton* m_exportButton = nullptr;
+  QTabWidget* m_tabs = nullptr;
+  LineChart* m_chart = nullptr;
+  QComboBox* m_periodChoice = nullptr;
+  QTableWidget* m_benches = nullptr;
+  QLabel* m_liveNote = nullptr;
+  LineOverview* m_overview = nullptr;
+  QTimer* m_settle = nullptr;  // one read for a burst of announcements
+  bool m_tableStale = false;
+  int m_overviewReads = 0;
 };

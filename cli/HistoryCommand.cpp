@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <deque>
 #include <optional>
+#include <set>
 
 #include "cli/HistoryCheck.h"
 #include "cli/TerminalText.h"
@@ -22,6 +25,7 @@
 #include "history/record/DeviceRecord.h"
 #include "history/record/DeviceResult.h"
 #include "platform/RunLock.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 
@@ -109,6 +113,12 @@ const QCommandLineOption& firmwareBelowOption() {
       "history --latest: only units whose firmware is below VERSION (dotted numbers).", "VERSION");
   return option;
 }
+const QCommandLineOption& followOption() {
+  static const QCommandLineOption option = historyOption(
+      "follow", "history: the updates recorded from now on, as they finish, until Ctrl+C.");
+  return option;
+}
+
 const QCommandLineOption& csvOption() {
   static const QCommandLineOption option = historyOption("csv", "history: CSV with a header line.");
   return option;
@@ -547,12 +557,89 @@ void printSummary(FILE* out, Format format, const QString& by,
   }
 }
 
+// Exit status of --follow ended by Ctrl+C (or SIGTERM, SIGHUP), as for `watch`.
+constexpr int kFollowEnded = 130;
+
+bool unfinished(const QVariantList& row) {
+  const QString outcome = row[HistoryModel::Outcome].toString();
+  return outcome == u"pending" || outcome == u"programming";
+}
+
+// Prints each row `filter` keeps once it has finished, from the first stored after the newest one
+// there is now. A row still to be programmed or under way is printed when it has finished: the
+// read begins again at the first such row, and rows after it already printed are not printed
+// twice. On a line's server a row id is taken when a bench writes and seen when its transaction
+// commits, so a lower id may appear after a higher one: the read also begins no later than the
+// rows seen kLateCommit ago.
+class Follower {
+ public:
+  Follower(HistoryReader& reader, HistoryFilter filter, RowPrinter& printer)
+      : m_reader(reader), m_filter(std::move(filter)), m_printer(printer) {
+    m_filter.sortColumn = HistoryModel::kRowId;
+    m_filter.limit = -1;
+  }
+
+  // Where the rows printed begin: after the newest row there is now.
+  QString start() {
+    HistoryFilter newest = m_filter;
+    newest.order = Qt::DescendingOrder;
+    newest.limit = 1;
+    return m_reader.select(newest, [this](const QVariantList& row) {
+      m_after = row[HistoryModel::kRowId].toLongLong();
+    });
+  }
+
+  QString readNew() {
+    HistoryFilter next = m_filter;
+    next.order = Qt::AscendingOrder;
+    next.afterId = m_after;
+    qint64 firstUnfinished = 0;
+    qint64 last = m_after;
+    const QString problem = m_reader.select(next, [&](const QVariantList& row) {
+      const qint64 id = row[HistoryModel::kRowId].toLongLong();
+      last = id;
+      if (unfinished(row)) {
+        if (firstUnfinished == 0) firstUnfinished = id;
+        return;
+      }
+      if (m_printed.insert(id).second) m_printer.row(row);
+    });
+    m_printer.finish();
+    if (!problem.isEmpty()) return problem;
+    const auto now = std::chrono::steady_clock::now();
+    m_seen.push_back({now, last});
+    qint64 settled = m_after;
+    while (!m_seen.empty() && now - m_seen.front().at >= kLateCommit) {
+      settled = std::max(settled, m_seen.front().last);
+      m_seen.pop_front();
+    }
+    m_after = firstUnfinished != 0 ? std::min(firstUnfinished - 1, settled) : settled;
+    m_printed.erase(m_printed.begin(), m_printed.upper_bound(m_after));
+    return {};
+  }
+
+ private:
+  HistoryReader& m_reader;
+  HistoryFilter m_filter;
+  RowPrinter& m_printer;
+  // Longer than any transaction of a bench's writer holds its rows.
+  static constexpr auto kLateCommit = std::chrono::seconds(30);
+  struct Seen {
+    std::chrono::steady_clock::time_point at;
+    qint64 last;  // the highest row id read then
+  };
+  qint64 m_after = 0;
+  std::set<qint64> m_printed;  // printed, after m_after
+  std::deque<Seen> m_seen;     // the reads of the last kLateCommit
+};
+
 }  // namespace
 
 void addHistoryOptions(QCommandLineParser& parser) {
   parser.addOptions({serialOption(), deviceOption(), benchOption(), outcomeOption(), runOption(),
                      sinceOption(), untilOption(), limitOption(), summaryOption(), byOption(),
-                     latestOption(), firmwareBelowOption(), csvOption(), checkOption()});
+                     latestOption(), firmwareBelowOption(), csvOption(), checkOption(),
+                     followOption()});
 }
 
 int historyCommand(const QCommandLineParser& parser, const QStringList& arguments, bool asJson,
@@ -602,6 +689,11 @@ int historyCommand(const QCommandLineParser& parser, const QStringList& argument
 
   const bool summary = parser.isSet(summaryOption()) || parser.isSet(byOption());
   const bool latest = parser.isSet(latestOption()) || parser.isSet(firmwareBelowOption());
+  const bool follow = parser.isSet(followOption());
+  if (follow && (summary || latest || parser.isSet(limitOption())))
+    return usageError(
+        err, commandText(QT_TRANSLATE_NOOP(
+                 "HistoryCommand", "--follow goes with neither --summary, --latest nor --limit")));
   if (summary && latest)
     return usageError(err, commandText(QT_TRANSLATE_NOOP(
                                "HistoryCommand", "--summary and --latest do not go together")));
@@ -656,6 +748,31 @@ int historyCommand(const QCommandLineParser& parser, const QStringList& argument
   // Said apart from the rows, so that a script reads only them.
   put(err,
       commandText(QT_TRANSLATE_NOOP("HistoryCommand", "Update history in %1\n")).arg(address.text));
+  if (follow) {
+    if (!reader) return cannotRead();
+    const std::unique_ptr<RowPrinter> printer = rowPrinter(format, out);
+    Follower follower(*reader, filter, *printer);
+    problem = follower.start();
+    if (!problem.isEmpty() && problem != nothingRecordedText()) return cannotRead();
+    TerminationSignals stops;
+    int status = kFollowEnded;
+    QObject::connect(&stops, &TerminationSignals::received, [] { QCoreApplication::quit(); });
+    if (!reader->follow([&] {
+          problem = follower.readNew();
+          if (!problem.isEmpty() && problem != nothingRecordedText()) {
+            status = cannotRead();
+            QCoreApplication::quit();
+          }
+        })) {
+      problem = commandText(QT_TRANSLATE_NOOP("HistoryCommand", "it cannot be followed"));
+      return cannotRead();
+    }
+    // Rows recorded between the first read and the start of listening.
+    problem = follower.readNew();
+    if (!problem.isEmpty() && problem != nothingRecordedText()) return cannotRead();
+    QCoreApplication::exec();
+    return status;
+  }
   qint64 rows = 0;
   if (summary) {
     QList<HistorySummaryRow> groups;

@@ -61,6 +61,8 @@ class HistoryModel : public QAbstractTableModel {
   void setCachedPages(int pages);
   // Sorts in the store; the time column sorts in the order the runs were stored.
   void sort(int column, Qt::SortOrder order) override;
+  // Reads the rows again from the first, as the store holds them now (rows recorded since).
+  void refresh() { request(true); }
   // Whether a read asked for has not answered yet.
   bool isLoading() const { return m_loading; }
 

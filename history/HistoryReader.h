@@ -69,6 +69,32 @@ struct HistorySummaryRow {
   qint64 firstPassSuccesses = 0;  // ... and succeeded
 };
 
+// One bar of the line's chart: what a bench's updates in one local hour or day came to. Rows
+// still pending or under way are not counted yet.
+struct HistoryChartRow {
+  QString bench;   // empty for runs of no known bench
+  QString period;  // "YYYY-MM-DD HH:00" or "YYYY-MM-DD", local time
+  qint64 succeeded = 0;
+  qint64 failed = 0;
+  qint64 other = 0;  // never programmed: no package, stopped, not reached ...
+};
+
+// What a bench is doing as far as the store knows: its newest run, the device that run is
+// programming, and the bench's last finished row.
+struct BenchNow {
+  QString bench;
+  bool running = false;  // its newest run has not ended
+  QString device;        // being programmed (empty when none is)
+  QString serial;
+  QString since;       // stored time the device's programming (else the run) began
+  QString lastDevice;  // of the newest finished row; empty when there is none
+  QString lastSerial;
+  QString lastOutcome;  // stored outcome
+  QVariant lastCode;
+  QString lastAfter;
+  QString lastTime;  // stored time of its run
+};
+
 class HistoryReader {
  public:
   // A reader of `address`, open; null with the reason in plain words in `problem` when the
@@ -91,7 +117,20 @@ class HistoryReader {
   // Per group, in the group's order, the counts of the attempts `filter` keeps.
   virtual QString summarize(const HistoryFilter& filter, HistoryGrouping grouping,
                             const std::function<void(const HistorySummaryRow& row)>& row) = 0;
+  // Per bench and local hour (or day), in time then bench order, the rows `filter` keeps
+  // (its bench, outcome and time conditions) by outcome class.
+  virtual QString chart(const HistoryFilter& filter, bool hourly,
+                        const std::function<void(const HistoryChartRow& row)>& row) = 0;
+  // Each bench that has recorded a run, by name.
+  virtual QString benchesNow(const std::function<void(const BenchNow& bench)>& bench) = 0;
+  // From now on calls `changed` on this thread's event loop whenever the store may have been
+  // written: told by the server for a line's store, seen in the file for one of SQLite. False
+  // when the store cannot be followed.
+  virtual bool follow(const std::function<void()>& changed) = 0;
 };
+
+// The channel a line's server announces each write on.
+inline constexpr char kHistoryChannel[] = "zorvaflash_history";
 
 // What a reader says of a store that has recorded nothing yet.
 QString nothingRecordedText();

@@ -246,6 +246,14 @@
         <translation>Es wurde keine passende Aktualisierung aufgezeichnet.
 </translation>
     </message>
+    <message>
+        <source>--follow goes with neither --summary, --latest nor --limit</source>
+        <translation>--follow geht weder mit --summary, --latest noch mit --limit</translation>
+    </message>
+    <message>
+        <source>it cannot be followed</source>
+        <translation>er kann nicht verfolgt werden</translation>
+    </message>
 </context>
 <context>
     <name>HistoryDialog</name>
@@ -316,6 +324,74 @@
     <message>
         <source>Through any day</source>
         <translation>Bis zu jedem Tag</translation>
+    </message>
+    <message>
+        <source>&amp;Updates</source>
+        <translation>&amp;Aktualisierungen</translation>
+    </message>
+    <message>
+        <source>&amp;Overview</source>
+        <translation>Ü&amp;bersicht</translation>
+    </message>
+    <message>
+        <source>Per hour, today</source>
+        <translation>Pro Stunde, heute</translation>
+    </message>
+    <message>
+        <source>Per hour, 7 days</source>
+        <translation>Pro Stunde, 7 Tage</translation>
+    </message>
+    <message>
+        <source>Per day, 30 days</source>
+        <translation>Pro Tag, 30 Tage</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Jetzt</translation>
+    </message>
+    <message>
+        <source>Last result</source>
+        <translation>Letztes Ergebnis</translation>
+    </message>
+    <message>
+        <source>First-pass yield today</source>
+        <translation>Erstdurchlauf-Ausbeute heute</translation>
+    </message>
+    <message>
+        <source>The overview cannot be read: %1.</source>
+        <translation>Die Übersicht kann nicht gelesen werden: %1.</translation>
+    </message>
+    <message>
+        <source>Live: shown as the benches record.</source>
+        <translation>Live: angezeigt, sobald die Prüfplätze aufzeichnen.</translation>
+    </message>
+    <message>
+        <source>Updates per day</source>
+        <translation>Aktualisierungen pro Tag</translation>
+    </message>
+    <message>
+        <source>Updates per hour</source>
+        <translation>Aktualisierungen pro Stunde</translation>
+    </message>
+    <message>
+        <source>first-pass yield today: %1 (%2 of %3 units)</source>
+        <translation>Erstdurchlauf-Ausbeute heute: %1 (%2 von %3 Geräten)</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Programming %1 (%2) since %3</source>
+        <translation>Programmiert %1 (%2) seit %3</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <source>%1 (%2): %3, %4</source>
+        <translation>%1 (%2): %3, %4</translation>
     </message>
 </context>
 <context>
@@ -550,6 +626,25 @@
             <numerusform>Der Aktualisierungsverlauf %1 ist wieder erreichbar; %n wartende Aktualisierung gesendet.</numerusform>
             <numerusform>Der Aktualisierungsverlauf %1 ist wieder erreichbar; %n wartende Aktualisierungen gesendet.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LineChart</name>
+    <message>
+        <source>Succeeded</source>
+        <translation>Erfolgreich</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Sonstige</translation>
+    </message>
+    <message>
+        <source>No updates in this period.</source>
+        <translation>Keine Aktualisierungen in diesem Zeitraum.</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include "history/HistoryReader.h"
 #include "platform/LogCategories.h"
 
 namespace {
@@ -173,6 +174,12 @@ bool PostgresStore::refuses(const QSqlError& error) const {
 
 SqlStore::Result PostgresStore::begin(QSqlQuery& query) {
   return execute(query, QStringLiteral("BEGIN"));
+}
+
+// Sent when the transaction commits, and not at all when it is rolled back: a window or
+// `history --follow` reads the history again.
+SqlStore::Result PostgresStore::announceWrite(QSqlQuery& query) {
+  return execute(query, QStringLiteral("NOTIFY ") + QLatin1StringView(kHistoryChannel));
 }
 
 SqlStore::Result PostgresStore::lockSchema(QSqlQuery& query) {

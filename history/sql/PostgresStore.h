@@ -36,6 +36,7 @@ class PostgresStore : public SqlStore {
   int socketOf(const QSqlDatabase& db) const override;
   Result begin(QSqlQuery& query) override;
   Result lockSchema(QSqlQuery& query) override;
+  Result announceWrite(QSqlQuery& query) override;
   Result readVersion(QSqlQuery& query, int* version) override;
   Result writeVersion(QSqlQuery& query, int version) override;
   QString dialect(QString statement) const override;

@@ -5,10 +5,13 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <QTimer>
 
 #include "history/HistoryModel.h"
 #include "history/record/DeviceRecord.h"
@@ -63,6 +66,8 @@ class Sql {
   // one on both stores and a page can follow any row.
   QString sortValue(int column) const {
     switch (column) {
+      case HistoryModel::kRowId:
+        return QString();  // the order the rows were stored in
       case HistoryModel::Time:
         // A per-user file holds its rows in the order of its runs, so the row id sorts it by
         // time without sorting; a line's server gets rows from many benches, late ones too.
@@ -272,6 +277,7 @@ std::unique_ptr<HistoryReader> SqlHistoryReader::open(const StoreAddress& addres
     return nullptr;
   }
   auto reader = std::unique_ptr<SqlHistoryReader>(new SqlHistoryReader);
+  if (!postgres) reader->m_path = address.path;
   QSqlDatabase db = QSqlDatabase::addDatabase(
       postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), reader->m_connection);
   if (postgres) {
@@ -290,6 +296,8 @@ std::unique_ptr<HistoryReader> SqlHistoryReader::open(const StoreAddress& addres
 SqlHistoryReader::SqlHistoryReader() : m_connection(SqlStore::newConnectionName()) {}
 
 SqlHistoryReader::~SqlHistoryReader() {
+  m_settle.reset();
+  m_watcher.reset();
   QSqlDatabase::database(m_connection, false).close();
   QSqlDatabase::removeDatabase(m_connection);
 }
@@ -450,4 +458,113 @@ QString SqlHistoryReader::summarize(const HistoryFilter& filter, HistoryGrouping
     summary.firstPassSuccesses = query.value(6).toLongLong();
     row(summary);
   });
+}
+
+namespace {
+
+// Rows whose device is still to be programmed or under way: not finished yet.
+constexpr auto kUnfinishedOutcomes = "('pending', 'programming')";
+
+}  // namespace
+
+QString SqlHistoryReader::chart(const HistoryFilter& filter, bool hourly,
+                                const std::function<void(const HistoryChartRow& row)>& row) {
+  const Sql sql(isPostgres(QSqlDatabase::database(m_connection, false)), hasRuns(), hasRecord());
+  QStringList conditions{QStringLiteral("u.outcome NOT IN ") +
+                         QLatin1StringView(kUnfinishedOutcomes)};
+  QVariantList values;
+  sql.where(filter, &conditions, &values);
+  const QString statement =
+      QStringLiteral(
+          "SELECT COALESCE(%1, ''), %2,"
+          " SUM(CASE WHEN u.outcome IN %3 THEN 1 ELSE 0 END),"
+          " SUM(CASE WHEN u.outcome IN %4 THEN 1 ELSE 0 END),"
+          " SUM(CASE WHEN u.outcome IN %3 OR u.outcome IN %4 THEN 0 ELSE 1 END)")
+          .arg(sql.bench(), sql.localTime(hourly), sqlList(succeededOutcomes()),
+               sqlList(failedOutcomes())) +
+      sql.from() + where(conditions) + QStringLiteral(" GROUP BY 2, 1 ORDER BY 2, 1") +
+      limit(filter.limit);
+  return stream(statement, values, [&row](const QSqlQuery& query) {
+    HistoryChartRow bar;
+    bar.bench = query.value(0).toString();
+    bar.period = query.value(1).toString();
+    bar.succeeded = query.value(2).toLongLong();
+    bar.failed = query.value(3).toLongLong();
+    bar.other = query.value(4).toLongLong();
+    row(bar);
+  });
+}
+
+QString SqlHistoryReader::benchesNow(const std::function<void(const BenchNow& bench)>& bench) {
+  if (!hasRuns()) return {};  // a store of no benches
+  const QString since = hasRecord() ? QStringLiteral("COALESCE(p.device_started, l.started)")
+                                    : QStringLiteral("l.started");
+  // Each bench's newest run; the device it programs while it runs; the bench's newest finished
+  // row, found from the newest row back.
+  const QString statement =
+      QStringLiteral(
+          "SELECT l.bench, l.state, p.device, p.serial, %1,"
+          " f.device, f.serial, f.outcome, f.library_code, f.firmware_after, f.time"
+          " FROM (SELECT r.id, r.bench, r.state, r.started, ROW_NUMBER() OVER"
+          " (PARTITION BY r.bench ORDER BY r.started DESC, r.id DESC) AS newest"
+          " FROM runs r WHERE r.bench IS NOT NULL AND r.bench <> '') l"
+          " LEFT JOIN updates p ON p.id = (SELECT u.id FROM updates u WHERE u.run = l.id"
+          " AND l.state = 'started' AND u.outcome = 'programming' ORDER BY u.position LIMIT 1)"
+          " LEFT JOIN updates f ON f.id = (SELECT u.id FROM updates u JOIN runs r ON r.id = u.run"
+          " WHERE r.bench = l.bench AND u.outcome NOT IN %2 ORDER BY u.id DESC LIMIT 1)"
+          " WHERE l.newest = 1 ORDER BY l.bench")
+          .arg(since, QLatin1StringView(kUnfinishedOutcomes));
+  return stream(statement, {}, [&bench](const QSqlQuery& query) {
+    const auto text = [&query](int c) {
+      return query.isNull(c) ? QString() : query.value(c).toString();
+    };
+    BenchNow now;
+    now.bench = text(0);
+    now.running = text(1) == u"started";
+    now.device = text(2);
+    now.serial = text(3);
+    now.since = now.device.isEmpty() ? QString() : text(4);
+    now.lastDevice = text(5);
+    now.lastSerial = text(6);
+    now.lastOutcome = text(7);
+    now.lastCode = query.value(8);
+    now.lastAfter = text(9);
+    now.lastTime = text(10);
+    bench(now);
+  });
+}
+
+bool SqlHistoryReader::follow(const std::function<void()>& changed) {
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  if (isPostgres(db)) {
+    // The server tells every listener after each transaction that wrote the history commits.
+    QSqlDriver* driver = db.driver();
+    if (!driver->subscribeToNotification(QString::fromLatin1(kHistoryChannel))) return false;
+    QObject::connect(driver, &QSqlDriver::notification, driver, [changed](const QString& name) {
+      if (name == QLatin1StringView(kHistoryChannel)) changed();
+    });
+    return true;
+  }
+  if (m_path.isEmpty()) return false;
+  m_settle = std::make_unique<QTimer>();
+  m_settle->setSingleShot(true);
+  m_settle->setInterval(100);
+  QObject::connect(m_settle.get(), &QTimer::timeout, m_settle.get(), changed);
+  m_watcher = std::make_unique<QFileSystemWatcher>();
+  const auto seen = [this] {
+    watchFile();  // a file replaced or a log made anew is watched again
+    m_settle->start();
+  };
+  QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, m_settle.get(), seen);
+  QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, m_settle.get(), seen);
+  watchFile();
+  return true;
+}
+
+void SqlHistoryReader::watchFile() {
+  const QStringList paths{m_path, m_path + QStringLiteral("-wal"),
+                          QFileInfo(m_path).absolutePath()};
+  const QStringList watched = m_watcher->files() + m_watcher->directories();
+  for (const QString& path : paths)
+    if (!watched.contains(path) && QFileInfo::exists(path)) m_watcher->addPath(path);
 }

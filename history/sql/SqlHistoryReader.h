@@ -3,10 +3,14 @@
 
 #include <QString>
 
+#include <memory>
+
 #include "history/HistoryReader.h"
 
+class QFileSystemWatcher;
 class QSqlDatabase;
 class QSqlQuery;
+class QTimer;
 
 class SqlHistoryReader : public HistoryReader {
  public:
@@ -21,6 +25,10 @@ class SqlHistoryReader : public HistoryReader {
                  const std::function<void(const QVariantList& row)>& row) override;
   QString summarize(const HistoryFilter& filter, HistoryGrouping grouping,
                     const std::function<void(const HistorySummaryRow& row)>& row) override;
+  QString chart(const HistoryFilter& filter, bool hourly,
+                const std::function<void(const HistoryChartRow& row)>& row) override;
+  QString benchesNow(const std::function<void(const BenchNow& bench)>& bench) override;
+  bool follow(const std::function<void()>& changed) override;
 
  private:
   SqlHistoryReader();
@@ -32,7 +40,13 @@ class SqlHistoryReader : public HistoryReader {
   QString stream(const QString& sql, const QVariantList& values,
                  const std::function<void(const QSqlQuery& query)>& row);
 
+  // Watches the SQLite file, its write-ahead log and its folder (where the log comes and goes).
+  void watchFile();
+
   QString m_connection;
-  int m_hasRuns = -1;  // unknown
+  QString m_path;  // of an SQLite store
+  std::unique_ptr<QFileSystemWatcher> m_watcher;
+  std::unique_ptr<QTimer> m_settle;  // one call for a burst of file changes
+  int m_hasRuns = -1;                // unknown
   int m_hasRecord = -1;
 };

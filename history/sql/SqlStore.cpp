@@ -566,13 +566,16 @@ SqlStore::Result SqlStore::apply(const QList<RunRecords>& runs, QList<Rejection>
         return released;
       return written.kind == Result::Rejected && alone == nullptr ? written : Result{};
     };
-    if (all.size() > 1) {
-      const Result together = guarded(all, nullptr);
-      if (together.kind != Result::Rejected) return together;
-    }
-    for (RunPlan* plan : all)
-      if (Result one = guarded({plan}, plan->run); one.kind != Result::Done) return one;
-    return {};
+    const auto written = [&]() -> Result {
+      if (all.size() > 1) {
+        const Result together = guarded(all, nullptr);
+        if (together.kind != Result::Rejected) return together;
+      }
+      for (RunPlan* plan : all)
+        if (Result one = guarded({plan}, plan->run); one.kind != Result::Done) return one;
+      return {};
+    }();
+    return written.kind == Result::Done ? announceWrite(query) : written;
   });
   if (outcome.kind == Result::Done) *rejected = refused;
   return outcome;
@@ -607,6 +610,6 @@ SqlStore::Result SqlStore::settleUnfinished(const Settling& settling, Settled* s
       settled->benchElsewhere = query.next();
       query.finish();
     }
-    return {};
+    return settled->marked > 0 ? announceWrite(query) : Result{};
   });
 }

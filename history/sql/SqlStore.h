@@ -55,6 +55,9 @@ class SqlStore : public HistoryStore {
   // The text of a migration statement in this store's dialect.
   virtual QString dialect(QString statement) const { return statement; }
   virtual Result::Kind kindOf(const QSqlError& error) const = 0;
+  // Within a transaction that wrote the history: tells whoever follows the store, when it has
+  // a way to, once the transaction commits.
+  virtual Result announceWrite(QSqlQuery&) { return {}; }
   // The open connection's socket, which interrupt() shuts; -1 for a store without one.
   virtual int socketOf(const QSqlDatabase&) const { return -1; }
   bool interrupted() const { return m_interrupted; }
