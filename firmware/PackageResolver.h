@@ -7,7 +7,7 @@
 #include "devices/DeviceRow.h"
 
 // The family that serves a row, as the program's registry of families has it.
-class DeviceFamily;
+struct DeviceFamily;
 
 class PackageResolver {
  public:
