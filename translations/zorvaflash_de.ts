@@ -1138,8 +1138,9 @@ Commands:
   update --all | SERIAL...  programs the chosen devices, then restarts them all
   watch                     updates each device plugged in while it runs, once per plug;
                             devices present at the start are listed, not programmed
-  history                   the recorded updates, newest first (--serial, --device,
-                            --since, --limit)
+  history                   the recorded updates, newest first, filtered by the store
+                            (--serial, --device, --bench, --outcome, --run, --since,
+                            --until); --summary, --latest, --follow, --check
 
 Results go to standard output; errors, warnings and the question before an update to standard error.
 
@@ -1162,8 +1163,9 @@ Befehle:
   watch                     aktualisiert jedes währenddessen angeschlossene Gerät, einmal pro
                             Anschluss; beim Start vorhandene Geräte werden aufgelistet,
                             nicht programmiert
-  history                   die aufgezeichneten Aktualisierungen, neueste zuerst (--serial,
-                            --device, --since, --limit)
+  history                   die aufgezeichneten Aktualisierungen, neueste zuerst, vom
+                            Speicher gefiltert (--serial, --device, --bench, --outcome, --run,
+                            --since, --until); --summary, --latest, --follow, --check
 
 Ergebnisse gehen auf die Standardausgabe; Fehler, Warnungen und die Rückfrage vor einer Aktualisierung auf die Standardfehlerausgabe.
 
