@@ -68,10 +68,9 @@ class Overview : public testing::TestWithParam<Backend> {
     ASSERT_TRUE(dir.isValid());
     if (GetParam().postgres) {
       ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
-      static int next = 0;
-      const QString database = QStringLiteral("overview%1").arg(++next);
-      ASSERT_FALSE(server->psql(QStringLiteral("CREATE DATABASE ") + database).isEmpty());
-      address = server->uri().replace(QStringLiteral("/postgres?"), u'/' + database + u'?');
+      const QString database = server->newDatabase(QStringLiteral("overview"));
+      ASSERT_FALSE(database.isEmpty());
+      address = server->uri(database);
     } else {
       address = dir.filePath(QStringLiteral("history.sqlite"));
     }
@@ -228,10 +227,9 @@ class LiveLine : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
-    static int next = 0;
-    const QString database = QStringLiteral("live%1").arg(++next);
-    ASSERT_FALSE(server->psql(QStringLiteral("CREATE DATABASE ") + database).isEmpty());
-    address = server->uri().replace(QStringLiteral("/postgres?"), u'/' + database + u'?');
+    const QString database = server->newDatabase(QStringLiteral("live"));
+    ASSERT_FALSE(database.isEmpty());
+    address = server->uri(database);
     qputenv("ZORVAFLASH_HISTORY", address.toLocal8Bit());
     qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toLocal8Bit());
   }
