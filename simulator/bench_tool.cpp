@@ -45,13 +45,17 @@ int list(const std::string& path) {
   if (!load.ok) return failure(load.error);
   if (!load.exists) return failure("bench file '" + path + "' does not exist");
   std::vector<std::vector<std::string>> rows = {{"NAME", "PLUGGED", "INDEX", "SERIAL", "FIRMWARE",
-                                                 "PENDING", "DRIVER", "CH", "TYPE", "DEVICE NAME"}};
-  for (const Device& device : load.bench->devices)
+                                                 "PENDING", "DRIVER", "LIBRARY", "CH", "TYPE",
+                                                 "DEVICE NAME"}};
+  for (const Device& device : load.bench->devices) {
+    const auto address = device.address();
     rows.push_back({device.section, device.plugged ? "yes" : "no", std::to_string(device.index),
                     std::to_string(device.serial), showFirmware(device.firmware),
                     device.pending ? showFirmware(*device.pending) : "-", device.driverText(),
+                    address ? std::string(familyName(address->library)) : "-",
                     std::to_string(device.channels), std::to_string(device.type),
                     device.displayName()});
+  }
   std::vector<size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows)
     for (size_t column = 0; column < row.size(); ++column)

@@ -1,4 +1,5 @@
-// Simulated flashing library for the older device family ("tolmu" driver).
+// Simulated flashing library for the older device family ("tolmu" driver, and any device the
+// bench gives to this library); its calls find a device by index alone.
 #pragma GCC visibility push(default)
 #include "firmware/dunro_flash.h"
 #pragma GCC visibility pop
@@ -22,7 +23,7 @@ int32_t GetEan(int32_t index, int32_t* value1, int32_t* value2, int32_t* value3)
   sim::traceCall("GetEan", index);
   if (!value1 || !value2 || !value3) return sim::kBadArgument;
   std::vector<int32_t> identity;
-  const int32_t result = library.identity(sim::DriverKind::Tolmu, index, identity);
+  const int32_t result = library.identity(nullptr, index, identity);
   if (result == sim::kOk) {
     *value1 = identity[0];
     *value2 = identity[1];
@@ -43,10 +44,10 @@ int32_t SetFilename(const char* ini_name) {
 
 int32_t DoProgram(int32_t index) {
   sim::traceCall("DoProgram", index);
-  return library.program(sim::DriverKind::Tolmu, index);
+  return library.program(nullptr, index);
 }
 
 int32_t cleanup_and_reset(int32_t index) {
   sim::traceCall("cleanup_and_reset", index);
-  return library.restart(sim::DriverKind::Tolmu, index);
+  return library.restart(nullptr, index);
 }

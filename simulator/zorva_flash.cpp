@@ -1,4 +1,5 @@
-// Simulated flashing library for the newer device family ("tolmi" and "tolmir" drivers).
+// Simulated flashing library for the newer device family ("tolmi" and "tolmir" drivers, and any
+// device the bench gives to this library).
 #pragma GCC visibility push(default)
 #include "firmware/zorva_flash.h"
 #pragma GCC visibility pop
@@ -11,11 +12,6 @@ namespace {
 
 sim::FlashLibrary library(sim::Family::Zorva);
 
-// The driver argument names the family; a null one names none.
-sim::DriverKind kindOf(const char* driver) {
-  return driver ? sim::driverKind(driver) : sim::DriverKind::Other;
-}
-
 }  // namespace
 
 int32_t register_printf_callback_zorva(printf_callback_t callback) {
@@ -27,7 +23,7 @@ int32_t GetEanZorva(const char* driver, int32_t index, int32_t* value1, int32_t*
   sim::traceCall("GetEanZorva", driver, index);
   if (!value1 || !value2) return sim::kBadArgument;
   std::vector<int32_t> identity;
-  const int32_t result = library.identity(kindOf(driver), index, identity);
+  const int32_t result = library.identity(driver, index, identity);
   if (result == sim::kOk) {
     *value1 = identity[0];
     *value2 = identity[1];
@@ -47,10 +43,10 @@ int32_t SetFilenameZorva(const char* ini_name) {
 
 int32_t DoProgramZorva(const char* driver, int32_t index) {
   sim::traceCall("DoProgramZorva", driver, index);
-  return library.program(kindOf(driver), index);
+  return library.program(driver, index);
 }
 
 int32_t cleanup_and_reset_zorva(const char* driver, int32_t index) {
   sim::traceCall("cleanup_and_reset_zorva", driver, index);
-  return library.restart(kindOf(driver), index);
+  return library.restart(driver, index);
 }

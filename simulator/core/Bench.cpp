@@ -50,6 +50,10 @@ class DeviceReader {
   bool readDriver(std::string_view key, const std::string& value) {
     return readName(key, value, device_.driver);
   }
+  bool readLibrary(std::string_view key, const std::string& value) {
+    device_.library = parseFamily(value);
+    return value.empty() || device_.library || bad(key, value, "zorva or dunro");
+  }
   bool readDeviceName(std::string_view key, const std::string& value) {
     return readName(key, value, device_.name);
   }
@@ -174,6 +178,7 @@ const DeviceReader::KeyRule DeviceReader::kKeys[] = {
     {"channels", false, &DeviceReader::readChannels},
     {"type", true, &DeviceReader::readType},
     {"driver", true, &DeviceReader::readDriver},
+    {"library", false, &DeviceReader::readLibrary},
     {"device_name", false, &DeviceReader::readDeviceName},
     {"index", true, &DeviceReader::readIndex},
     {"serial", true, &DeviceReader::readSerial},
@@ -198,6 +203,15 @@ std::optional<Device> DeviceReader::read() {
 }
 
 }  // namespace
+
+std::string_view familyName(Family family) { return family == Family::Dunro ? "dunro" : "zorva"; }
+
+std::optional<Family> parseFamily(std::string_view name) {
+  const std::string word = lower(name);
+  if (word == "dunro") return Family::Dunro;
+  if (word == "zorva") return Family::Zorva;
+  return std::nullopt;
+}
 
 DriverKind driverKind(std::string_view driverName) {
   const std::string name = lower(untilZero(driverName));
@@ -242,7 +256,22 @@ std::optional<Firmware> parseFirmware(std::string_view text) {
   return firmware;
 }
 
-DriverKind Device::kind() const { return driverKind({driver.data(), driver.size()}); }
+namespace {
+
+// The older library's calls take no driver name: it knows each of its devices as a tolmu device.
+constexpr std::string_view kDunroDriver = "tolmu";
+
+}  // namespace
+
+std::optional<DeviceAddress> Device::address() const {
+  const std::string_view driverName = untilZero({driver.data(), driver.size()});
+  const DriverKind kind = driverKind(driverName);
+  if (library == Family::Zorva) return DeviceAddress{Family::Zorva, lower(driverName), index};
+  if (library == Family::Dunro || kind == DriverKind::Tolmu)
+    return DeviceAddress{Family::Dunro, std::string(kDunroDriver), index};
+  if (kind == DriverKind::Other) return std::nullopt;
+  return DeviceAddress{Family::Zorva, std::string(kindName(kind)), index};
+}
 
 std::string Device::displayName() const {
   return escapeBytes(untilZero({name.data(), name.size()}));
@@ -258,9 +287,24 @@ const Device* Bench::find(std::string_view section) const {
   return nullptr;
 }
 
-const Device* Bench::findPlugged(DriverKind kind, int32_t index) const {
-  const auto found = plugged.find({kind, index});
+const Device* Bench::findPlugged(const DeviceAddress& address) const {
+  const auto found = plugged.find(address);
   return found == plugged.end() ? nullptr : &devices[found->second];
+}
+
+std::optional<DeviceAddress> Bench::addressOf(Family library, const char* driver,
+                                              int32_t index) const {
+  if (library == Family::Dunro)
+    return DeviceAddress{Family::Dunro, std::string(kDunroDriver), index};
+  if (!driver) return std::nullopt;
+  std::string name = lower(driver);
+  // A name that a device declares is that device's, even while it is unplugged: never the
+  // device of a kind whose name it merely starts with.
+  if (declaredZorvaDrivers.contains(name))
+    return DeviceAddress{Family::Zorva, std::move(name), index};
+  const DriverKind kind = driverKind(driver);
+  if (kind != DriverKind::Tolmi && kind != DriverKind::Tolmir) return std::nullopt;
+  return DeviceAddress{Family::Zorva, std::string(kindName(kind)), index};
 }
 
 const std::vector<std::string_view>& deviceKeys() {
@@ -281,16 +325,19 @@ std::optional<Bench> parseBench(const std::string& text, std::string* error) {
     if (!device) return std::nullopt;
     bench.devices.push_back(std::move(*device));
   }
-  // The flashing libraries address a device by driver family and index: keep that unique.
+  // The flashing libraries find a device by its address: keep that unique.
   for (size_t i = 0; i < bench.devices.size(); ++i) {
     const Device& device = bench.devices[i];
+    const auto address = device.address();
+    if (!address) continue;
+    if (device.library == Family::Zorva) bench.declaredZorvaDrivers.insert(address->driver);
     if (!device.plugged) continue;
-    const auto [entry, added] = bench.plugged.try_emplace({device.kind(), device.index}, i);
-    if (!added && device.kind() != DriverKind::Other) {
+    const auto [entry, added] = bench.plugged.try_emplace(*address, i);
+    if (!added) {
       if (error)
         *error = "[" + bench.devices[entry->second].section + "] and [" + device.section +
-                 "] are both plugged " + std::string(kindName(device.kind())) +
-                 " devices with index " + std::to_string(device.index);
+                 "] are both plugged " + escapeBytes(address->driver) + " devices with index " +
+                 std::to_string(device.index);
       return std::nullopt;
     }
   }

@@ -7,14 +7,20 @@
 #include "simulator/core/BenchStore.h"
 #include "simulator/core/Progress.h"
 #include "simulator/core/Results.h"
+#include "simulator/core/Text.h"
 
 namespace sim {
 
 namespace {
 
-std::string noDevice(DriverKind kind, int32_t index) {
-  return "no " + std::string(kindName(kind)) + " device with index " + std::to_string(index) +
-         " is connected";
+std::string noDevice(const DeviceAddress& address) {
+  return "no " + escapeBytes(address.driver) + " device with index " +
+         std::to_string(address.index) + " is connected";
+}
+
+std::string notServed(const char* driver) {
+  return "Error: this library does not program " +
+         std::string(kindName(driver ? driverKind(driver) : DriverKind::Other)) + " devices.";
 }
 
 }  // namespace
@@ -40,11 +46,12 @@ int32_t FlashLibrary::setFilename(const char* name) {
   return filename_.empty() ? kBadArgument : kOk;
 }
 
-int32_t FlashLibrary::identity(DriverKind kind, int32_t index, std::vector<int32_t>& out) const {
-  if (!familyDrives(family_, kind)) return kBadArgument;
+int32_t FlashLibrary::identity(const char* driver, int32_t index, std::vector<int32_t>& out) const {
   const BenchLoad load = loadBenchReported(benchPath());
   if (!load.ok) return kBadBench;
-  const Device* device = load.bench->findPlugged(kind, index);
+  const auto address = load.bench->addressOf(family_, driver, index);
+  if (!address) return kBadArgument;
+  const Device* device = load.bench->findPlugged(*address);
   if (!device || device->identity.size() != identitySize(family_)) return kNotFound;
   out = device->identity;
   return kOk;
@@ -58,17 +65,13 @@ int32_t FlashLibrary::match(const char* iniPath, const std::vector<int32_t>& ide
   return fits ? kOk : kNoMatch;
 }
 
-int32_t FlashLibrary::program(DriverKind kind, int32_t index) {
+int32_t FlashLibrary::program(const char* driver, int32_t index) {
   std::string filename;
   {
     const std::lock_guard lock(mutex_);
     filename = filename_;
   }
   const Output out = output();
-  if (!familyDrives(family_, kind)) {
-    out.line("Error: this library does not program " + std::string(kindName(kind)) + " devices.");
-    return kBadArgument;
-  }
   if (filename.empty()) {
     out.line("Error: no firmware package selected.");
     return kNoMatch;
@@ -79,9 +82,14 @@ int32_t FlashLibrary::program(DriverKind kind, int32_t index) {
     out.line("Error: the interface configuration cannot be read: " + load.error + ".");
     return kBadBench;
   }
-  const Device* device = load.bench->findPlugged(kind, index);
+  const auto address = load.bench->addressOf(family_, driver, index);
+  if (!address) {
+    out.line(notServed(driver));
+    return kBadArgument;
+  }
+  const Device* device = load.bench->findPlugged(*address);
   if (!device) {
-    out.line("Error: " + noDevice(kind, index) + ".");
+    out.line("Error: " + noDevice(*address) + ".");
     return kNotFound;
   }
 
@@ -135,7 +143,7 @@ int32_t FlashLibrary::program(DriverKind kind, int32_t index) {
       benchFile,
       [&](const Bench& now, std::vector<BenchChange>& changes, std::string& why) {
         const Device* current = now.find(section);
-        if (!current || !current->plugged || current->kind() != kind || current->index != index) {
+        if (!current || !current->plugged || current->address() != address) {
           why = "the device was disconnected during the update";
           return false;
         }
@@ -150,11 +158,12 @@ int32_t FlashLibrary::program(DriverKind kind, int32_t index) {
   return kOk;
 }
 
-int32_t FlashLibrary::restart(DriverKind kind, int32_t index) {
+int32_t FlashLibrary::restart(const char* driver, int32_t index) {
   const Output out = output();
-  if (!familyDrives(family_, kind)) return kBadArgument;
   const std::string benchFile = benchPath();
-  if (!loadBenchReported(benchFile).ok) return kBadBench;
+  const BenchLoad load = loadBenchReported(benchFile);
+  if (!load.ok) return kBadBench;
+  if (!load.bench->addressOf(family_, driver, index)) return kBadArgument;
   bool found = false;
   std::string name;
   Firmware active{};
@@ -162,9 +171,10 @@ int32_t FlashLibrary::restart(DriverKind kind, int32_t index) {
   const bool done = updateBench(
       benchFile,
       [&](const Bench& now, std::vector<BenchChange>& changes, std::string& why) {
-        const Device* device = now.findPlugged(kind, index);
+        const auto address = now.addressOf(family_, driver, index);
+        const Device* device = address ? now.findPlugged(*address) : nullptr;
         if (!device) {
-          why = noDevice(kind, index);
+          why = address ? noDevice(*address) : "the device's library changed";
           return false;
         }
         found = true;

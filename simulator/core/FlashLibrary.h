@@ -22,18 +22,21 @@ class FlashLibrary {
   // Remembers the package name; null or empty forgets the selection and fails.
   int32_t setFilename(const char* name);
 
-  // The identity of the plugged device of that driver family and index.
-  int32_t identity(DriverKind kind, int32_t index, std::vector<int32_t>& out) const;
+  // The device of a call is found by its driver argument (null for the older library's calls,
+  // which have none) and index, as Bench::addressOf says.
+
+  // The identity of that plugged device.
+  int32_t identity(const char* driver, int32_t index, std::vector<int32_t>& out) const;
 
   // 0 when the package at iniPath is of this family and lists identity.
   int32_t match(const char* iniPath, const std::vector<int32_t>& identity) const;
 
   // Programs the device from the selected package, printing through the callback on the
   // calling thread for the bench's duration; on success the package's firmware is pending.
-  int32_t program(DriverKind kind, int32_t index);
+  int32_t program(const char* driver, int32_t index);
 
   // Restarts the device: pending firmware becomes current.
-  int32_t restart(DriverKind kind, int32_t index);
+  int32_t restart(const char* driver, int32_t index);
 
  private:
   struct Output {

@@ -43,12 +43,9 @@ std::optional<Package> parsePackage(const std::string& text, std::string* error)
 
   Package package;
   const std::string family = lower(*section->find("family"));
-  if (family == "dunro")
-    package.family = Family::Dunro;
-  else if (family == "zorva")
-    package.family = Family::Zorva;
-  else
-    return fail("family = '" + family + "': expected dunro or zorva");
+  const auto parsed = parseFamily(family);
+  if (!parsed) return fail("family = '" + family + "': expected dunro or zorva");
+  package.family = *parsed;
   const auto firmware = parseFirmware(*section->find("firmware"));
   if (!firmware) return fail("firmware: expected four words w0 w1 w2 w3 from 0 to 65535");
   package.firmware = *firmware;
@@ -74,14 +71,7 @@ std::optional<Package> parsePackage(const std::string& text, std::string* error)
   return package;
 }
 
-std::string_view familyName(Family family) { return family == Family::Dunro ? "dunro" : "zorva"; }
-
 size_t identitySize(Family family) { return family == Family::Dunro ? 3 : 2; }
-
-bool familyDrives(Family family, DriverKind kind) {
-  if (family == Family::Dunro) return kind == DriverKind::Tolmu;
-  return kind == DriverKind::Tolmi || kind == DriverKind::Tolmir;
-}
 
 bool Package::fits(const std::vector<int32_t>& identity) const {
   for (const auto& listed : identities)

@@ -12,10 +12,7 @@
 
 namespace sim {
 
-enum class Family { Dunro, Zorva };  // older (tolmu) and newer (tolmi, tolmir) devices
-std::string_view familyName(Family family);
 size_t identitySize(Family family);
-bool familyDrives(Family family, DriverKind kind);
 
 struct Package {
   std::string path;  // as opened, with '/' separators

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(device.programming.failAt >= 0 && device.programming.failAt <= 100);
     FUZZ_CHECK(device.identity.empty() || device.identity.size() == 2 ||
                device.identity.size() == 3);
-    if (device.plugged) FUZZ_CHECK(bench->findPlugged(device.kind(), device.index) != nullptr);
+    const auto address = device.address();
+    if (device.plugged && address) FUZZ_CHECK(bench->findPlugged(*address) == &device);
     // Setting a key to a valid value keeps the bench readable.
     const auto edited = sim::setIniValue(text, device.section, "serial", "42");
     FUZZ_CHECK(edited.has_value());

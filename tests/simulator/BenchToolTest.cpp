@@ -53,9 +53,10 @@ TEST_F(BenchToolTest, ListShowsEveryDeviceWithItsState) {
   EXPECT_EQ(listed.exitCode, 0);
   EXPECT_THAT(listed.out, HasSubstr("NAME"));
   EXPECT_EQ(row("one"), (std::vector<std::string>{"one", "yes", "0", "1000", "1.0.1", "2.0.5",
-                                                  "tolmi", "1", "48", "Vandrel", "one"}));
-  EXPECT_EQ(row("two"), (std::vector<std::string>{"two", "no", "3", "1000", "1.0.1", "-",
-                                                  "tolmu_pci", "2", "48", "Vandrel", "two"}));
+                                                  "tolmi", "zorva", "1", "48", "Vandrel", "one"}));
+  EXPECT_EQ(row("two"),
+            (std::vector<std::string>{"two", "no", "3", "1000", "1.0.1", "-", "tolmu_pci", "dunro",
+                                      "2", "48", "Vandrel", "two"}));
 }
 
 TEST_F(BenchToolTest, PlugUnplugAndSetChangeWhatTheLibrariesSee) {
@@ -66,6 +67,10 @@ TEST_F(BenchToolTest, PlugUnplugAndSetChangeWhatTheLibrariesSee) {
   EXPECT_EQ(row("one").at(1), "no");
   EXPECT_EQ(row("one").at(5), "-");
   EXPECT_EQ(row("two").at(4), "2.3.4");
+  EXPECT_EQ(run("set two library zorva").exitCode, 0);
+  EXPECT_EQ(row("two").at(7), "zorva");
+  EXPECT_EQ(run("set two library ''").exitCode, 0);
+  EXPECT_EQ(row("two").at(7), "dunro");
   EXPECT_THAT(read("bench.ini"), HasSubstr("; my bench\n"));
 
   ASSERT_EQ(qelInitializeLibrary(), 0);
@@ -90,6 +95,7 @@ TEST_F(BenchToolTest, BadInputIsRefusedOnStandardErrorAndChangesNothing) {
       {"--bench", 2, "--bench needs a FILE"},
       {"set one serial abc", 1, "serial"},
       {"set one channels 0", 1, "channels"},
+      {"set one library zorba", 1, "library = 'zorba': expected zorva or dunro"},
       {"plug nobody", 1, "no device [nobody]"},
       {"--bench absent.ini list", 1, "does not exist"},
       {"crc32 absent.bin", 1, "does not exist"},
