@@ -108,18 +108,18 @@ QList<TReleaseNotesButton*> ReleaseNotesPage::buttons() const {
   return findChildren<TReleaseNotesButton*>(Qt::FindDirectChildrenOnly);
 }
 
-void ReleaseNotesPage::showButtons(const QList<ReleaseNotesButtonSpec>& specs) {
+void ReleaseNotesPage::showButtons(const QList<ReleaseNotesButtonPlace>& places) {
   // Deleted at once, not later: the page must show only the new set when this returns.
   const auto old = buttons();
   for (qsizetype i = old.size() - 1; i >= 0; --i) delete old.at(i);
   m_problem->clear();
   m_problem->hide();
 
-  for (const ReleaseNotesButtonSpec& spec : specs) {
+  for (const ReleaseNotesButtonPlace& place : places) {
     auto* button = new TReleaseNotesButton(m_folder, m_opener, this);
-    button->DeviceType = spec.tag;
-    button->setText(spec.caption);
-    button->setDesignSize(m_scale(spec.geometry.width(), spec.geometry.height()));
+    button->DeviceType = place.tag;
+    button->setText(place.caption);
+    button->setDesignSize(m_scale(place.geometry.width(), place.geometry.height()));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(button, &TReleaseNotesButton::reported, m_problem,
             [problem = m_problem](const QString& text) {

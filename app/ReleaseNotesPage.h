@@ -62,7 +62,7 @@ class ReleaseNotesPage : public WizardPage {
   // Destroys the buttons shown so far and the line under them, then shows `buttons` in a column
   // under the hint: at their designed size at the default font, growing with the font and their
   // captions.
-  void showButtons(const QList<ReleaseNotesButtonSpec>& buttons);
+  void showButtons(const QList<ReleaseNotesButtonPlace>& buttons);
 
   QList<TReleaseNotesButton*> buttons() const;
   // Why the last click could not open the notes; hidden while there is nothing to say.

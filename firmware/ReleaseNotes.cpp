@@ -16,12 +16,12 @@ QList<ResolvedRow> resolveEveryRow(const DeviceRows& devices, PackageResolver& p
   return rows;
 }
 
-QList<ReleaseNotesButtonSpec> releaseNotesButtons(
+QList<ReleaseNotesButtonPlace> releaseNotesButtons(
     const QList<ResolvedRow>& rows, const std::function<QString(const QString&)>& caption) {
   QStringList tags;
   for (const ResolvedRow& row : rows)
     if (row.selected && row.tag != FirmwareTag::unknown) addSortedIgnoringCase(tags, row.tag);
-  QList<ReleaseNotesButtonSpec> buttons;
+  QList<ReleaseNotesButtonPlace> buttons;
   buttons.reserve(tags.size());
   for (qsizetype i = 0; i < tags.size(); ++i)
     buttons.append({tags.at(i), caption(tags.at(i)), releaseNotesButtonGeometry(i)});

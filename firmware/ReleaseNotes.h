@@ -23,11 +23,11 @@ struct ResolvedRow {
 
 // One button of the page: the folder whose notes it opens, its caption, and its place on the
 // page at 96 dpi and the default font.
-struct ReleaseNotesButtonSpec {
+struct ReleaseNotesButtonPlace {
   QString tag;
   QString caption;
   QRect geometry;
-  bool operator==(const ReleaseNotesButtonSpec&) const = default;
+  bool operator==(const ReleaseNotesButtonPlace&) const = default;
 };
 
 // Every listed device resolved, selected or not, in list order.
@@ -36,7 +36,7 @@ QList<ResolvedRow> resolveEveryRow(const DeviceRows& devices, PackageResolver& p
 // One button per folder of the selected devices other than FirmwareTag::unknown, sorted with
 // letter case ignored and without duplicates, each captioned by `caption` and placed under the
 // one before it.
-QList<ReleaseNotesButtonSpec> releaseNotesButtons(
+QList<ReleaseNotesButtonPlace> releaseNotesButtons(
     const QList<ResolvedRow>& rows, const std::function<QString(const QString&)>& caption);
 
 // Where the i-th button (0-based, in list order) goes on the page.

@@ -18,10 +18,10 @@ namespace {
 void stopWhenAsked(const std::string& line) {
   const char* wanted = std::getenv("ZORVAFLASH_SIM_STOP_AT");
   if (wanted == nullptr || *wanted == '\0') return;
-  const std::string spec = wanted;
-  const std::size_t hash = spec.rfind('#');
-  const std::string name = spec.substr(0, hash);
-  const int nth = hash == std::string::npos ? 1 : std::atoi(spec.c_str() + hash + 1);
+  const std::string target = wanted;
+  const std::size_t hash = target.rfind('#');
+  const std::string name = target.substr(0, hash);
+  const int nth = hash == std::string::npos ? 1 : std::atoi(target.c_str() + hash + 1);
   if (line.compare(0, line.find(' '), name) != 0) return;
   static std::atomic<int> calls{0};
   if (++calls == nth) ::raise(SIGSTOP);

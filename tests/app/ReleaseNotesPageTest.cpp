@@ -171,11 +171,11 @@ struct ShownPage {
     hint = page.findChild<QLabel*>(u"hintLabel"_s);
   }
   void showAllButtons() {
-    QList<ReleaseNotesButtonSpec> specs;
+    QList<ReleaseNotesButtonPlace> places;
     int i = 0;
     for (const auto& [tag, caption] : kFolders)
-      specs.append({tag, caption, QRect(8, 80 + 32 * i++, 250, 25)});
-    page.showButtons(specs);
+      places.append({tag, caption, QRect(8, 80 + 32 * i++, 250, 25)});
+    page.showButtons(places);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   }

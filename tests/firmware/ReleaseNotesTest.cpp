@@ -19,7 +19,7 @@ using testing::NiceMock;
 using namespace Qt::StringLiterals;
 
 // Found by argument lookup: the type is in the global namespace.
-void PrintTo(const ReleaseNotesButtonSpec& b, std::ostream* os) {
+void PrintTo(const ReleaseNotesButtonPlace& b, std::ostream* os) {
   *os << b.tag.toStdString() << " \"" << b.caption.toStdString() << "\" at " << b.geometry.x()
       << ',' << b.geometry.y() << ' ' << b.geometry.width() << 'x' << b.geometry.height();
 }
@@ -65,9 +65,9 @@ TEST(ReleaseNotesButtons, FromTheSelectedRowsTagsWithTheirCaptions) {
                                             {u"currentdir"_s, true}},
                                            caption);
   EXPECT_THAT(buttons, testing::ElementsAre(
-                           ReleaseNotesButtonSpec{u"currentdir"_s, u"caption of currentdir"_s,
+                           ReleaseNotesButtonPlace{u"currentdir"_s, u"caption of currentdir"_s,
                                                   QRect(8, 80, 250, 25)},
-                           ReleaseNotesButtonSpec{u"mzorva"_s, u"caption of mzorva"_s,
+                           ReleaseNotesButtonPlace{u"mzorva"_s, u"caption of mzorva"_s,
                                                   QRect(8, 112, 250, 25)}));
 }
 
@@ -111,7 +111,7 @@ class ReleaseNotesRebuild : public testing::Test {
   FakeCurrentFolder folder;
   FirmwarePackageResolver packages{{dunro, zorva}, folder};
   FakeDeviceListView devices;
-  QList<ReleaseNotesButtonSpec> buttons;
+  QList<ReleaseNotesButtonPlace> buttons;
 };
 
 TEST_F(ReleaseNotesRebuild, OneButtonPerFolderInTagOrderWhateverTheRowOrder) {
@@ -119,7 +119,7 @@ TEST_F(ReleaseNotesRebuild, OneButtonPerFolderInTagOrderWhateverTheRowOrder) {
   addDevice(u"tolmu"_s, 2, u"dunroflash.ini"_s, true);
   addDevice(u"tolmu"_s, 3, u"marvo\\dunroflash.ini"_s, true);
   rebuild();
-  using B = ReleaseNotesButtonSpec;
+  using B = ReleaseNotesButtonPlace;
   EXPECT_THAT(buttons,
               testing::ElementsAre(
                   B{u"currentdir"_s, u"Release Notes"_s, QRect(8, 80, 250, 25)},
