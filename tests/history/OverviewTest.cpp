@@ -15,6 +15,7 @@
 
 #include <csignal>
 
+#include "BothStores.h"
 #include "PostgresServer.h"
 #include "app/HistoryDialog.h"
 #include "app/LineChart.h"
@@ -28,12 +29,6 @@
 namespace overview_test {
 
 using namespace std::chrono_literals;
-
-struct Backend {
-  const char* name;
-  bool postgres;
-};
-void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
 
 // Two hours of one day in every time zone (whole or half hours off UTC).
 const QDateTime kHour1 = QDateTime(QDate(2027, 1, 4), QTime(12, 5), Qt::UTC);
@@ -56,24 +51,11 @@ const StoredRun kRuns[] = {
     {"C", kHour2.addSecs(900), "started", {"33001:pending"}},
 };
 
-class Overview : public testing::TestWithParam<Backend> {
+class Overview : public BothStores {
  protected:
-  static void SetUpTestSuite() { server = new PostgresServer; }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    if (GetParam().postgres) {
-      ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
-      const QString database = server->newDatabase(QStringLiteral("overview"));
-      ASSERT_FALSE(database.isEmpty());
-      address = server->uri(database);
-    } else {
-      address = dir.filePath(QStringLiteral("history.sqlite"));
-    }
+    BothStores::SetUp();
+    if (HasFatalFailure()) return;
     HistoryStore::Settled settled;
     ASSERT_EQ(HistoryStore::create(StoreAddress::parse(address))
                   ->settleUnfinished({QStringLiteral("x"), QString(),
@@ -136,10 +118,6 @@ class Overview : public testing::TestWithParam<Backend> {
     EXPECT_TRUE(reader) << problem.toStdString();
     return reader;
   }
-
-  static inline PostgresServer* server = nullptr;
-  QTemporaryDir dir;
-  QString address;
 };
 
 QString localPeriod(const QDateTime& time, bool hourly) {
@@ -211,9 +189,7 @@ TEST_P(Overview, EachBenchSaysWhatItIsDoingAndItsLastResult) {
                                  QStringLiteral("C running - - | - -")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Overview,
-                         testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Both, Overview, bothBackends(), backendName);
 
 // Another process's runs on a line's server, seen by a window opened before them and by
 // `history --follow` started before them, without reading the store again on a timer.

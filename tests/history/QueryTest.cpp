@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "BothStores.h"
 #include "PostgresServer.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryReader.h"
@@ -20,12 +21,6 @@
 #include "history/sql/PostgresStore.h"
 
 namespace query_test {
-
-struct Backend {
-  const char* name;
-  bool postgres;
-};
-void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
 
 const QDateTime kDay1 = QDateTime(QDate(2027, 1, 4), QTime(10, 0), Qt::UTC);
 const QDateTime kDay2 = kDay1.addDays(1);
@@ -61,25 +56,11 @@ const StoredRow kRows[] = {
     {"run-3", "31006", "Vandrel \"Marvo\"\t\x01 \xc3\xbc", nullptr, "not-reached", nullptr},
 };
 
-class Queries : public testing::TestWithParam<Backend> {
+class Queries : public BothStores {
  protected:
-  static void SetUpTestSuite() { server = new PostgresServer; }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toLocal8Bit());
-    if (GetParam().postgres) {
-      ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
-      const QString database = server->newDatabase(QStringLiteral("queries"));
-      ASSERT_FALSE(database.isEmpty());
-      address = server->uri(database);
-    } else {
-      address = dir.filePath(QStringLiteral("history.sqlite"));
-    }
+    BothStores::SetUp();
+    if (HasFatalFailure()) return;
     // The schema as the program makes it, then the rows as given.
     HistoryStore::Settled settled;
     ASSERT_EQ(HistoryStore::create(StoreAddress::parse(address))
@@ -95,7 +76,7 @@ class Queries : public testing::TestWithParam<Backend> {
   }
   void TearDown() override {
     reader.reset();
-    qputenv("XDG_STATE_HOME", savedState);
+    BothStores::TearDown();
   }
 
   QString fill() const {
@@ -181,11 +162,7 @@ class Queries : public testing::TestWithParam<Backend> {
     return rows;
   }
 
-  static inline PostgresServer* server = nullptr;
-  QTemporaryDir dir;
-  QString address;
   std::unique_ptr<HistoryReader> reader;
-  QByteArray savedState = qgetenv("XDG_STATE_HOME");
 };
 
 QStringList list(std::initializer_list<const char*> items) {
@@ -438,8 +415,6 @@ TEST(OlderQueries, AFileWithoutRunsAnswersEveryQuestion) {
   EXPECT_EQ(groups[0].retries, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Queries,
-                         testing::Values(Backend{"Sqlite", false}, Backend{"Postgres", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Both, Queries, bothBackends(), backendName);
 
 }  // namespace query_test

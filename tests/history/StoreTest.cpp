@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "BothStores.h"
 #include "PostgresServer.h"
 #include "history/HistoryStore.h"
 #include "history/JournalledHistory.h"
@@ -34,12 +35,6 @@ namespace store_test {
 
 using namespace std::chrono_literals;
 
-struct Backend {
-  const char* name;
-  bool postgres;
-};
-void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
-
 QJsonObject stored(const char* serial, const char* outcome) {
   return {{QStringLiteral("device"), QStringLiteral("Vandrel Marvo")},
           {QStringLiteral("serial"), QString::fromLatin1(serial)},
@@ -52,29 +47,8 @@ QJsonObject stored(const char* serial, const char* outcome) {
           {QStringLiteral("firmware_after"), QJsonValue()}};
 }
 
-class Stores : public testing::TestWithParam<Backend> {
+class Stores : public BothStores {
  protected:
-  static void SetUpTestSuite() { server = new PostgresServer; }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toLocal8Bit());
-    if (GetParam().postgres) {
-      // No server is no pass: the case fails and says why.
-      ASSERT_TRUE(server->problem().isEmpty()) << server->problem().toStdString();
-      const QString database = server->newDatabase(QStringLiteral("history"));
-      ASSERT_FALSE(database.isEmpty());
-      address = server->uri(database);
-    } else {
-      address = dir.filePath(QStringLiteral("history.sqlite"));
-    }
-  }
-  void TearDown() override { qputenv("XDG_STATE_HOME", savedState); }
-
   StoreAddress store() const { return StoreAddress::parse(address); }
   QString journal(const QString& bench = QStringLiteral("bench")) const {
     return dir.filePath(QStringLiteral("journal-") + bench);
@@ -124,11 +98,6 @@ class Stores : public testing::TestWithParam<Backend> {
     process->kill();
     return process->waitForFinished(30000) && paused;
   }
-
-  static inline PostgresServer* server = nullptr;
-  QTemporaryDir dir;
-  QString address;
-  QByteArray savedState = qgetenv("XDG_STATE_HOME");
 };
 
 TEST_P(Stores, AReplayNeverDuplicatesNorTurnsARowBack) {
@@ -579,9 +548,7 @@ TEST_P(Stores, TheCommandLineReadsTheConfiguredStore) {
   EXPECT_TRUE(err.contains(u"cannot be read")) << err.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Stores,
-                         testing::Values(Backend{"Sqlite", false}, Backend{"Postgres", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Both, Stores, bothBackends(), backendName);
 
 TEST(StoreAddressTest, NamesAFileOrAServerButNeverAPassword) {
   const struct {

@@ -24,29 +24,8 @@ done
 # The question on a terminal, answered as given ("EOF": end of input at once); prints what the
 # terminal showed, then "exit N".
 ask() {
-  python3 - "$program" "$scratch/fw" "$1" "$2" <<'PY'
-import os, pty, sys, time
-program, folder, answer, serial = sys.argv[1:5]
-pid, fd = pty.fork()
-if pid == 0:
-    os.execv(program, [program, "--folder", folder, "update", serial])
-out = b""
-deadline = time.time() + 60
-while b"/N] " not in out and time.time() < deadline:
-    out += os.read(fd, 4096)
-os.write(fd, b"\x04" if answer == "EOF" else answer.encode() + b"\n")
-while True:
-    try:
-        chunk = os.read(fd, 4096)
-    except OSError:
-        break
-    if not chunk:
-        break
-    out += chunk
-_, status = os.waitpid(pid, 0)
-sys.stdout.write(out.decode("utf-8", "replace"))
-print("exit", os.waitstatus_to_exitcode(status))
-PY
+  python3 "$(dirname "${BASH_SOURCE[0]}")/answer_on_pty.py" --answer "$1" -- \
+    "$program" --folder "$scratch/fw" update "$2"
 }
 for answer in "" n no EOF j; do
   rm -f "$scratch/trace"

@@ -19,31 +19,12 @@ spare_before="$(firmware_of spare_marvo)"
 # Runs the command on a terminal; when the question is shown, the bench tool is run with each
 # argument (split on blanks), then the answer is typed. Prints the whole output and the exit code.
 ask_on_terminal() {
-  python3 - "$program" "$scratch/fw" "$bench_tool" "$ZORVAFLASH_BENCH" "$@" <<'PY'
-import os, pty, subprocess, sys, time
-program, folder, tool, bench, serials, *actions = sys.argv[1:]
-pid, fd = pty.fork()
-if pid == 0:
-    os.execv(program, [program, "--folder", folder, "update"] + serials.split())
-out = b""
-deadline = time.time() + 120
-while b"[y/N]" not in out and time.time() < deadline:
-    out += os.read(fd, 4096)
-for action in actions:
-    subprocess.run([tool, "--bench", bench] + action.split(), check=True, stdout=subprocess.DEVNULL)
-os.write(fd, b"y\n")
-while True:
-    try:
-        chunk = os.read(fd, 4096)
-    except OSError:
-        break
-    if not chunk:
-        break
-    out += chunk
-_, status = os.waitpid(pid, 0)
-sys.stdout.write(out.decode("utf-8", "replace"))
-print("exit", os.waitstatus_to_exitcode(status))
-PY
+  local serials="$1" before=()
+  shift
+  for action in "$@"; do before+=(--before "$action"); done
+  # shellcheck disable=SC2086
+  python3 "$(dirname "${BASH_SOURCE[0]}")/answer_on_pty.py" --answer y --bench-tool "$bench_tool" \
+    "${before[@]}" -- "$program" --folder "$scratch/fw" update $serials
 }
 restore_bench() {
   bench unplug spare_marvo

@@ -376,31 +376,9 @@ grep -Eq '104217 .* (updated|programmed; reports)' "$scratch/swap" ||
 # The same swap while the question waits, on a terminal: the answer comes after the swap.
 bench unplug spare_marvo
 bench plug marvo
-python3 - "$program" "$scratch/fw" "$bench_tool" "$ZORVAFLASH_BENCH" >"$scratch/asked" <<'PY'
-import os, pty, subprocess, sys, time
-program, folder, tool, bench = sys.argv[1:5]
-pid, fd = pty.fork()
-if pid == 0:
-    os.execv(program, [program, "--folder", folder, "update", "310552"])
-out = b""
-deadline = time.time() + 60
-while b"[y/N]" not in out and time.time() < deadline:
-    out += os.read(fd, 4096)
-for args in (["unplug", "marvo"], ["plug", "spare_marvo"]):
-    subprocess.run([tool, "--bench", bench] + args, check=True, stdout=subprocess.DEVNULL)
-os.write(fd, b"y\n")
-while True:
-    try:
-        chunk = os.read(fd, 4096)
-    except OSError:
-        break
-    if not chunk:
-        break
-    out += chunk
-_, status = os.waitpid(pid, 0)
-sys.stdout.write(out.decode("utf-8", "replace"))
-print("exit", os.waitstatus_to_exitcode(status))
-PY
+python3 "$(dirname "${BASH_SOURCE[0]}")/answer_on_pty.py" --answer y --bench-tool "$bench_tool" \
+  --before "unplug marvo" --before "plug spare_marvo" -- \
+  "$program" --folder "$scratch/fw" update 310552 >"$scratch/asked"
 grep -q 'exit 1' "$scratch/asked" || fail "a swap during the question did not exit 1: $(cat "$scratch/asked")"
 grep -q 'serial 310977' "$scratch/asked" && fail "the device swapped in during the question was written"
 grep -q '310552.*not programmed: it is no longer attached at index 0' "$scratch/asked" ||
