@@ -66,9 +66,9 @@ TEST(ReleaseNotesButtons, FromTheSelectedRowsTagsWithTheirCaptions) {
                                            caption);
   EXPECT_THAT(buttons, testing::ElementsAre(
                            ReleaseNotesButtonPlace{u"currentdir"_s, u"caption of currentdir"_s,
-                                                  QRect(8, 80, 250, 25)},
+                                                   QRect(8, 80, 250, 25)},
                            ReleaseNotesButtonPlace{u"mzorva"_s, u"caption of mzorva"_s,
-                                                  QRect(8, 112, 250, 25)}));
+                                                   QRect(8, 112, 250, 25)}));
 }
 
 // A bench of devices: each device's identity is its index, and it fits at most one INI path.
