@@ -182,47 +182,53 @@ SqlStore::Result PostgresStore::announceWrite(QSqlQuery& query) {
   return execute(query, QStringLiteral("NOTIFY ") + QLatin1StringView(kHistoryChannel));
 }
 
-SqlStore::Result PostgresStore::lockSchema(QSqlQuery& query) {
-  // Held to the end of the transaction: the bench PCs that use a new server at once create its
-  // tables one after the other. Tried, not waited for: anyone with the line's role can hold it.
-  for (int tries = 0; tries < kSchemaLockTries && !interrupted(); ++tries) {
-    if (!query.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(kSchemaLock)) ||
-        !query.next())
-      return failure(query.lastError());
-    const bool locked = query.value(0).toBool();
-    query.finish();
-    if (locked) return {};
-    QThread::msleep(kSchemaLockPauseMs);
-  }
-  return {Result::Busy,
-          postgresText(QT_TRANSLATE_NOOP(
-              "HistoryStore", "another session on the server holds the history's schema lock")),
-          {}};
+// Held to the end of the transaction: the bench PCs that use a new server at once create its
+// tables one after the other.
+SqlStore::Result PostgresStore::tryLockSchema(QSqlQuery& query, bool* locked) {
+  if (!query.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(kSchemaLock)) ||
+      !query.next())
+    return failure(query.lastError());
+  *locked = query.value(0).toBool();
+  query.finish();
+  return {};
 }
 
-SqlStore::Result PostgresStore::readVersion(QSqlQuery& query, int* version) {
-  // Asked first rather than CREATE ... IF NOT EXISTS, which tells the client's stderr about it.
-  if (!query.exec(QStringLiteral("SELECT to_regclass('history_schema') IS NULL")) || !query.next())
+SqlStore::Result PostgresStore::versionTableMissing(QSqlQuery& query, bool* missing) {
+  // Asked rather than CREATE ... IF NOT EXISTS, which tells the client about it as a notice. The
+  // catalog is read as a table, with this statement's snapshot: a lookup by name (to_regclass)
+  // may answer from this session's cache, from before another bench made the table.
+  if (!query.exec(QStringLiteral("SELECT COUNT(*) = 0 FROM pg_catalog.pg_tables WHERE schemaname ="
+                                 " current_schema() AND tablename = 'history_schema'")) ||
+      !query.next())
     return failure(query.lastError());
-  const bool missing = query.value(0).toBool();
+  *missing = query.value(0).toBool();
   query.finish();
-  if (missing) {
-    if (Result made = execute(
-            query, QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)"));
-        made.kind != Result::Done)
-      return made;
-  }
+  return {};
+}
+
+// Only reads: a store without the version table is at version 0, and the table is made when the
+// first step is written, under the schema lock.
+SqlStore::Result PostgresStore::readVersion(QSqlQuery& query, int* version) {
+  bool missing = false;
+  if (Result asked = versionTableMissing(query, &missing); asked.kind != Result::Done) return asked;
+  *version = 0;
+  if (missing) return {};
   if (!query.exec(QStringLiteral("SELECT MAX(version) FROM history_schema")))
     return failure(query.lastError());
-  *version = query.next() ? query.value(0).toInt() : 0;
+  if (query.next()) *version = query.value(0).toInt();
   query.finish();
   return {};
 }
 
 SqlStore::Result PostgresStore::writeVersion(QSqlQuery& query, int version) {
-  if (Result cleared = execute(query, QStringLiteral("DELETE FROM history_schema"));
-      cleared.kind != Result::Done)
-    return cleared;
+  bool missing = false;
+  if (Result asked = versionTableMissing(query, &missing); asked.kind != Result::Done) return asked;
+  if (Result ready =
+          execute(query, missing ? QStringLiteral("CREATE TABLE history_schema (version INTEGER "
+                                                  "NOT NULL)")
+                                 : QStringLiteral("DELETE FROM history_schema"));
+      ready.kind != Result::Done)
+    return ready;
   return execute(query,
                  QStringLiteral("INSERT INTO history_schema (version) VALUES (%1)").arg(version));
 }

@@ -14,9 +14,6 @@ class PostgresStore : public SqlStore {
   // How long the server lets one statement run, and one lock be waited for.
   static constexpr int kStatementTimeoutMs = 5000;
   static constexpr int kLockTimeoutMs = 3000;
-  // How long the schema's advisory lock is tried for before the store says it is busy.
-  static constexpr int kSchemaLockTries = 30;
-  static constexpr int kSchemaLockPauseMs = 100;
 
   explicit PostgresStore(StoreAddress address) : SqlStore(std::move(address)) {}
   QString problemText(const QSqlError& error) const override;
@@ -35,10 +32,11 @@ class PostgresStore : public SqlStore {
   Result prepare(QSqlDatabase& db) override;
   int socketOf(const QSqlDatabase& db) const override;
   Result begin(QSqlQuery& query) override;
-  Result lockSchema(QSqlQuery& query) override;
+  Result tryLockSchema(QSqlQuery& query, bool* locked) override;
   Result announceWrite(QSqlQuery& query) override;
   Result readVersion(QSqlQuery& query, int* version) override;
   Result writeVersion(QSqlQuery& query, int version) override;
+  Result versionTableMissing(QSqlQuery& query, bool* missing);
   QString dialect(QString statement) const override;
   Result::Kind kindOf(const QSqlError& error) const override;
   bool refuses(const QSqlError& error) const override;

@@ -3,12 +3,16 @@
 #include "history/sql/SqlStore.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <span>
 
@@ -18,6 +22,11 @@
 #include "platform/LogCategories.h"
 
 namespace {
+
+// How long a migration tries the schema's lock that another holds, and the longest pause between
+// two tries (they begin at a few milliseconds: a migration is short).
+constexpr qint64 kSchemaLockWaitMs = 3000;
+constexpr std::chrono::milliseconds kSchemaLockLongestPause{25};
 
 // Step n brings a store of schema version n to version n + 1. "{id}" is the dialect's
 // generated row id. Version 3 keeps the table "updates" (one row per device and run) as
@@ -292,12 +301,25 @@ SqlStore::Result SqlStore::inTransaction(const std::function<Result(QSqlQuery&)>
 }
 
 // One step per transaction; the version is read inside it, after the dialect's schema lock, so
-// that two programs opening an old store at once do not both take the same step.
+// that two programs opening an old store at once do not both take the same step. A lock held by
+// another is tried again in a new transaction, which sees what the other has made meanwhile.
 SqlStore::Result SqlStore::migrate() {
+  // A current schema, as at almost every start, is read without the lock, which only a change
+  // needs: the bench PCs of a line that start at once do not queue for it.
+  int current = -1;
+  if (inTransaction([&](QSqlQuery& query) { return readVersion(query, &current); }).kind ==
+          Result::Done &&
+      current == kSchemaVersion)
+    return {};
+  QElapsedTimer tried;
+  tried.start();
+  std::chrono::milliseconds pause{2};
   for (;;) {
     int stepped = -1;
+    bool locked = false;
     const Result outcome = inTransaction([&](QSqlQuery& query) -> Result {
-      if (Result locked = lockSchema(query); locked.kind != Result::Done) return locked;
+      if (Result asked = tryLockSchema(query, &locked); asked.kind != Result::Done || !locked)
+        return asked;
       int version = 0;
       if (Result read = readVersion(query, &version); read.kind != Result::Done) return read;
       if (version > kSchemaVersion)
@@ -313,7 +335,20 @@ SqlStore::Result SqlStore::migrate() {
       stepped = version + 1;
       return writeVersion(query, stepped);
     });
-    if (outcome.kind != Result::Done || stepped < 0) return outcome;
+    if (outcome.kind != Result::Done) return outcome;
+    if (!locked) {
+      // Anyone with the line's role can hold the lock: tried for a while, never waited on.
+      if (interrupted() || tried.elapsed() >= kSchemaLockWaitMs)
+        return {
+            Result::Busy,
+            QCoreApplication::translate(
+                "HistoryStore", "another session on the server holds the history's schema lock"),
+            {}};
+      QThread::msleep(static_cast<unsigned long>(pause.count()));
+      pause = std::min(pause * 2, kSchemaLockLongestPause);
+      continue;
+    }
+    if (stepped < 0) return outcome;
     qCDebug(lcHistory) << "history schema brought to version" << stepped;
   }
 }

@@ -48,8 +48,12 @@ class SqlStore : public HistoryStore {
   virtual Result prepare(QSqlDatabase&) { return {}; }
   // Begins a write transaction that waits for other writers before anything is written.
   virtual Result begin(QSqlQuery& query) = 0;
-  // Within the migration's transaction: waits for any other program migrating the same store.
-  virtual Result lockSchema(QSqlQuery&) { return {}; }
+  // First in the migration's transaction: takes the lock that keeps any other program from
+  // migrating the same store at once, or says in `locked` that another holds it now.
+  virtual Result tryLockSchema(QSqlQuery&, bool* locked) {
+    *locked = true;
+    return {};
+  }
   virtual Result readVersion(QSqlQuery& query, int* version) = 0;
   virtual Result writeVersion(QSqlQuery& query, int version) = 0;
   // The text of a migration statement in this store's dialect.

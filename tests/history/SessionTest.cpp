@@ -146,6 +146,29 @@ TEST_F(Session, TheSchemaLockHeldByAnotherSessionDoesNotHang) {
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM runs")), 1);
 }
 
+// Only a change of the schema takes its lock: a store whose schema is current is written while
+// another session holds the lock, so the bench PCs of a line that start at once do not queue.
+TEST_F(Session, ACurrentSchemaIsWrittenWhileTheLockIsHeld) {
+  ASSERT_EQ(HistoryStore::create(store())->checkWritable().kind, HistoryStore::Result::Done);
+  const QString holder = QStringLiteral("lock-holder");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), holder);
+    PostgresStore::configureFor(db, store());
+    ASSERT_TRUE(db.open());
+    QSqlQuery lock(db);
+    ASSERT_TRUE(lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(0x7a6f7276)));
+    EXPECT_EQ(HistoryStore::create(store())->checkWritable().kind, HistoryStore::Result::Done);
+    {
+      JournalledHistory history(store(), journal(), QStringLiteral("b"));
+      writeRun(history);
+      EXPECT_TRUE(history.waitUntilWritten(60s));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM runs")), 1);
+    ASSERT_TRUE(lock.exec(QStringLiteral("SELECT pg_advisory_unlock_all()")));
+  }
+  QSqlDatabase::removeDatabase(holder);
+}
+
 // A backend that stops answering (SIGSTOP) holds neither a call that is interrupted nor the
 // history's end: the writer is broken off at its deadline and the run waits in the journal.
 TEST_F(Session, AFrozenServerHoldsNothingUp) {
