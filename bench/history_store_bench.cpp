@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -61,9 +62,11 @@ QString database(PostgresServer& server, const QString& name) {
   return server.uri().replace(QStringLiteral("/postgres?"), u'/' + name + u'?');
 }
 
-// Rows per second of `writers` processes writing `runs` runs of `count` devices each at once.
-double rowsPerSecond(const QString& store, const QString& folder, int writers, int runs,
-                     int count) {
+// Rows per second of `writers` processes writing `runs` runs of `count` devices each at once;
+// the writers are `program` (another build of this benchmark) or this one.
+double rowsPerSecond(const QString& store, const QString& folder, int writers, int runs, int count,
+                     QString program = {}) {
+  if (program.isEmpty()) program = QCoreApplication::applicationFilePath();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::unique_ptr<QProcess>> processes;
@@ -71,14 +74,63 @@ double rowsPerSecond(const QString& store, const QString& folder, int writers, i
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     const QString bench = QStringLiteral("bench%1").arg(w);
-    process->start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--write"), store, folder + u'/' + bench, bench,
-                    QString::number(runs), QString::number(count)});
+    process->start(program, {QStringLiteral("--write"), store, folder + u'/' + bench, bench,
+                             QString::number(runs), QString::number(count)});
     processes.push_back(std::move(process));
   }
   for (auto& process : processes)
     if (!process->waitForFinished(-1) || process->exitCode() != 0) return 0;
   return double(writers * runs * count) * 1000.0 / double(std::max<qint64>(1, clock.elapsed()));
+}
+
+// One pgbench client's transaction: the rows a run of 8 devices leaves, as one bench PC's
+// program would write them at the run's end.
+constexpr char kPgbenchRun[] =
+    "BEGIN;\n"
+    "INSERT INTO runs (uuid, started, ended, folder, bench, state) VALUES (gen_random_uuid()::text,"
+    " '2027-01-01T00:00:00Z', '2027-01-01T00:00:00Z', '/firmware', 'pgbench', 'completed')"
+    " RETURNING id AS run \\gset\n"
+    "INSERT INTO updates (run, position, time, folder, device, serial, device_index, driver,"
+    " firmware_before, package, outcome, seq) SELECT :run, p, '2027-01-01T00:00:00Z', '/firmware',"
+    " 'Vandrel Marvo', :run || '-' || p, p, 'tolmu', '1.8.40', 'marvo', 'updated', 2"
+    " FROM generate_series(0, 7) p;\n"
+    "COMMIT;\n";
+
+// The writers of `program` (empty: this build) into a line's server, each writing 40 runs of 8
+// devices: on a server they use for the first time, on one whose schema they made, and on that
+// one beside 8 pgbench clients inserting the same rows for the whole time.
+void line(PostgresServer& server, const QString& name, const QString& program) {
+  QTemporaryDir dir;
+  constexpr int kRuns = 40, kDevices = 8;
+  const QString first = database(server, name + QStringLiteral("_first"));
+  const double fresh =
+      rowsPerSecond(first, dir.filePath(QStringLiteral("first")), 8, kRuns, kDevices, program);
+  const QString store = database(server, name);
+  rowsPerSecond(store, dir.filePath(QStringLiteral("schema")), 1, 1, 1, program);
+  const double alone =
+      rowsPerSecond(store, dir.filePath(QStringLiteral("alone")), 8, kRuns, kDevices, program);
+  QFile script(dir.filePath(QStringLiteral("run.sql")));
+  script.open(QIODevice::WriteOnly);
+  script.write(kPgbenchRun);
+  script.close();
+  const QString socket = server.uri().section(QStringLiteral("host="), 1);
+  QProcess pgbench;
+  pgbench.start(QStringLiteral("pgbench"),
+                {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("8"),
+                 QStringLiteral("-j"), QStringLiteral("8"), QStringLiteral("-T"),
+                 QStringLiteral("8"), QStringLiteral("-f"), script.fileName(), QStringLiteral("-h"),
+                 socket, QStringLiteral("-U"), QStringLiteral("zorva"), name});
+  QThread::msleep(1000);  // the clients connected and inserting
+  const double beside =
+      rowsPerSecond(store, dir.filePath(QStringLiteral("beside")), 8, kRuns, kDevices, program);
+  pgbench.waitForFinished(-1);
+  const QString report = QString::fromUtf8(pgbench.readAllStandardOutput());
+  const double tps = report.section(QStringLiteral("tps = "), 1).section(u' ', 0, 0).toDouble();
+  std::printf(
+      "%s: 8 writers, %d runs of %d devices each: first use %.0f rows/s, schema made %.0f "
+      "rows/s, beside 8 pgbench clients %.0f rows/s (pgbench clients %.0f rows/s)\n",
+      name.toLocal8Bit().constData(), kRuns, kDevices, fresh, alone, beside, tps * kDevices);
+  if (tps <= 0) std::printf("pgbench: %s\n", pgbench.readAllStandardError().constData());
 }
 
 // A journal of `runs` ended runs of `count` devices each that never reached the store.
@@ -336,6 +388,13 @@ int main(int argc, char** argv) {
   const QStringList args = QCoreApplication::arguments();
   if (args.value(1) == u"--write" && args.size() == 7)
     return writeRuns(args[2], args[3], args[4], args[5].toInt(), args[6].toInt());
+  if (args.value(1) == u"line") {
+    PostgresServer server;
+    if (!server.problem().isEmpty()) return 1;
+    line(server, QStringLiteral("this"), {});
+    if (args.size() > 2) line(server, QStringLiteral("other"), args[2]);
+    return 0;
+  }
   if (args.value(1) == u"queries" && args.size() == 4) {
     PostgresServer server;
     if (!server.problem().isEmpty()) return 1;
