@@ -576,10 +576,23 @@ SqlStore::Result SqlStore::apply(const QList<RunRecords>& runs, QList<Rejection>
   for (RunPlan& plan : plans) all.push_back(&plan);
   // One transaction for them all: a start that replays many runs waits for one commit. They
   // are written together first; when the store refuses any, they are written again one by one,
-  // each behind a savepoint of its own, so that a refused run is undone alone.
+  // each behind a savepoint of its own, so that a refused run is undone alone. A single run, as
+  // while a run goes on, needs no savepoint: its refusal undoes the whole transaction.
+  // The prepared statements outlive the transaction: freed inside one that failed, they would
+  // fail too.
+  Statements statements(QSqlDatabase::database(m_connection, false));
+  if (all.size() == 1) {
+    const Result outcome = inTransaction([&](QSqlQuery& query) -> Result {
+      const Result written = writePlans(statements, all);
+      return written.kind == Result::Done ? announceWrite(query) : written;
+    });
+    if (outcome.kind != Result::Rejected) return outcome;
+    qCDebug(lcHistory) << "run" << all.front()->run->runId << "refused:" << outcome.detail;
+    *rejected = {{all.front()->run->runId, outcome.why}};
+    return {};
+  }
   QList<Rejection> refused;
   const Result outcome = inTransaction([&](QSqlQuery& query) -> Result {
-    Statements statements(QSqlDatabase::database(m_connection, false));
     auto guarded = [&](const std::vector<RunPlan*>& some, const RunRecords* alone) -> Result {
       if (Result saved = execute(query, QStringLiteral("SAVEPOINT runs"));
           saved.kind != Result::Done)

@@ -47,6 +47,27 @@ QJsonObject stored(const char* serial, const char* outcome) {
           {QStringLiteral("firmware_after"), QJsonValue()}};
 }
 
+// What Qt and its drivers write on their own while it lives: nothing of it may reach the user.
+class DriverWarnings {
+ public:
+  DriverWarnings() {
+    s_lines = &lines;
+    m_previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+          if (QLatin1StringView(context.category) != u"zorvaflash.history") *s_lines << text;
+        });
+  }
+  ~DriverWarnings() {
+    qInstallMessageHandler(m_previous);
+    s_lines = nullptr;
+  }
+  QStringList lines;
+
+ private:
+  static inline QStringList* s_lines = nullptr;
+  QtMessageHandler m_previous = nullptr;
+};
+
 class Stores : public BothStores {
  protected:
   StoreAddress store() const { return StoreAddress::parse(address); }
@@ -256,6 +277,7 @@ TEST_P(Stores, ARefusedRunIsSetAsideAndHoldsBackNoOther) {
     }
   }
   ASSERT_EQ(RunJournal::files(journal()).size(), 4);
+  const DriverWarnings driver;
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE(start);
     QStringList said;
@@ -276,6 +298,29 @@ TEST_P(Stores, ARefusedRunIsSetAsideAndHoldsBackNoOther) {
                            QStringLiteral("good-3")}));
     EXPECT_EQ(RunJournal::files(journal()).size(), 1);
   }
+  // A run refused while it goes on, alone in its transaction, holds back no later run either.
+  QStringList said;
+  {
+    JournalledHistory live(store(), journal(QStringLiteral("live")));
+    live.setUnavailableReport([&](const QString& why) { said << why; });
+    for (const char* serial : {"bad", "good-4"}) {
+      DeviceResult device;
+      device.name = QStringLiteral("Vandrel Marvo");
+      device.serial = QString::fromLatin1(serial);
+      device.driverName = QStringLiteral("tolmu");
+      live.beginRun(QDateTime::currentDateTimeUtc(), QStringLiteral("/f"), {device});
+      ASSERT_TRUE(live.waitUntilWritten(30s));
+      device.outcome = DeviceOutcome::Updated;
+      live.endRun({device});
+      ASSERT_TRUE(live.waitUntilWritten(30s));
+    }
+    ASSERT_TRUE(waitFor([&] { return !said.isEmpty(); }));
+  }
+  EXPECT_TRUE(said.first().contains(u"no_bad")) << said.join(u'\n').toStdString();
+  EXPECT_EQ(rows(QStringLiteral("SELECT serial || ' ' || outcome FROM updates WHERE serial"
+                                " = 'good-4'")),
+            QStringList{QStringLiteral("good-4 programmed")});
+  EXPECT_EQ(driver.lines, QStringList{});
 }
 
 // A bench PC re-imaged mid-run leaves its run "started" on the store with no journal behind it:
