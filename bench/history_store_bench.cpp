@@ -395,6 +395,20 @@ int main(int argc, char** argv) {
     if (args.size() > 2) line(server, QStringLiteral("other"), args[2]);
     return 0;
   }
+  // A journal of RUNS runs made in an empty FOLDER, or the one there replayed into SQLite: for a
+  // profiler, started on a copy of the folder.
+  if (args.value(1) == u"replay" && args.size() == 4) {
+    const QString folder = args[3];
+    if (RunJournal::files(folder).isEmpty()) {
+      journalRuns(folder, args[2].toInt(), 10);
+      return 0;
+    }
+    QTemporaryDir dir;
+    const qint64 ms = replay(dir.filePath(QStringLiteral("replay.sqlite")), folder,
+                             dir.filePath(QStringLiteral("run.lock")));
+    std::printf("replay into SQLite: %lld ms\n", static_cast<long long>(ms));
+    return 0;
+  }
   if (args.value(1) == u"queries" && args.size() == 4) {
     PostgresServer server;
     if (!server.problem().isEmpty()) return 1;
