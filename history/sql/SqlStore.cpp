@@ -114,14 +114,29 @@ static_assert(std::size(kMigrations) == HistoryStore::kSchemaVersion);
 // in its run, then every field of its record.
 constexpr int kRowPlaceColumns = 5;  // run, position, time, folder, seq
 int deviceColumns() { return kRowPlaceColumns + static_cast<int>(deviceRecordFields().size()); }
-// One row's placeholders.
-const char* deviceRow() {
-  static const QByteArray row = []() -> QByteArray {
-    QByteArray text = "(?";
-    for (int c = 1; c < deviceColumns(); ++c) text += ", ?";
-    return text + ')';
+// Rows per statement: many, well below either database's limit of placeholders.
+constexpr int kRowsPerStatement = 100;
+// The placeholder of a row's column in a statement of many rows. Bound by name: Qt finds a
+// name's place in a table, where it would first make the name of a place it is given.
+const QString& placeholder(int row, int column) {
+  static const std::vector<QString> names = [] {
+    std::vector<QString> made;
+    for (int r = 0; r < kRowsPerStatement; ++r)
+      for (int c = 0; c < deviceColumns(); ++c)
+        made.push_back(QStringLiteral(":r%1c%2").arg(r).arg(c));
+    return made;
   }();
-  return row.constData();
+  return names[static_cast<std::size_t>(row * deviceColumns() + column)];
+}
+// The placeholders of `count` rows.
+QString deviceRows(qsizetype count) {
+  QStringList rows;
+  for (int r = 0; r < count; ++r) {
+    QStringList row;
+    for (int c = 0; c < deviceColumns(); ++c) row << placeholder(r, c);
+    rows << u'(' + row.join(QStringLiteral(", ")) + u')';
+  }
+  return rows.join(QStringLiteral(", "));
 }
 // Writing the final state of many devices' rows, new or known already. A record older than the
 // one that wrote a row last changes nothing, a final outcome is never turned back to pending or
@@ -145,9 +160,6 @@ const char* upsertDevices() {
   }();
   return statement.constData();
 }
-// Rows per statement: many, well below either database's limit of placeholders.
-constexpr int kRowsPerStatement = 100;
-
 constexpr auto kInterruptDevices =
     "UPDATE updates SET outcome = CASE outcome WHEN 'programming' THEN 'interrupted'"
     " ELSE 'not-reached' END WHERE run = ? AND outcome IN ('pending', 'programming')"
@@ -526,18 +538,21 @@ SqlStore::Result SqlStore::writePlans(Statements& statements, const std::vector<
   }
   result = inChunks(devices, kRowsPerStatement, [&](auto chunk) {
     QSqlQuery* upsert =
-        statements.get(repeated(upsertDevices(), deviceRow(), chunk.size()), &error);
+        statements.get(QString::fromLatin1(upsertDevices()).arg(deviceRows(chunk.size())), &error);
     if (upsert == nullptr) return failure(error, true);
-    int column = 0;
+    int row = 0;
     for (const auto& [plan, final] : chunk) {
       const QJsonObject& device = final->second.device;
+      int column = 0;
       for (const QVariant& v : {plan->row.value(0), QVariant(final->first), plan->row.value(1),
                                 plan->row.value(2), QVariant(final->second.seq)})
-        upsert->bindValue(column++, v);
+        upsert->bindValue(placeholder(row, column++), v);
       for (const DeviceRecordField& field : deviceRecordFields())
-        upsert->bindValue(column++, columnValue(device.value(field.column), field));
+        upsert->bindValue(placeholder(row, column++),
+                          columnValue(device.value(field.column), field));
+      Q_ASSERT(column == deviceColumns());
+      ++row;
     }
-    Q_ASSERT(column == static_cast<int>(chunk.size()) * deviceColumns());
     return upsert->exec() ? Result{} : failure(upsert->lastError(), true);
   });
   if (result.kind != Result::Done) return result;
