@@ -181,9 +181,22 @@ bool isUri(const QString& text) {
          text.startsWith(QStringLiteral("postgres://"));
 }
 
+// Whether `text` begins as "key = ...". Read by hand: every start parses the address, and a
+// regular expression would cost the start its compiler.
 bool isKeywordForm(const QString& text) {
-  static const QRegularExpression start(QStringLiteral("^\\s*[A-Za-z_]+\\s*="));
-  return start.match(text).hasMatch();
+  qsizetype at = 0;
+  auto skipSpaces = [&] {
+    while (at < text.size() && isSpace(text[at])) ++at;
+  };
+  skipSpaces();
+  const qsizetype keyStart = at;
+  auto isKeyLetter = [](QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+  };
+  while (at < text.size() && isKeyLetter(text[at])) ++at;
+  if (at == keyStart) return false;
+  skipSpaces();
+  return at < text.size() && text[at] == u'=';
 }
 
 // --- checking the pairs ---

@@ -601,6 +601,8 @@ TEST(StoreAddressTest, NamesAFileOrAServerButNeverAPassword) {
     const char* parts;  // kind|user|host|port|database|options, or the start of the problem
   } cases[] = {
       {"/var/lib/zorvaflash/history.sqlite", "sqlite|||||"},
+      {"/srv/line=3/history.sqlite", "sqlite|||||"},
+      {"\tdbname =h", "postgres|||-1|h|"},
       {"postgresql://flasher@db.line.example:5433/history",
        "postgres|flasher|db.line.example|5433|history|"},
       {"postgres://flasher@db/history", "postgres|flasher|db|-1|history|"},
