@@ -107,6 +107,7 @@ WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWi
   m_fitting->fit();
   // Neither shows on the first frame.
   afterFirstFrame(*this, [this] {
+    for (WizardPage* page : allPages()) page->finishAfterFirstFrame();
     m_fitting->fitEveryPage();
     setWindowIcon(applicationIcon());
   });
