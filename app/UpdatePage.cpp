@@ -48,7 +48,6 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
   m_progressBar->setFixedWidth(scale(498));
   m_progressBar->setFixedHeight(std::max(scale(20), m_progressBar->fontMetrics().height() + 4));
   m_logView = new QPlainTextEdit;
-  m_logView->setFont(scale.font(kCourierNew, 11));
   m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_logView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -92,6 +91,11 @@ UpdatePage::UpdatePage(UpdateCore& core, QWidget* parent) : WizardPage(parent), 
   m_programButton->installEventFilter(this);
   connect(m_programButton, &QPushButton::clicked, this, &UpdatePage::ProgramBtnClick);
   follow(core.engine);
+}
+
+// The log's face is drawn by no first frame: it is loaded once that frame is on screen.
+void UpdatePage::finishAfterFirstFrame() {
+  m_logView->setFont(DesignScale().font(kCourierNew, 11));
 }
 
 void UpdatePage::follow(UpdateEngine& engine) {

@@ -36,6 +36,7 @@ class UpdatePage : public WizardPage {
   void setRunning(bool running) override;
   Yielding yielding() const override;
   QList<QWidget*> tabChain() const override;
+  void finishAfterFirstFrame() override;
 
  signals:
   // "Update History..." in the log's context menu.

@@ -31,6 +31,17 @@ WindowFitting::WindowFitting(QWidget& window, QStackedWidget& pages, QSize desig
   for (QWidget* view : yielding.shorter) m_heightGivers.push_back({view, view->minimumHeight()});
   for (QWidget* bar : yielding.narrower) m_widthGivers.push_back({bar, bar->minimumWidth()});
   m_window.installEventFilter(this);
+  for (WizardPage* page : wizardPages()) page->holdBackSize(page != m_pages.currentWidget());
+  connect(&m_pages, &QStackedWidget::currentChanged, this, [this] {
+    if (!m_everyPage) fitEveryPage();
+  });
+}
+
+QList<WizardPage*> WindowFitting::wizardPages() const {
+  QList<WizardPage*> result;
+  for (int i = 0; i < m_pages.count(); ++i)
+    if (auto* page = qobject_cast<WizardPage*>(m_pages.widget(i))) result += page;
+  return result;
 }
 
 // The window's least size now. A page that is not showing does not hear of a new size of one of
@@ -117,6 +128,14 @@ void WindowFitting::fitAndPlaceShown() {
   m_shown = true;
   fit();
   place();
+}
+
+void WindowFitting::fitEveryPage() {
+  m_everyPage = true;
+  for (WizardPage* page : wizardPages()) page->holdBackSize(false);
+  const QSize before = m_window.size();
+  fit();
+  if (m_shown && m_window.size() != before) place();
 }
 
 bool WindowFitting::eventFilter(QObject* watched, QEvent* event) {

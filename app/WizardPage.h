@@ -28,4 +28,19 @@ class WizardPage : public QWidget {
   virtual Yielding yielding() const { return {}; }
   // The page's controls in the order Tab visits them.
   virtual QList<QWidget*> tabChain() const { return {}; }
+  // The window's first frame is on screen: what the page left until then (a font that frame
+  // does not draw) comes now.
+  virtual void finishAfterFirstFrame() {}
+
+  // A page whose size is held back reports none, so that the window can be fitted from the
+  // page it shows without laying out this one; releasing it makes it measure itself again.
+  void holdBackSize(bool held);
+  bool isSizeHeldBack() const { return m_sizeHeldBack; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
+
+ private:
+  bool m_sizeHeldBack = false;
 };

@@ -15,6 +15,7 @@
 #include "app/DesignScale.h"
 #include "app/DeviceSelectionPage.h"
 #include "app/FirmwareFolder.h"
+#include "app/FirstFrame.h"
 #include "app/FittedButton.h"
 #include "app/HistoryDialog.h"
 #include "app/PageLayout.h"
@@ -57,7 +58,6 @@ WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWi
   m_caption = tr("Vandrel Firmware update");
   setWindowTitle(services.firmwareFolder ? services.firmwareFolder->windowTitle(m_caption)
                                          : m_caption);
-  setWindowIcon(applicationIcon());
   setFont(scale.font(kTahoma, 11));
 
   m_pages = new QStackedWidget(this);
@@ -105,6 +105,12 @@ WizardWindow::WizardWindow(UpdateCore& core, const WizardServices& services, QWi
   }
   m_fitting = new WindowFitting(*this, *m_pages, scale(800, 433), yielding);
   m_fitting->fit();
+  // Neither shows on the first frame.
+  afterFirstFrame(*this, [this] {
+    for (WizardPage* page : allPages()) page->finishAfterFirstFrame();
+    m_fitting->fitEveryPage();
+    setWindowIcon(applicationIcon());
+  });
 
   followEngine();
   m_deviceChanges = std::make_unique<DeviceChangeSource>(

@@ -150,17 +150,24 @@ int main(int argc, char** argv) {
   setenv("ZORVAFLASH_BENCH", (folder + "/bench.ini").c_str(), 1);
   if (devices > 0 && !writeBench(folder + "/bench.ini", devices)) return 1;
 
-  const std::vector<std::vector<std::string>> programs =
+  std::vector<std::vector<std::string>> programs =
       list ? std::vector<std::vector<std::string>>{{ZORVAFLASH_UPDATE, "list"},
                                                    {ZORVAFLASH_BARE_LIST}}
            : std::vector<std::vector<std::string>>{{ZORVAFLASH_GUI},
                                                    {ZORVAFLASH_BARE_WINDOW},
                                                    {ZORVAFLASH_BARE_WINDOW, "--label"},
                                                    {ZORVAFLASH_BARE_WINDOW, "--readme"}};
-  const std::vector<const char*> names =
+  std::vector<const char*> names =
       list ? std::vector<const char*>{"zorvaflash-update list", "bare list, same calls"}
            : std::vector<const char*>{"wizard (demo bench)", "bare window, same size",
                                       "bare window with one label", "readme window (fair anchor)"};
+  // ZORVAFLASH_COMPARE_GUI names another build of the wizard (an earlier commit's), started in
+  // the same rotation, so that before and after are measured in the same minutes.
+  const char* compared = getenv("ZORVAFLASH_COMPARE_GUI");
+  if (!list && compared != nullptr) {
+    programs.push_back({compared});
+    names.push_back("wizard, compared build");
+  }
   const auto start = [list](const std::vector<std::string>& program, Sample& sample) {
     return list ? runToEnd(program, sample) : startOnce(program, sample);
   };
@@ -203,5 +210,9 @@ int main(int argc, char** argv) {
                 median(seconds[0]) / median(seconds[reference]),
                 median(peaks[0]) - median(peaks[reference]),
                 median(cpu[0]) / median(cpu[reference]), goals[reference]);
+  if (count > 4)
+    std::printf("%-28s %9.2fx %+9.1f MiB %8.2fx\n", "compared against readme",
+                median(seconds[4]) / median(seconds[3]), median(peaks[4]) - median(peaks[3]),
+                median(cpu[4]) / median(cpu[3]));
   return 0;
 }

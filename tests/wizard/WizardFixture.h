@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/FirmwareFolder.h"
@@ -63,7 +64,17 @@ class WizardFixture : public testing::Test {
     // Window shortcuts (F5, Ctrl+A) act only in the active window.
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // What the first frame does not show comes after it.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return hasSettled(); }));
     return *form;
+  }
+
+  // The window has measured every page for its size and carries its icon.
+  bool hasSettled() const {
+    const QList<WizardPage*> pages = form->findChildren<WizardPage*>();
+    return !form->windowIcon().isNull() && !pages.isEmpty() &&
+           std::none_of(pages.begin(), pages.end(),
+                        [](const WizardPage* page) { return page->isSizeHeldBack(); });
   }
 
   FakeDriverLibrary driver;

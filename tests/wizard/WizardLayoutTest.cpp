@@ -117,6 +117,59 @@ TEST_F(WizardFixture, StartsWithThePagesFocusedAndTabsThroughTheControlsInOrder)
   EXPECT_EQ(chain, expected);
 }
 
+namespace {
+
+// The window as it painted its first frame, and how often it was resized after that.
+class FirstFrameRecord : public QObject {
+ public:
+  FirstFrameRecord(QWidget& window, const WizardControls& ui) : m_window(window), m_ui(ui) {
+    window.installEventFilter(this);
+  }
+
+  bool painted = false;
+  QSize size;
+  QList<bool> heldBack;  // each page's size, held back at the first frame
+  int resizesAfter = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &m_window && event->type() == QEvent::Paint && !painted) {
+      painted = true;
+      size = m_window.size();
+      for (const WizardPage* page : std::initializer_list<const WizardPage*>{
+               m_ui.readme.page, m_ui.devices.page, m_ui.releaseNotes.page, m_ui.update.page})
+        heldBack += page->isSizeHeldBack();
+    } else if (watched == &m_window && event->type() == QEvent::Resize && painted) {
+      ++resizesAfter;
+    }
+    return false;
+  }
+
+ private:
+  QWidget& m_window;
+  const WizardControls& m_ui;
+};
+
+}  // namespace
+
+// Before the first frame only the readme page is laid out; the others are measured after it,
+// and at the default font none of them changes the window's size, in either language.
+TEST_F(WizardFixture, AtTheDefaultFontTheFirstFrameHasTheSettledSizeAndLaysOutOnlyTheReadme) {
+  for (const QLocale::Language language : {QLocale::English, QLocale::German}) {
+    SCOPED_TRACE(QLocale::languageToString(language).toStdString());
+    const auto translations = installTranslations(QLocale(language));
+    FirstFrameRecord first(create(), ui);
+    WizardWindow& window = show();
+    ASSERT_TRUE(first.painted);
+    EXPECT_EQ(first.heldBack, (QList<bool>{false, true, true, true}));
+    EXPECT_EQ(first.size, QSize(800, 433));
+    EXPECT_EQ(window.size(), QSize(800, 433));
+    EXPECT_EQ(first.resizesAfter, 0);
+    ui = WizardControls();
+    form.reset();
+  }
+}
+
 // The icon comes from the built-in resources at the sizes a window manager is handed.
 TEST_F(WizardFixture, CarriesItsIconAtEverySizeTheWindowManagerIsHanded) {
   const QIcon icon = show().windowIcon();
@@ -415,6 +468,25 @@ TEST_P(FontSizes, EveryPageShowsItsTextsInFullAndTheFramedWindowStaysOnTheScreen
   ui.update.page->ProgramBtnClick();
   ASSERT_EQ(ui.update.statusLabel->text(), QCoreApplication::translate("UpdateEngine", "Success!"));
   expectPageFits(window);
+}
+
+// Measured after the first frame, the pages not shown make the window grow once at most, to the
+// size of a window that measured them all before it was shown (another page showing first makes
+// it measure them at once).
+TEST_P(FontSizes, AfterItsFirstFrameTheWindowGrowsAtMostOnceToWhatEveryPageNeeds) {
+  create();
+  ui.pages->setCurrentIndex(3);
+  ui.pages->setCurrentIndex(0);
+  const QSize everyPage = show().size();
+  ui = WizardControls();
+  form.reset();
+
+  FirstFrameRecord first(create(), ui);
+  WizardWindow& window = show();
+  ASSERT_TRUE(first.painted);
+  EXPECT_EQ(first.heldBack, (QList<bool>{false, true, true, true}));
+  EXPECT_EQ(window.size(), everyPage);
+  EXPECT_LE(first.resizesAfter, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, FontSizes,
