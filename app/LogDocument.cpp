@@ -212,10 +212,8 @@ QString LogDocument::text() const {
     const int kept = first.userState();
     if (first.blockNumber() == line.firstBlock && line.receivedOddChars > 0)
       all += line.received;
-    else if (kept < 0 || m_received.shownLength(kept) != shown.size())
+    else if (kept < 0 || !m_received.appendReceived(all, kept, shown, cache))
       all += shown;  // as shown, or as the user edited it
-    else
-      m_received.appendReceived(all, kept, shown, cache);
     all += u'\n';
   }
   return all;

@@ -5,16 +5,16 @@
 
 namespace {
 
-void putNumber(QByteArray& out, quint32 n) {
+void putNumber(QByteArray& out, quint64 n) {
   for (; n >= 0x80; n >>= 7) out += char(0x80 | (n & 0x7F));
   out += char(n);
 }
 
-quint32 takeNumber(QByteArrayView in, qsizetype& at) {
-  quint32 n = 0;
+quint64 takeNumber(QByteArrayView in, qsizetype& at) {
+  quint64 n = 0;
   for (int shift = 0; at < in.size(); shift += 7) {
     const auto byte = static_cast<quint8>(in[at++]);
-    n |= quint32(byte & 0x7F) << shift;
+    n |= quint64(byte & 0x7F) << shift;
     if (byte < 0x80) break;
   }
   return n;
@@ -36,9 +36,9 @@ void pack(QByteArray& out, QStringView line) {
     while (tail < most - kept && part[part.size() - 1 - tail] == before[before.size() - 1 - tail])
       ++tail;
     const QStringView changed = part.sliced(kept, part.size() - kept - tail);
-    putNumber(out, quint32(kept));
-    putNumber(out, quint32(tail));
-    putNumber(out, quint32(changed.size()));
+    putNumber(out, kept);
+    putNumber(out, tail);
+    putNumber(out, changed.size());
     for (const QChar c : changed) putNumber(out, c.unicode());
     before = part;
     if (end == line.size()) break;
@@ -65,16 +65,25 @@ void appendUnpacked(QString& all, QByteArrayView packed) {
 
 }  // namespace
 
+// Each line is kept as its shown length, the length of its packed form and that form, which
+// is empty for a line that ends with its only carriage return.
 int LogReceivedLines::add(QStringView received, qsizetype shownLength) {
-  m_lines.push_back({m_packingStart + m_packing.size(), shownLength});
-  pack(m_packing, received);  // never empty: each part packs to three numbers at least
+  QByteArray packed;
+  pack(packed, received);  // never empty: each part packs to three numbers at least
+  putNumber(m_packing, shownLength);
+  putNumber(m_packing, packed.size());
+  m_packing += packed;
+  const int line = m_lines++;
   closeSetIfFull();
-  return int(m_lines.size() - 1);
+  return line;
 }
 
 int LogReceivedLines::addEndingWithCr(qsizetype shownLength) {
-  m_lines.push_back({m_packingStart + m_packing.size(), shownLength});
-  return int(m_lines.size() - 1);
+  putNumber(m_packing, shownLength);
+  putNumber(m_packing, 0);
+  const int line = m_lines++;
+  closeSetIfFull();
+  return line;
 }
 
 void LogReceivedLines::closeSetIfFull() {
@@ -82,34 +91,47 @@ void LogReceivedLines::closeSetIfFull() {
   if (m_packing.size() < kCompressedTogether) return;
   QByteArray compressed = qCompress(m_packing, 9);
   compressed.squeeze();  // the compression leaves room for the worst case
-  m_compressedSets.append(std::move(compressed));
-  m_setStarts.append(m_packingStart);
-  m_packingStart += m_packing.size();
+  m_sets.append({m_packingFirstLine, std::move(compressed)});
+  m_packingFirstLine = m_lines;
   m_packing = QByteArray();
 }
 
-QByteArrayView LogReceivedLines::packedLine(int line, ReadCache& cache) const {
-  const qsizetype start = m_lines[size_t(line)].start;
-  const qsizetype end = size_t(line) + 1 < m_lines.size() ? m_lines[size_t(line) + 1].start
-                                                          : m_packingStart + m_packing.size();
-  if (start >= m_packingStart)
-    return QByteArrayView(m_packing).sliced(start - m_packingStart, end - start);
+// The lines of the set that holds `line`, with the cache at that line.
+QByteArrayView LogReceivedLines::linesFrom(int line, ReadCache& cache) const {
   const qsizetype set =
-      std::upper_bound(m_setStarts.cbegin(), m_setStarts.cend(), start) - m_setStarts.cbegin() - 1;
-  if (cache.set != set) {
-    cache.uncompressed = qUncompress(m_compressedSets[set]);
+      line >= m_packingFirstLine
+          ? -1
+          : std::upper_bound(m_sets.cbegin(), m_sets.cend(), line,
+                             [](int l, const Set& s) { return l < s.firstLine; }) -
+                m_sets.cbegin() - 1;
+  if (cache.nextLine < 0 || cache.set != set || line < cache.nextLine) {
+    if (set >= 0 && cache.set != set) cache.uncompressed = qUncompress(m_sets[set].compressed);
     cache.set = set;
+    cache.nextLine = set >= 0 ? m_sets[set].firstLine : m_packingFirstLine;
+    cache.nextAt = 0;
   }
-  return QByteArrayView(cache.uncompressed).sliced(start - m_setStarts[set], end - start);
+  const QByteArrayView lines = set >= 0 ? QByteArrayView(cache.uncompressed) : m_packing;
+  for (; cache.nextLine < line; ++cache.nextLine) {
+    takeNumber(lines, cache.nextAt);
+    cache.nextAt += qsizetype(takeNumber(lines, cache.nextAt));
+  }
+  return lines;
 }
 
-void LogReceivedLines::appendReceived(QString& to, int line, QStringView shown,
+bool LogReceivedLines::appendReceived(QString& to, int line, QStringView shown,
                                       ReadCache& cache) const {
-  const QByteArrayView packed = packedLine(line, cache);
+  const QByteArrayView lines = linesFrom(line, cache);
+  const auto shownLength = qsizetype(takeNumber(lines, cache.nextAt));
+  const auto packedLength = qsizetype(takeNumber(lines, cache.nextAt));
+  const QByteArrayView packed = lines.sliced(cache.nextAt, packedLength);
+  cache.nextAt += packedLength;
+  ++cache.nextLine;
+  if (shownLength != shown.size()) return false;
   if (packed.isEmpty()) {
     to += shown;
     to += u'\r';
   } else {
     appendUnpacked(to, packed);
   }
+  return true;
 }

@@ -202,19 +202,22 @@ INSTANTIATE_TEST_SUITE_P(Pieces, LinesInPieces,
                                          PieceCase{"AllAtOnce", 1 << 30, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A line the document shows otherwise than received saves as shown once the user edits it.
-TEST(PlainTextLog, AnEditedRedrawnLineSavesAsShown) {
+// A line the document shows otherwise than received saves as shown once the user edits it;
+// the others, before and after a line the user took away, save as received.
+TEST(PlainTextLog, AnEditedLineSavesAsShownAndTheOthersAsReceived) {
   QPlainTextEdit edit;
   PlainTextLog log(&edit);
-  log.appendOutput(u"x\ny\r\n10%\r20%\nlast\n");
+  log.appendOutput(u"x\na\rb\n10%\r20%\n1\r2\nlast\n");
   log.flush();
-  QTextCursor typing(edit.document());
-  for (const int block : {1, 2}) {
-    typing.setPosition(edit.document()->findBlockByNumber(block).position());
-    typing.insertText(u"!"_s);
-  }
+  QTextDocument* document = edit.document();
+  QTextCursor user(document);
+  user.setPosition(document->findBlockByNumber(1).position());
+  user.setPosition(document->findBlockByNumber(2).position(), QTextCursor::KeepAnchor);
+  user.removeSelectedText();  // "b"
+  user.setPosition(document->findBlockByNumber(1).position());
+  user.insertText(u"!"_s);  // in "20%"
   log.appendOutput(u"z\r\n"_s);
-  EXPECT_EQ(log.text(), u"x\n!y\n!20%\nlast\nz\r\n"_s);
+  EXPECT_EQ(log.text(), u"x\n!20%\n1\r2\nlast\nz\r\n"_s);
 }
 
 // A line of any length is laid out in blocks of bounded length, and still counts, reads and
