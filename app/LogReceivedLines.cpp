@@ -46,20 +46,21 @@ void pack(QByteArray& out, QStringView line) {
   }
 }
 
+// Each part is put together from the part before it, which is already in `all`.
 void appendUnpacked(QString& all, QByteArrayView packed) {
-  QString before;
+  qsizetype before = all.size();
+  qsizetype beforeSize = 0;
   for (qsizetype at = 0; at < packed.size();) {
-    const qsizetype kept = takeNumber(packed, at);
-    const qsizetype tail = takeNumber(packed, at);
-    const qsizetype changed = takeNumber(packed, at);
-    QString part;
-    part.reserve(kept + changed + tail);
-    part += QStringView(before).first(kept);
-    for (qsizetype i = 0; i < changed; ++i) part += QChar(char16_t(takeNumber(packed, at)));
-    part += QStringView(before).last(tail);
-    all += part;
+    const auto kept = qsizetype(takeNumber(packed, at));
+    const auto tail = qsizetype(takeNumber(packed, at));
+    const auto changed = qsizetype(takeNumber(packed, at));
+    const qsizetype part = all.size();
+    all.append(QStringView(all).sliced(before, kept));
+    for (qsizetype i = 0; i < changed; ++i) all += QChar(char16_t(takeNumber(packed, at)));
+    all.append(QStringView(all).sliced(before + beforeSize - tail, tail));
+    before = part;
+    beforeSize = all.size() - part;
     if (at < packed.size()) all += u'\r';
-    before = std::move(part);
   }
 }
 
