@@ -4,38 +4,19 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/PlainTextBlocks.h"
 
-// The lines as received that the document shows otherwise, packed (see packReceived()), one
-// after the other; compressed together once there are enough of them, since the lines of one
-// program's output repeat one another.
-struct ReceivedLines {
-  QByteArray packed;      // while lines are added
-  QByteArray compressed;  // then
-};
-
-// Marks the blocks of a line after its first, and on the first block keeps the line as it was
-// received when the shown text differs from it.
-class LogBlock : public QTextBlockUserData {
- public:
-  bool continuation = false;
-  bool endsWithCr = false;                  // received as the shown text and a CR
-  qsizetype shownLength = 0;                // a line of another length has been edited by the user
-  std::shared_ptr<ReceivedLines> received;  // where the line as received is kept
-  qsizetype offset = 0;
-  qsizetype length = 0;
-};
-
 namespace {
 
-LogBlock* logBlock(const QTextBlock& block) { return static_cast<LogBlock*>(block.userData()); }
+// What a block's user state says of it.
+// -1, the document's own default: a line shown as it was received.
+constexpr int kContinuation = -2;  // continues the line of the block before
+// Any state from 0 up is the first block of a line shown otherwise than it was received: the
+// line's number in the lines kept as received. When the user joins two blocks, the state of the
+// second stays.
 
-bool isContinuation(const QTextBlock& block) {
-  const LogBlock* data = logBlock(block);
-  return data && data->continuation;
-}
+bool isContinuation(const QTextBlock& block) { return block.userState() == kContinuation; }
 
 // Characters that are not shown as they are: CR moves the column, the others are breaks.
 int oddCharacters(QStringView text) {
@@ -45,66 +26,6 @@ int oddCharacters(QStringView text) {
         c == QChar(0xFDD0) || c == QChar(0xFDD1))
       ++n;
   return n;
-}
-
-void putNumber(QByteArray& out, quint32 n) {
-  for (; n >= 0x80; n >>= 7) out += char(0x80 | (n & 0x7F));
-  out += char(n);
-}
-
-quint32 takeNumber(QByteArrayView in, qsizetype& at) {
-  quint32 n = 0;
-  for (int shift = 0; at < in.size(); shift += 7) {
-    const auto byte = static_cast<quint8>(in[at++]);
-    n |= quint32(byte & 0x7F) << shift;
-    if (byte < 0x80) break;
-  }
-  return n;
-}
-
-// A line redrawn with carriage returns repeats itself: each part between two of them is kept
-// as what it changes in the part before (the length of the start and of the end it keeps, and
-// the characters between). Every character comes back as it was.
-QByteArray packReceived(QStringView line) {
-  QByteArray delta;
-  QStringView before;
-  for (qsizetype start = 0;;) {
-    qsizetype end = line.indexOf(u'\r', start);
-    if (end < 0) end = line.size();
-    const QStringView part = line.sliced(start, end - start);
-    const qsizetype most = std::min(part.size(), before.size());
-    qsizetype kept = 0;
-    while (kept < most && part[kept] == before[kept]) ++kept;
-    qsizetype tail = 0;
-    while (tail < most - kept && part[part.size() - 1 - tail] == before[before.size() - 1 - tail])
-      ++tail;
-    const QStringView changed = part.sliced(kept, part.size() - kept - tail);
-    putNumber(delta, quint32(kept));
-    putNumber(delta, quint32(tail));
-    putNumber(delta, quint32(changed.size()));
-    for (const QChar c : changed) putNumber(delta, c.unicode());
-    before = part;
-    if (end == line.size()) break;
-    start = end + 1;
-  }
-  return delta;
-}
-
-void appendUnpacked(QString& all, QByteArrayView delta) {
-  QString before;
-  for (qsizetype at = 0; at < delta.size();) {
-    const qsizetype kept = takeNumber(delta, at);
-    const qsizetype tail = takeNumber(delta, at);
-    const qsizetype changed = takeNumber(delta, at);
-    QString part;
-    part.reserve(kept + changed + tail);
-    part += QStringView(before).first(kept);
-    for (qsizetype i = 0; i < changed; ++i) part += QChar(char16_t(takeNumber(delta, at)));
-    part += QStringView(before).last(tail);
-    all += part;
-    if (at < delta.size()) all += u'\r';
-    before = std::move(part);
-  }
 }
 
 }  // namespace
@@ -172,38 +93,17 @@ void LogDocument::startLine() {
   line.column = line.shownLength = 0;
 }
 
-// Keeps the line as received on its first block when the document shows it otherwise.
+// Keeps the line as received, named on its first block, when the document shows it otherwise.
 void LogDocument::closeLine() {
   LastLine& line = m_line;
   if (line.receivedOddChars > 0) {
-    QTextBlock first = m_document->findBlockByNumber(line.firstBlock);
-    auto* data = new LogBlock;
-    data->shownLength = line.shownLength;
-    if (line.receivedOddChars == 1 && line.received.endsWith(u'\r'))
-      data->endsWithCr = true;  // the usual CR LF: no copy of the line needed
-    else
-      keepReceived(*data, line.received);
-    first.setUserData(data);
+    const int kept = line.receivedOddChars == 1 && line.received.endsWith(u'\r')
+                         ? m_received.addEndingWithCr(line.shownLength)  // the usual CR LF
+                         : m_received.add(line.received, line.shownLength);
+    m_document->findBlockByNumber(line.firstBlock).setUserState(kept);
   }
   line.received.clear();
   line.receivedOddChars = 0;
-}
-
-// The parts between carriage returns overwrite one another: they are put together here, over
-// the part of the line that they reach, and that part is written once.
-void LogDocument::keepReceived(LogBlock& data, QStringView received) {
-  constexpr qsizetype kCompressedTogether = 64 * 1024;
-  if (!m_received) m_received = std::make_shared<ReceivedLines>();
-  const QByteArray packed = packReceived(received);
-  data.received = m_received;
-  data.offset = m_received->packed.size();
-  data.length = packed.size();
-  m_received->packed += packed;
-  if (m_received->packed.size() < kCompressedTogether) return;
-  m_received->compressed = qCompress(m_received->packed, 9);
-  m_received->compressed.squeeze();  // the compression leaves room for the worst case
-  m_received->packed = QByteArray();
-  m_received.reset();
 }
 
 void LogDocument::write(QStringView text) {
@@ -286,9 +186,7 @@ void LogDocument::appendToLine(QStringView shown) {
   while (!shown.isEmpty()) {
     if (room <= 0) {
       m_writer.insertBlock();
-      auto* data = new LogBlock;
-      data->continuation = true;
-      m_writer.block().setUserData(data);
+      m_writer.block().setUserState(kContinuation);
       ++m_line.continuationBlocks;
       room = kMaxBlockChars;
     }
@@ -302,20 +200,7 @@ void LogDocument::appendToLine(QStringView shown) {
 QString LogDocument::text() const {
   const LastLine& line = state();
   QString all;
-  // The lines kept together are read in order: each set is uncompressed once.
-  const ReceivedLines* uncompressedLines = nullptr;
-  QByteArray uncompressed;
-  const auto receivedOf = [&](const LogBlock& data) {
-    QByteArrayView lines = data.received->packed;
-    if (!data.received->compressed.isEmpty()) {
-      if (uncompressedLines != data.received.get()) {
-        uncompressed = qUncompress(data.received->compressed);
-        uncompressedLines = data.received.get();
-      }
-      lines = uncompressed;
-    }
-    return lines.sliced(data.offset, data.length);
-  };
+  LogReceivedLines::ReadCache cache;
   const QTextBlock end =
       documentLines() == m_document->blockCount() ? QTextBlock() : m_document->lastBlock();
   for (QTextBlock block = m_document->firstBlock(); block.isValid() && block != end;) {
@@ -324,15 +209,11 @@ QString LogDocument::text() const {
     for (block = block.next(); block.isValid() && block != end && isContinuation(block);
          block = block.next())
       shown += block.text();
-    const LogBlock* data = logBlock(first);
+    const int kept = first.userState();
     if (first.blockNumber() == line.firstBlock && line.receivedOddChars > 0)
       all += line.received;
-    else if (!data || data->continuation || data->shownLength != shown.size())
+    else if (kept < 0 || !m_received.appendReceived(all, kept, shown, cache))
       all += shown;  // as shown, or as the user edited it
-    else if (data->endsWithCr)
-      all += shown + u'\r';
-    else
-      appendUnpacked(all, receivedOf(*data));
     all += u'\n';
   }
   return all;

@@ -7,11 +7,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include <memory>
+#include "app/LogReceivedLines.h"
 
 class QTextDocument;
-class LogBlock;
-struct ReceivedLines;
 
 // A carriage return goes back to the start of the line, and the text after it overwrites what
 // is there. A line longer than the editor lays out quickly is held in several blocks. The user
@@ -60,12 +58,12 @@ class LogDocument {
   void closeLine();
   void overwrite(qsizetype column, QStringView shown);
   QString shownText(qsizetype column, qsizetype length) const;
-  void keepReceived(LogBlock& data, QStringView received);
   void appendToLine(QStringView shown);
 
   QTextDocument* m_document;
   QTextCursor m_writer;  // the program's own cursor: the user's stays where the user put it
-  std::shared_ptr<ReceivedLines> m_received;  // where closed lines are added
+  // Closed lines as received where the document shows them otherwise.
+  LogReceivedLines m_received;
   // A cache of the document: state() reads it again when the user has edited the document.
   mutable LastLine m_line;
   mutable bool m_userEdited = false;

@@ -36,6 +36,8 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 TEST(PlainTextLog, HoldsTheAssembledLinesAsReceivedAndShowsThemAsATerminalWould) {
   QPlainTextEdit edit;
   PlainTextLog log(&edit);
@@ -145,6 +147,77 @@ TEST(PlainTextLog, RedrawnLinesSaveExactlyAsReceived) {
   log.flush();
   EXPECT_EQ(log.text(), received + u"open\rline\n");
   EXPECT_EQ(log.count(), std::size(lines) + 3001);
+}
+
+// Lines of every kind, mixed so that lines needing their received text kept lie beside lines
+// that need none, across many compressed sets, and cut into pieces that split lines anywhere.
+struct PieceCase {
+  const char* name;
+  qsizetype pieceSize;  // 0: a line at a time
+  int flushEvery;       // pieces
+};
+
+class LinesInPieces : public testing::TestWithParam<PieceCase> {};
+
+TEST_P(LinesInPieces, SaveExactlyAsReceived) {
+  const QString wide(kMaxBlockChars + 10, u'w');
+  QString received;
+  for (int i = 0; i < 700; ++i) {
+    const QString n = QString::number(i);
+    const QString kinds[] = {
+        u"step "_s + n + u": 1%\rstep "_s + n + u": 100%"_s,  // redrawn
+        u"line "_s + n + u'\r',                               // CR LF
+        QString(),                                            // empty
+        u"plain "_s + n,
+        u"\r"_s,
+        u"\r\r"_s + n,
+        wide + u'\r' + n,  // redrawn over blocks of its own
+    };
+    received += kinds[i % std::size(kinds)] + u'\n';
+  }
+  received += u"open 50%\ropen 60%"_s;
+
+  QPlainTextEdit edit;
+  PlainTextLog log(&edit);
+  const PieceCase& c = GetParam();
+  int pieces = 0;
+  for (qsizetype at = 0; at < received.size(); ++pieces) {
+    const qsizetype lf = received.indexOf(u'\n', at);
+    const qsizetype end = c.pieceSize > 0 ? std::min(at + c.pieceSize, received.size())
+                          : lf < 0        ? received.size()
+                                          : lf + 1;
+    log.appendOutput(QStringView(received).sliced(at, end - at));
+    at = end;
+    if (pieces % c.flushEvery == 0) log.flush();
+  }
+  EXPECT_EQ(log.lastLine(), u"open 50%\ropen 60%"_s);
+  EXPECT_EQ(log.text(), received + u'\n');
+  EXPECT_EQ(log.count(), 701);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, LinesInPieces,
+                         testing::Values(PieceCase{"LineByLine", 0, 1},
+                                         PieceCase{"FiveCharacters", 5, 100},
+                                         PieceCase{"FourKiB", 4096, 1},
+                                         PieceCase{"AllAtOnce", 1 << 30, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A line the document shows otherwise than received saves as shown once the user edits it;
+// the others, before and after a line the user took away, save as received.
+TEST(PlainTextLog, AnEditedLineSavesAsShownAndTheOthersAsReceived) {
+  QPlainTextEdit edit;
+  PlainTextLog log(&edit);
+  log.appendOutput(u"x\na\rb\n10%\r20%\n1\r2\nlast\n");
+  log.flush();
+  QTextDocument* document = edit.document();
+  QTextCursor user(document);
+  user.setPosition(document->findBlockByNumber(1).position());
+  user.setPosition(document->findBlockByNumber(2).position(), QTextCursor::KeepAnchor);
+  user.removeSelectedText();  // "b"
+  user.setPosition(document->findBlockByNumber(1).position());
+  user.insertText(u"!"_s);  // in "20%"
+  log.appendOutput(u"z\r\n"_s);
+  EXPECT_EQ(log.text(), u"x\n!20%\n1\r2\nlast\nz\r\n"_s);
 }
 
 // A line of any length is laid out in blocks of bounded length, and still counts, reads and
