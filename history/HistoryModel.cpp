@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -97,22 +98,40 @@ QString csvLine(const QStringList& fields) {
 }
 
 // Runs jobs in order on a thread of its own, which owns the reading connection. A job that a
-// newer request has made pointless is skipped before it runs.
+// newer request has made pointless is skipped before it runs. The thread holds the reader while
+// it runs: a read kept waiting by a server that does not answer is let go at the model's end
+// rather than waited for, and ends on its own, its answer dropped.
 class HistoryModel::Reader {
  public:
-  Reader() : m_thread([this] { run(); }) {}
-  ~Reader() {
-    {
-      std::lock_guard lock(m_mutex);
-      m_stopping = true;
-    }
+  // How long the model's end waits for a read in progress.
+  static constexpr std::chrono::seconds kLetGoAfter{1};
+
+  static std::shared_ptr<Reader> start() {
+    auto reader = std::make_shared<Reader>();
+    reader->m_thread = std::thread([reader] { reader->run(); });
+    return reader;
+  }
+  // At the model's end: no further job runs and no answer reaches the model.
+  void stop() {
+    std::unique_lock lock(m_mutex);
+    m_stopping = true;
     m_changed.notify_all();
-    m_thread.join();
+    const bool ended = m_changed.wait_for(lock, kLetGoAfter, [&] { return m_finished; });
+    lock.unlock();
+    if (ended)
+      m_thread.join();
+    else
+      m_thread.detach();
   }
   void post(std::function<void()> job) {
     std::lock_guard lock(m_mutex);
     m_jobs.push_back(std::move(job));
     m_changed.notify_all();
+  }
+  // Queues `call` to `model`'s thread while the model is there to take it.
+  void answer(QObject* model, std::function<void()> call) {
+    std::lock_guard lock(m_mutex);
+    if (!m_stopping) QMetaObject::invokeMethod(model, std::move(call), Qt::QueuedConnection);
   }
 
   // The reading thread's own.
@@ -134,22 +153,26 @@ class HistoryModel::Reader {
       job();
     }
     m_store.reset();
+    std::lock_guard lock(m_mutex);
+    m_finished = true;
+    m_changed.notify_all();
   }
 
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::deque<std::function<void()>> m_jobs;
   bool m_stopping = false;
+  bool m_finished = false;
   std::thread m_thread;
 };
 
 const char* HistoryModel::field(int column) { return kHistoryColumns[column].field; }
 
 HistoryModel::HistoryModel(QObject* parent)
-    : QAbstractTableModel(parent), m_reader(std::make_unique<Reader>()) {}
+    : QAbstractTableModel(parent), m_reader(Reader::start()) {}
 
-// The reader goes first: a read that answers meanwhile is dropped with this object.
-HistoryModel::~HistoryModel() { m_reader.reset(); }
+// The reader goes first: a read that answers meanwhile is dropped.
+HistoryModel::~HistoryModel() { m_reader->stop(); }
 
 void HistoryModel::setStore(const StoreAddress& address) {
   Reader* reader = m_reader.get();
@@ -233,12 +256,9 @@ void HistoryModel::request(bool fresh) {
     QString problem = reader->m_openProblem;
     if (reader->m_store)
       problem = reader->m_store->select(filter, [&](const QVariantList& row) { rows.append(row); });
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, asked = filter.limit, rows = std::move(rows), problem] {
-          receive(generation, asked, rows, problem);
-        },
-        Qt::QueuedConnection);
+    reader->answer(this, [this, generation, asked = filter.limit, rows = std::move(rows), problem] {
+      receive(generation, asked, rows, problem);
+    });
   });
 }
 
@@ -292,12 +312,9 @@ void HistoryModel::reread(int page) const {
     QList<QVariantList> rows;
     if (reader->m_store)
       reader->m_store->select(filter, [&](const QVariantList& row) { rows.append(row); });
-    QMetaObject::invokeMethod(
-        self,
-        [self, generation, page, rows = std::move(rows)] {
-          self->rereadAnswered(generation, page, rows);
-        },
-        Qt::QueuedConnection);
+    reader->answer(self, [self, generation, page, rows = std::move(rows)] {
+      self->rereadAnswered(generation, page, rows);
+    });
   });
 }
 

@@ -101,7 +101,7 @@ class HistoryModel : public QAbstractTableModel {
   void keep(int page, QList<QVariantList> rows) const;
   const QVariantList* row(int row) const;
 
-  std::unique_ptr<Reader> m_reader;
+  std::shared_ptr<Reader> m_reader;
   HistoryFilter m_filter;
   QList<PageBounds> m_pageEnds;  // of every page read, in order
   int m_rowCount = 0;

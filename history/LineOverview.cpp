@@ -5,6 +5,16 @@
 #include <QDateTime>
 #include <QThread>
 
+#include <mutex>
+
+namespace {
+
+// How long the overview's end waits for a read in progress; one that a server keeps waiting
+// is let go, and its thread ends on its own once the read answers.
+constexpr int kLetGoAfterMs = 1000;
+
+}  // namespace
+
 class LineOverview::Worker : public QObject {
  public:
   explicit Worker(LineOverview* owner) : m_owner(owner) {}
@@ -16,10 +26,8 @@ class LineOverview::Worker : public QObject {
     m_problem.clear();
     m_reader = HistoryReader::open(address, &m_problem);
     if (!m_reader) return;
-    LineOverview* owner = m_owner;
-    m_following = m_reader->follow([owner] {
-      QMetaObject::invokeMethod(owner, &LineOverview::changed, Qt::QueuedConnection);
-    });
+    m_following =
+        m_reader->follow([this] { toOwner([](LineOverview* owner) { emit owner->changed(); }); });
   }
 
   void read(bool hourly, int days) {
@@ -41,13 +49,26 @@ class LineOverview::Worker : public QObject {
             m_reader->summarize(today, HistoryGrouping::Bench,
                                 [&](const HistorySummaryRow& row) { data.today.append(row); });
     }
-    LineOverview* owner = m_owner;
-    QMetaObject::invokeMethod(
-        owner, [owner, data, following = m_following] { owner->answered(data, following); },
-        Qt::QueuedConnection);
+    toOwner(
+        [data, following = m_following](LineOverview* owner) { owner->answered(data, following); });
+  }
+
+  // From now on nothing reaches the overview.
+  void letGo() {
+    std::lock_guard lock(m_ownerMutex);
+    m_owner = nullptr;
   }
 
  private:
+  // Queues `call` to the overview's thread while the overview is there to take it.
+  void toOwner(std::function<void(LineOverview*)> call) {
+    std::lock_guard lock(m_ownerMutex);
+    if (LineOverview* owner = m_owner)
+      QMetaObject::invokeMethod(
+          owner, [owner, call] { call(owner); }, Qt::QueuedConnection);
+  }
+
+  std::mutex m_ownerMutex;
   LineOverview* m_owner;
   std::unique_ptr<HistoryReader> m_reader;
   QString m_problem;
@@ -62,11 +83,17 @@ LineOverview::LineOverview(QObject* parent)
   m_thread->start();
 }
 
-// The thread ends first, its worker deleted on it with the connection: nothing it sends
-// afterwards reaches this object.
+// The thread ends first, its worker deleted on it with the connection; nothing it sends
+// afterwards reaches this object. A thread kept in a read by a server that does not answer is
+// let go, and deletes itself once it has ended.
 LineOverview::~LineOverview() {
+  m_worker->letGo();
   m_thread->quit();
-  m_thread->wait();
+  if (m_thread->wait(kLetGoAfterMs)) return;
+  QThread* thread = m_thread.release();
+  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  // (Ended meanwhile: its queued deletion, if any, goes with it.)
+  if (thread->isFinished()) delete thread;
 }
 
 void LineOverview::setStore(const StoreAddress& address) {

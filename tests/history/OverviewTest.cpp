@@ -4,16 +4,22 @@
 // suite's own as they are recorded.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <csignal>
+#include <future>
 
 #include "BothStores.h"
 #include "PostgresServer.h"
@@ -251,6 +257,61 @@ TEST_F(LiveLine, TheWindowShowsAnotherBenchAsItRecords) {
   int bars = 0;
   for (const HistoryChartRow& row : dialog.chart()->rows()) bars += int(row.succeeded);
   EXPECT_EQ(bars, 4);
+}
+
+// How many of this process's threads wait in poll() on one descriptor alone, as a reader waiting
+// for its server's answer does (an idle reader waits on a condition or in its event loop).
+int threadsWaitingOnOneSocket() {
+  int waiting = 0;
+  for (const QString& task :
+       QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile file(QStringLiteral("/proc/self/task/%1/syscall").arg(task));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> call = file.readAll().split(' ');
+    // poll(fds, 1, ...) or ppoll(fds, 1, ...)
+    if (call.size() > 2 && (call[0] == "7" || call[0] == "271") && call[2] == "0x1") ++waiting;
+  }
+  return waiting;
+}
+
+// The window's readers kept in a read by a server whose backends stop answering (SIGSTOP) hold
+// neither the window's end nor anything after it: their answers, when they come, reach nothing.
+TEST_F(LiveLine, TheWindowClosesWhileItsReadsWaitOnAFrozenServer) {
+  ASSERT_TRUE(write(QStringLiteral("early"), 1));
+  auto dialog = std::make_unique<HistoryDialog>(address);
+  ASSERT_TRUE(waitFor([&] { return dialog->model()->rowCount() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return dialog->overviewReads() > 0; }));
+  const QString ofThisDatabase =
+      QStringLiteral(
+          "FROM pg_stat_activity WHERE datname = '%1' AND application_name = 'zorvaflash'")
+          .arg(QUrl(address).path().mid(1));
+  const QString readers = server->psql(QStringLiteral("SELECT pid ") + ofThisDatabase);
+  QList<pid_t> frozen;
+  for (const QString& pid : readers.split(u'\n', Qt::SkipEmptyParts)) frozen << pid.toInt();
+  ASSERT_EQ(frozen.size(), 2) << readers.toStdString();
+  for (pid_t pid : frozen) ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  const int waitingBefore = threadsWaitingOnOneSocket();
+  dialog->filterEdit()->setText(QStringLiteral("early"));
+  dialog->periodChoice()->setCurrentIndex(2);
+  const bool bothWait =
+      waitFor([&] { return threadsWaitingOnOneSocket() >= waitingBefore + 2; }, 60s);
+  // Thawed by the watchdog if the window's end waits on the server.
+  std::promise<void> closed;
+  auto watchdog = std::async(std::launch::async, [&frozen, done = closed.get_future()] {
+    const bool inTime = done.wait_for(60s) == std::future_status::ready;
+    for (pid_t pid : frozen) ::kill(pid, SIGCONT);
+    return inTime;
+  });
+  dialog.reset();
+  closed.set_value();
+  EXPECT_TRUE(bothWait) << "the reads did not reach the frozen server";
+  EXPECT_TRUE(watchdog.get()) << "closing the window waited on the frozen server";
+  // Thawed, the reads answer to nothing and their connections close.
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return server->psql(QStringLiteral("SELECT COUNT(*) ") + ofThisDatabase).trimmed() == u"0";
+      },
+      60s));
 }
 
 TEST_F(LiveLine, FollowPrintsEachNewUpdateOnceUntilCtrlC) {

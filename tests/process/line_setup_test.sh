@@ -10,6 +10,8 @@ program="$1"
 bench_tool="$2"
 demo="$3"
 source "$(dirname "${BASH_SOURCE[0]}")/demo_copy.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/line_server.sh"
+trap 'stop_line_server; kill $(jobs -p) 2>/dev/null; rm -rf "$scratch"' EXIT
 bench() { "$bench_tool" --bench "$ZORVAFLASH_BENCH" "$@" >/dev/null; }
 wait_for() {
   for _ in $(seq 600); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
@@ -30,43 +32,15 @@ summaries() {
 # Waits (at most a minute: a hang is the fault) for the process to end; its status, or 255.
 ends_within_a_minute() {
   for _ in $(seq 600); do kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }; sleep 0.1; done
-  kill -CONT $frozen 2>/dev/null
+  thaw_line_server
   kill -KILL "$1"; wait "$1" 2>/dev/null; return 255
 }
 for device in compact pcie_dual marvo marvo2 marvo_pci light spare_marvo; do
   bench set "$device" program_ms 100
 done
 
-# --- the server: initdb, then the README's steps 1 to 5 (TLS left out: no certificate here) ---
-bin=/usr/lib/postgresql/15/bin
-[ -x "$bin/initdb" ] || { echo "FAIL: the PostgreSQL server is not installed"; exit 1; }
-pgdir="$scratch/pg"
-mkdir -p "$pgdir"
-as_server() { "$@"; }
-if [ "$(id -u)" -eq 0 ]; then
-  chmod 755 "$scratch" && chown nobody: "$pgdir"
-  as_server() { runuser -u nobody -- "$@"; }
-fi
-as_server "$bin/initdb" -D "$pgdir/data" -U postgres -A trust >"$scratch/initdb.log" 2>&1 ||
-  { echo "FAIL: initdb: $(cat "$scratch/initdb.log")"; exit 1; }
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-pg_ctl() { as_server "$bin/pg_ctl" -D "$pgdir/data" -w -t 60 -l "$pgdir/log" "$@" >/dev/null; }
-psql_admin() { as_server /usr/bin/psql -h "$pgdir" -p "$port" -U postgres -d "${db:-postgres}" -Atc "$1"; }
-cat >>"$pgdir/data/postgresql.conf" <<EOF
-unix_socket_directories = '$pgdir'
-port = $port
-fsync = off
-listen_addresses = '127.0.0.1'
-EOF
-# Only the administrator's socket and the README's line: a bench gets in with its password only.
-# ("all" databases where the README names one: the test asks for a missing one too.)
-printf '%s\n' 'local all postgres trust' \
-  'host all flasher 127.0.0.1/32 scram-sha-256' >"$pgdir/data/pg_hba.conf"
-pg_ctl start || { echo "FAIL: the server did not start: $(cat "$pgdir/log")"; exit 1; }
-psql_admin "CREATE ROLE flasher LOGIN PASSWORD 'line-secret-7'" >/dev/null
-psql_admin "CREATE DATABASE zorvaflash OWNER flasher" >/dev/null
-pg_ctl reload
-store="postgresql://flasher@127.0.0.1:$port/zorvaflash?sslmode=disable"
+# --- the server: initdb, then the README's steps 1 to 5 ---
+start_line_server "$scratch"
 
 # --- each bench PC: the password file, the shared settings file, its own name ---
 export XDG_CONFIG_DIRS="$scratch/etc/xdg"
@@ -166,24 +140,19 @@ done
 [ "$(psql_admin "SELECT COUNT(*) FROM runs r WHERE bench = 'station-a'")" = 4 ] ||
   fail "the runs across the outage did not all arrive: $(psql_admin "SELECT * FROM runs")"
 kill -INT $pid
-frozen=
 ends_within_a_minute $pid
 grep -q "cannot be written" "$scratch/watch.err" || fail "watch did not say the store was away: $(cat "$scratch/watch.err")"
 ! grep -q -e QSql -e QPSQL -e FATAL -e 'WARNING:' -e 'terminating connection' -e 'zorvaflash\.' "$scratch/watch.err" ||
   fail "driver text or a category on watch's stderr: $(cat "$scratch/watch.err")"
 
 # --- a frozen server: every process of it stopped ---
-freeze() {
-  frozen="$(head -1 "$pgdir/data/postmaster.pid") $(pgrep -P "$(head -1 "$pgdir/data/postmaster.pid")" | xargs)"
-  kill -STOP $frozen
-}
 # shellcheck disable=SC2046 # split on purpose
 env $(bench_user b) "$program" --folder "$scratch/fw" watch --json >"$scratch/watch.out" 2>"$scratch/watch.err" &
 pid=$!
 wait_for "$scratch/watch.out" '"event":"waiting"'
 replug
 summaries "$scratch/watch.out" 1
-freeze
+freeze_line_server
 replug
 summaries "$scratch/watch.out" 2
 kill -INT $pid
@@ -204,7 +173,7 @@ status=$?
 env $(bench_user b) "$program" --folder "$scratch/fw" update 310552 --yes >"$scratch/update.out" 2>&1 &
 pid=$!
 ends_within_a_minute $pid || fail "update to its end with a frozen server: $(cat "$scratch/update.out")"
-kill -CONT $frozen
+thaw_line_server
 
 # Once the server answers again, what waited arrives.
 as_bench b "$program" history --check >"$scratch/check" 2>&1 || true
