@@ -23,6 +23,9 @@ class JournalledHistory : public UpdateHistory {
   // How long the destructor lets unapplied records wait for the store before it leaves them
   // to the next start.
   static constexpr std::chrono::milliseconds kDrainTime{3000};
+  // A store that has not finished a call for this long is said not to answer (a live server
+  // answers or cancels each statement within its timeouts); the call goes on.
+  static constexpr std::chrono::milliseconds kNoAnswerTime{10000};
   // How long a run whose journal cannot be written waits for the store to take its start.
   static constexpr std::chrono::milliseconds kFirstRecordTime{3000};
 

@@ -43,6 +43,7 @@ void StoreWorker::stop() {
       m_store->interrupt();
     lock.unlock();
     m_thread.join();
+    m_watch.join();
   }
   std::lock_guard lock(m_mutex);
   if (m_done >= m_asked) return;
@@ -164,7 +165,10 @@ void StoreWorker::tellJournal(const QString& problem) {
 
 void StoreWorker::wake() {
   ++m_asked;
-  if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+  if (!m_thread.joinable()) {
+    m_thread = std::thread([this] { run(); });
+    m_watch = std::thread([this] { watchCalls(); });
+  }
   m_changed.notify_all();
 }
 
@@ -183,6 +187,11 @@ void StoreWorker::run() {
       scan = std::exchange(m_scan, false);
       settles.swap(m_settles);
     }
+    {
+      std::lock_guard lock(m_mutex);
+      m_callSince = Clock::now();
+    }
+    m_changed.notify_all();
     // Counted until the settles are done, which may take several tries.
     bool scanAgain = false;
     if (scan) m_marked += takeUpEndedProcesses(!settles.empty(), &scanAgain);
@@ -212,6 +221,12 @@ void StoreWorker::run() {
                      "Another computer records its updates in %1 under this computer's bench name "
                      "%2; give each bench PC a name of its own (the setting bench/name)."))
                  .arg(m_address.text, m_bench));
+    }
+    {
+      std::lock_guard lock(m_mutex);
+      m_callSince = {};
+      // Said already, as the beginning of an outage whose end is said when the store answers.
+      if (std::exchange(m_unanswered, false)) m_outage = Outage::Down;
     }
     if (result.kind == HistoryStore::Result::Done) {
       busySince = {};
@@ -301,6 +316,32 @@ void StoreWorker::run() {
   }
   m_changed.notify_all();
   store.reset();  // the connection belongs to this thread
+}
+
+void StoreWorker::watchCalls() {
+  std::unique_lock lock(m_mutex);
+  while (!m_finished) {
+    const Clock::time_point since = m_callSince;
+    if (since == Clock::time_point{} || m_unanswered) {
+      m_changed.wait(lock);
+      continue;
+    }
+    const auto due = since + JournalledHistory::kNoAnswerTime;
+    if (m_changed.wait_until(lock, due, [&] { return m_finished || m_callSince != since; }))
+      continue;
+    m_unanswered = true;
+    if (m_outage == Outage::Down) continue;  // an outage said already
+    lock.unlock();
+    say(workerText(QT_TRANSLATE_NOOP("JournalledHistory",
+                                     "The update history %1 does not answer (nothing written for "
+                                     "%2 seconds). The results wait in %3 and are written to it "
+                                     "when it answers."))
+            .arg(m_address.text)
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(JournalledHistory::kNoAnswerTime)
+                     .count())
+            .arg(m_folder));
+    lock.lock();
+  }
 }
 
 bool StoreWorker::allJournalled() {

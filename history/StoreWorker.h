@@ -97,6 +97,8 @@ class StoreWorker {
   void wake();
 
   void run();
+  // On a thread of its own beside run(): says once when a call to the store goes unanswered.
+  void watchCalls();
 
   // Every run not yet in the store is in a journal file.
   bool allJournalled();
@@ -136,6 +138,11 @@ class StoreWorker {
   bool m_finished = false;  // the thread has left its loop
   std::chrono::steady_clock::time_point m_deadline;
   std::thread m_thread;
+  std::thread m_watch;
+  // Since when the writer has been in a call to the store; zero between calls.
+  std::chrono::steady_clock::time_point m_callSince;
+  // The call under way has been said not to answer.
+  bool m_unanswered = false;
   std::atomic<bool> m_toldBusy{false};
   std::atomic<bool> m_toldJournal{false};
   std::atomic<bool> m_toldBench{false};
@@ -144,6 +151,6 @@ class StoreWorker {
   JournalScan m_scanner;
   std::unique_ptr<HistoryStore> m_store;
   int m_marked = 0;
-  Outage m_outage = Outage::None;
+  std::atomic<Outage> m_outage{Outage::None};  // the writer's; read by watchCalls() too
   qsizetype m_sentInOutage = 0;
 };

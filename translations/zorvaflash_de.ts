@@ -627,6 +627,10 @@
             <numerusform>Der Aktualisierungsverlauf %1 ist wieder erreichbar; %n wartende Aktualisierungen gesendet.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The update history %1 does not answer (nothing written for %2 seconds). The results wait in %3 and are written to it when it answers.</source>
+        <translation>Der Aktualisierungsverlauf %1 antwortet nicht (seit %2 Sekunden nichts geschrieben). Die Ergebnisse warten in %3 und werden hineingeschrieben, sobald er antwortet.</translation>
+    </message>
 </context>
 <context>
     <name>LineChart</name>

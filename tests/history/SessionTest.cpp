@@ -23,6 +23,7 @@
 #include "history/RunJournal.h"
 #include "history/sql/PostgresStore.h"
 #include "mocks/FakeRunServices.h"
+#include "mocks/WaitFor.h"
 
 namespace session_test {
 
@@ -212,6 +213,32 @@ TEST_F(Session, AFrozenServerHoldsNothingUp) {
   const auto [broken, later] = call.get();
   EXPECT_EQ(broken, HistoryStore::Result::Unreachable);
   EXPECT_EQ(later, HistoryStore::Result::Unreachable) << "it stays interrupted";
+}
+
+// A server that stops answering while the program goes on (its processes frozen, its host
+// answering, so no keepalive notices) is said once, and once more when it answers again, with
+// the run that waited sent.
+TEST_F(Session, AServerThatStopsAnsweringIsSaidOnceAndItsReturnToo) {
+  QStringList said;
+  JournalledHistory history(store(), journal(), QStringLiteral("b"));
+  history.setUnavailableReport([&](const QString& why) { said << why; });
+  writeRun(history);
+  ASSERT_TRUE(history.waitUntilWritten(60s));
+  const QList<pid_t> frozen = backends();
+  ASSERT_FALSE(frozen.isEmpty());
+  for (pid_t pid : frozen) ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  writeRun(history);
+  const bool told = waitFor([&] { return !said.isEmpty(); }, 60s);
+  for (pid_t pid : frozen) ::kill(pid, SIGCONT);
+  ASSERT_TRUE(told);
+  EXPECT_TRUE(said.first().contains(u"does not answer")) << said.first().toStdString();
+  EXPECT_TRUE(said.first().contains(journal())) << said.first().toStdString();
+  ASSERT_TRUE(history.waitUntilWritten(60s));
+  ASSERT_TRUE(waitFor([&] { return said.size() >= 2; }, 60s));
+  ASSERT_TRUE(waitForEventsPostedSoFar());
+  EXPECT_EQ(said.size(), 2) << said.join(u'\n').toStdString();
+  EXPECT_TRUE(said.last().contains(u"reached again; 1 waiting")) << said.last().toStdString();
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM runs")), 2);
 }
 
 // Everything written to file descriptor 2 while it lives.
