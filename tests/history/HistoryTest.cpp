@@ -22,6 +22,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "CapturedMessages.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryStore.h"
 #include "history/JournalledHistory.h"
@@ -486,28 +487,6 @@ TEST_F(History, UnusableDatabasesAreReportedOnceInPlainWords) {
   EXPECT_EQ(userVersion(newer), 99);
 }
 
-// The warnings the history logs while it lives.
-class CapturedWarnings {
- public:
-  CapturedWarnings() {
-    s_lines = &lines;
-    m_previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-          if (type == QtWarningMsg && QLatin1StringView(context.category) == u"zorvaflash.history")
-            *s_lines << text;
-        });
-  }
-  ~CapturedWarnings() {
-    qInstallMessageHandler(m_previous);
-    s_lines = nullptr;
-  }
-  QStringList lines;
-
- private:
-  static inline QStringList* s_lines = nullptr;
-  QtMessageHandler m_previous = nullptr;
-};
-
 // Another program holding the database keeps no caller waiting: the writes wait in their order
 // and are written once it lets go, also while the history is being destroyed, as at an orderly
 // exit; one that never lets go costs the exit a bounded wait, and its writes wait in the journal
@@ -559,7 +538,7 @@ TEST_F(History, ABusyDatabaseIsWrittenWhenFreeWithoutKeepingTheCallerWaiting) {
   }
   {
     SqliteHolder other(path());
-    CapturedWarnings warnings;
+    CapturedMessages warnings(historyWarnings);
     {
       JournalledHistory history(StoreAddress::parse(path()), journal());
       history.beginRun(kTime, QStringLiteral("/f"), {device("C", "3", DeviceOutcome::Pending)});

@@ -115,16 +115,30 @@ TEST_F(Session, AMissingDatabaseOrRoleIsNamed) {
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM runs")), 0);
 }
 
-// Anyone with the line's role can hold the schema's lock; the store says it is busy and the
-// writer's end is not held up by it.
+// Another session holding the schema's advisory lock, as anyone with the line's role can.
+class SchemaLockHolder {
+ public:
+  explicit SchemaLockHolder(const StoreAddress& address) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name());
+    PostgresStore::configureFor(db, address);
+    held = db.open() &&
+           QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(0x7a6f7276));
+  }
+  ~SchemaLockHolder() {
+    QSqlDatabase::database(name(), false).close();
+    QSqlDatabase::removeDatabase(name());
+  }
+  bool held = false;
+
+ private:
+  static QString name() { return QStringLiteral("lock-holder"); }
+};
+
+// The store says it is busy and the writer's end is not held up by the lock.
 TEST_F(Session, TheSchemaLockHeldByAnotherSessionDoesNotHang) {
-  const QString holder = QStringLiteral("lock-holder");
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), holder);
-    PostgresStore::configureFor(db, store());
-    ASSERT_TRUE(db.open());
-    QSqlQuery lock(db);
-    ASSERT_TRUE(lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(0x7a6f7276)));
+    const SchemaLockHolder holder(store());
+    ASSERT_TRUE(holder.held);
     const std::unique_ptr<HistoryStore> held = HistoryStore::create(store());
     const HistoryStore::Result busy = held->checkWritable();
     EXPECT_EQ(busy.kind, HistoryStore::Result::Busy);
@@ -137,9 +151,7 @@ TEST_F(Session, TheSchemaLockHeldByAnotherSessionDoesNotHang) {
     EXPECT_EQ(ended.wait_for(120s), std::future_status::ready);
     // What could not be written waits for the next start.
     EXPECT_EQ(RunJournal::files(journal()).size(), 1);
-    ASSERT_TRUE(lock.exec(QStringLiteral("SELECT pg_advisory_unlock_all()")));
   }
-  QSqlDatabase::removeDatabase(holder);
   JournalledHistory next(store(), journal(), QStringLiteral("b"));
   FakeRunLock lock;
   next.startUp(lock);
@@ -151,23 +163,15 @@ TEST_F(Session, TheSchemaLockHeldByAnotherSessionDoesNotHang) {
 // another session holds the lock, so the bench PCs of a line that start at once do not queue.
 TEST_F(Session, ACurrentSchemaIsWrittenWhileTheLockIsHeld) {
   ASSERT_EQ(HistoryStore::create(store())->checkWritable().kind, HistoryStore::Result::Done);
-  const QString holder = QStringLiteral("lock-holder");
+  const SchemaLockHolder holder(store());
+  ASSERT_TRUE(holder.held);
+  EXPECT_EQ(HistoryStore::create(store())->checkWritable().kind, HistoryStore::Result::Done);
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), holder);
-    PostgresStore::configureFor(db, store());
-    ASSERT_TRUE(db.open());
-    QSqlQuery lock(db);
-    ASSERT_TRUE(lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(0x7a6f7276)));
-    EXPECT_EQ(HistoryStore::create(store())->checkWritable().kind, HistoryStore::Result::Done);
-    {
-      JournalledHistory history(store(), journal(), QStringLiteral("b"));
-      writeRun(history);
-      EXPECT_TRUE(history.waitUntilWritten(60s));
-    }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM runs")), 1);
-    ASSERT_TRUE(lock.exec(QStringLiteral("SELECT pg_advisory_unlock_all()")));
+    JournalledHistory history(store(), journal(), QStringLiteral("b"));
+    writeRun(history);
+    EXPECT_TRUE(history.waitUntilWritten(60s));
   }
-  QSqlDatabase::removeDatabase(holder);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM runs")), 1);
 }
 
 // A backend that stops answering (SIGSTOP) holds neither a call that is interrupted nor the

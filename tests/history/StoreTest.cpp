@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "BothStores.h"
+#include "CapturedMessages.h"
 #include "PostgresServer.h"
 #include "history/HistoryStore.h"
 #include "history/JournalledHistory.h"
@@ -46,27 +47,6 @@ QJsonObject stored(const char* serial, const char* outcome) {
           {QStringLiteral("library_code"), QJsonValue()},
           {QStringLiteral("firmware_after"), QJsonValue()}};
 }
-
-// What Qt and its drivers write on their own while it lives: nothing of it may reach the user.
-class DriverWarnings {
- public:
-  DriverWarnings() {
-    s_lines = &lines;
-    m_previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
-          if (QLatin1StringView(context.category) != u"zorvaflash.history") *s_lines << text;
-        });
-  }
-  ~DriverWarnings() {
-    qInstallMessageHandler(m_previous);
-    s_lines = nullptr;
-  }
-  QStringList lines;
-
- private:
-  static inline QStringList* s_lines = nullptr;
-  QtMessageHandler m_previous = nullptr;
-};
 
 class Stores : public BothStores {
  protected:
@@ -277,7 +257,7 @@ TEST_P(Stores, ARefusedRunIsSetAsideAndHoldsBackNoOther) {
     }
   }
   ASSERT_EQ(RunJournal::files(journal()).size(), 4);
-  const DriverWarnings driver;
+  const CapturedMessages driver(driverMessages);
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE(start);
     QStringList said;
