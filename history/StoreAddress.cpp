@@ -235,10 +235,11 @@ QString badValue(const QString& key, const QString& value) {
   if (key == u"port" && !isNumber(value, 1, 65535))
     return addressText(
         QT_TRANSLATE_NOOP("StoreAddress", "the port is not a number from 1 to 65535"));
-  if (key == u"connect_timeout" && !isNumber(value, 1, 3600))
+  // A connection attempt cannot be broken off: a longer one would hold the program's end.
+  if (key == u"connect_timeout" && !isNumber(value, 1, 10))
     return addressText(QT_TRANSLATE_NOOP("StoreAddress",
                                          "connect_timeout is not a number of seconds from 1 to "
-                                         "3600"));
+                                         "10"));
   return {};
 }
 

@@ -998,8 +998,8 @@
         <translation>der Port ist keine Zahl von 1 bis 65535</translation>
     </message>
     <message>
-        <source>connect_timeout is not a number of seconds from 1 to 3600</source>
-        <translation>connect_timeout ist keine Sekundenzahl von 1 bis 3600</translation>
+        <source>connect_timeout is not a number of seconds from 1 to 10</source>
+        <translation>connect_timeout ist keine Sekundenzahl von 1 bis 10</translation>
     </message>
     <message>
         <source>the server&apos;s address cannot be read: %1</source>

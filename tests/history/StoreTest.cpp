@@ -613,6 +613,8 @@ TEST(StoreAddressTest, NamesAFileOrAServerButNeverAPassword) {
       {"postgresql://db/h?sslmode=secret", "the server's address cannot be used: sslmode must"},
       {"postgresql://db/h?sslmode=require%0asecret", "the server's address cannot be used"},
       {"postgresql://db:secret/h", "the server's address cannot be used: the port"},
+      {"postgresql://db/h?connect_timeout=10", "postgres||db|-1|h|connect_timeout=10"},
+      {"postgresql://db/h?connect_timeout=11", "the server's address cannot be used: connect_"},
       {"postgresql://db/h?a=secret=b", "the server's address cannot be read"},
       {"postgresql://db/h?sslcert=a%00secret", "the server's address cannot be read"},
       {"postgresql://db/h?sslkey=/x;secret", "the server's address cannot be used"},
