@@ -60,13 +60,14 @@ class HistoryDialog : public QDialog {
   void exportCsv(const QString& path, std::function<void(const QString& problem)> done);
   bool isExporting() const { return m_export != nullptr; }
   QPushButton* exportButton() const { return m_exportButton; }
+  // Closing drops an export under way.
+  void done(int result) override;
 
  private:
   void loaded(const QString& problem);
   void say(const QString& text);
   void chooseAndExport();
   void endExport();
-  void done(int result) override;
   // The note of the history's state, or that it exports.
   void showNote();
   void fitToColumns();
