@@ -334,20 +334,29 @@ void HistoryDialog::loaded(const QString& problem) {
     fitToColumns();
   }
   if (problem.isEmpty())
-    m_note->hide();
+    say({});
   else
     say(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "The history cannot be read: %1."))
             .arg(problem));
 }
 
 void HistoryDialog::say(const QString& text) {
-  m_note->setText(text);
-  m_note->show();
+  m_noteText = text;
+  showNote();
 }
 
-QString HistoryDialog::exportCsv(const QString& path) {
-  if (!m_exportButton->isEnabled())
-    return QCoreApplication::translate("HistoryDialog", "no history to export");
+void HistoryDialog::showNote() {
+  const QString text =
+      m_export ? dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "Exporting CSV...")) : m_noteText;
+  m_note->setText(text);
+  m_note->setVisible(!text.isEmpty());
+}
+
+void HistoryDialog::exportCsv(const QString& path,
+                              std::function<void(const QString& problem)> done) {
+  if (!m_shown) return done(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "no history to export")));
+  if (m_export)
+    return done(dialogText(QT_TRANSLATE_NOOP("HistoryDialog", "another export is under way")));
   // The shown columns in the shown order, the rows as sorted and filtered.
   const QHeaderView* header = m_table->horizontalHeader();
   QList<int> columns;
@@ -355,9 +364,29 @@ QString HistoryDialog::exportCsv(const QString& path) {
     const int c = header->logicalIndex(visual);
     if (!header->isSectionHidden(c)) columns.append(c);
   }
-  QString problem;
-  const QString csv = m_model->toCsv(columns, &problem);
-  return problem.isEmpty() ? saveLogFile(path, csv) : problem;
+  m_export = new QObject(this);
+  m_exportButton->setEnabled(false);
+  showNote();
+  m_model->exportCsv(
+      columns, m_export,
+      [this, path, done = std::move(done)](const QString& csv, const QString& problem) {
+        endExport();
+        done(problem.isEmpty() ? saveLogFile(path, csv) : problem);
+      });
+}
+
+// The export's answer, should it still come, finds its context gone.
+void HistoryDialog::endExport() {
+  delete m_export;
+  m_export = nullptr;
+  m_exportButton->setEnabled(m_shown);
+  showNote();
+}
+
+// Closed while an export waits for its rows: they are not written.
+void HistoryDialog::done(int result) {
+  if (m_export) endExport();
+  QDialog::done(result);
 }
 
 void HistoryDialog::chooseAndExport() {
@@ -366,6 +395,8 @@ void HistoryDialog::chooseAndExport() {
       QStringLiteral("history.csv"),
       QCoreApplication::translate("HistoryDialog", "CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
-  if (const QString why = exportCsv(path); !why.isEmpty())
-    QMessageBox::warning(this, QCoreApplication::translate("HistoryDialog", "Export CSV"), why);
+  exportCsv(path, [this](const QString& why) {
+    if (!why.isEmpty())
+      QMessageBox::warning(this, QCoreApplication::translate("HistoryDialog", "Export CSV"), why);
+  });
 }

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -52,13 +54,22 @@ class HistoryDialog : public QDialog {
   QTableWidget* benches() const { return m_benches; }
   // How many times the overview has been read and shown.
   int overviewReads() const { return m_overviewReads; }
-  // Writes what the table shows, in its order, to `path`; returns an empty text or the reason.
-  QString exportCsv(const QString& path);
+  // Writes what the table shows, in its order, to `path` once its rows are read, which the
+  // window does not wait for; `done` then gets an empty text or the reason. Closing the window
+  // first drops the export: nothing is written, and `done` is not called.
+  void exportCsv(const QString& path, std::function<void(const QString& problem)> done);
+  bool isExporting() const { return m_export != nullptr; }
+  QPushButton* exportButton() const { return m_exportButton; }
+  // Closing drops an export under way.
+  void done(int result) override;
 
  private:
   void loaded(const QString& problem);
   void say(const QString& text);
   void chooseAndExport();
+  void endExport();
+  // The note of the history's state, or that it exports.
+  void showNote();
   void fitToColumns();
   void applyFilters();
   QWidget* overviewPage();
@@ -81,6 +92,8 @@ class HistoryDialog : public QDialog {
   QDateEdit* m_fromEdit = nullptr;
   QDateEdit* m_throughEdit = nullptr;
   QPushButton* m_exportButton = nullptr;
+  QString m_noteText;           // what the note says of the history; hidden when empty
+  QObject* m_export = nullptr;  // while an export runs: its answer is taken while this lives
   QTabWidget* m_tabs = nullptr;
   LineChart* m_chart = nullptr;
   QComboBox* m_periodChoice = nullptr;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <thread>
 
@@ -375,15 +375,15 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-QString HistoryModel::toCsv(QList<int> columns, QString* problem) const {
+void HistoryModel::exportCsv(QList<int> columns, const QObject* context, CsvDone done) const {
   if (columns.isEmpty())
     for (int c = 0; c < kColumnCount; ++c) columns.append(c);
   QStringList titles;
   for (int c : columns) titles << headerData(c, Qt::Horizontal).toString();
-  HistoryFilter filter = m_filter;
-  std::promise<std::pair<QString, QString>> answer;
   Reader* reader = m_reader.get();
-  reader->post([&answer, reader, filter, columns, titles] {
+  auto* self = const_cast<HistoryModel*>(this);
+  reader->post([self, reader, filter = m_filter, columns, titles,
+                context = QPointer<const QObject>(context), done = std::move(done)] {
     QString csv = csvLine(titles);
     QString why = reader->m_openProblem;
     if (reader->m_store) {
@@ -394,9 +394,10 @@ QString HistoryModel::toCsv(QList<int> columns, QString* problem) const {
         csv += csvLine(fields);
       });
     }
-    answer.set_value({why.isEmpty() ? csv : QString(), why});
+    if (!why.isEmpty()) csv.clear();
+    // The context is looked at on the model's thread, which is its own.
+    reader->answer(self, [context, done, csv = std::move(csv), why] {
+      if (context) done(csv, why);
+    });
   });
-  auto [csv, why] = answer.get_future().get();
-  if (problem != nullptr) *problem = why;
-  return csv;
 }

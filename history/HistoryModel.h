@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 #include "history/HistoryReader.h"
@@ -75,9 +76,11 @@ class HistoryModel : public QAbstractTableModel {
   void fetchMore(const QModelIndex& parent) override;
 
   // Every row the filter keeps, in the shown order, with the given columns as they are shown
-  // (all when none are given), as CSV with a header line; empty with `problem` set when the
-  // rows cannot be read. Read straight from the store on the reading thread, waiting for it.
-  QString toCsv(QList<int> columns = {}, QString* problem = nullptr) const;
+  // (all when none are given), as CSV with a header line. Returns at once: the rows are read
+  // on the reading thread, and `done` gets the text, or an empty text and why the rows cannot
+  // be read, on the model's thread, unless `context` or the model has gone by then.
+  using CsvDone = std::function<void(const QString& csv, const QString& problem)>;
+  void exportCsv(QList<int> columns, const QObject* context, CsvDone done) const;
 
  signals:
   // A read has answered: `problem` is empty, or why the rows cannot be read.

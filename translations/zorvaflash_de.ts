@@ -274,6 +274,14 @@
         <translation>kein Verlauf zum Exportieren</translation>
     </message>
     <message>
+        <source>another export is under way</source>
+        <translation>ein anderer Export läuft noch</translation>
+    </message>
+    <message>
+        <source>Exporting CSV...</source>
+        <translation>CSV wird exportiert...</translation>
+    </message>
+    <message>
         <source>Export CSV</source>
         <translation>Als CSV exportieren</translation>
     </message>

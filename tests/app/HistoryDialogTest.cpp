@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include "app/HistoryDialog.h"
 #include "history/HistoryModel.h"
 #include "history/JournalledHistory.h"
@@ -52,6 +54,12 @@ class HistoryDialogTest : public testing::Test {
   static bool read(const HistoryDialog& dialog) {
     return waitFor([&] { return !dialog.model()->isLoading(); });
   }
+  // What an export answers once its rows are read and written.
+  static QString exported(HistoryDialog& dialog, const QString& path) {
+    std::optional<QString> problem;
+    dialog.exportCsv(path, [&](const QString& why) { problem = why; });
+    return waitFor([&] { return problem.has_value(); }) ? *problem : QStringLiteral("(no answer)");
+  }
   QTemporaryDir dir;
 };
 
@@ -75,7 +83,7 @@ TEST_F(HistoryDialogTest, FiltersAndExportsWhatItShowsInWords) {
   dialog.table()->horizontalHeader()->moveSection(9, 0);
   dialog.table()->horizontalHeader()->hideSection(0);
   const QString csv = dir.filePath(QStringLiteral("out.csv"));
-  ASSERT_EQ(dialog.exportCsv(csv), QString());
+  ASSERT_EQ(exported(dialog, csv), QString());
 
   QFile file(csv);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -152,7 +160,7 @@ TEST_F(HistoryDialogTest, SaysWhyWhenThereIsNothingToShow) {
         << dialog.note()->text().toStdString();
     EXPECT_EQ(dialog.table()->model()->rowCount(), 0);
     EXPECT_FALSE(dialog.filterEdit()->isEnabled());
-    EXPECT_FALSE(dialog.exportCsv(dir.filePath(QStringLiteral("out.csv"))).isEmpty());
+    EXPECT_FALSE(exported(dialog, dir.filePath(QStringLiteral("out.csv"))).isEmpty());
   }
   // Looking creates nothing.
   EXPECT_FALSE(QFile::exists(path()));

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -93,6 +94,16 @@ QStringList shown(const HistoryModel& model, int column) {
   QStringList values;
   for (int r = 0; r < model.rowCount(); ++r) values << model.index(r, column).data().toString();
   return values;
+}
+
+// The model's CSV of `columns`, or why there is none, once its reading thread has answered.
+QString exported(const HistoryModel& model, const QList<int>& columns) {
+  QObject context;
+  std::optional<QString> answer;
+  model.exportCsv(columns, &context, [&](const QString& csv, const QString& problem) {
+    answer = problem.isEmpty() ? csv : QStringLiteral("problem: ") + problem;
+  });
+  return waitFor([&] { return answer.has_value(); }) ? *answer : QStringLiteral("no answer");
 }
 
 int userVersion(const QString& path) {
@@ -651,12 +662,20 @@ TEST_F(History, TheTableFiltersSortsAndExportsInSql) {
             (QStringList{QStringLiteral("-1"), QStringLiteral("104217"), QStringLiteral("310552"),
                          QStringLiteral("312907")}));
   ASSERT_EQ(loaded(model, [&] { model.setNameOrSerial(QStringLiteral("1")); }), QString());
-  EXPECT_EQ(model.toCsv({HistoryModel::Serial, HistoryModel::Outcome}),
+  EXPECT_EQ(exported(model, {HistoryModel::Serial, HistoryModel::Outcome}),
             QStringLiteral("Serial,Outcome\r\n"
                            "-1,no package for it in this folder\r\n"
                            "104217,updated\r\n"
                            "310552,updated\r\n"
                            "312907,programming failed (code 3)\r\n"));
+  // An export whose context is gone before its rows arrive answers nothing; the reads are
+  // answered in order, so the refresh after it shows that its answer has come and gone.
+  bool answered = false;
+  auto context = std::make_unique<QObject>();
+  model.exportCsv({}, context.get(), [&](const QString&, const QString&) { answered = true; });
+  context.reset();
+  ASSERT_EQ(loaded(model, [&] { model.refresh(); }), QString());
+  EXPECT_FALSE(answered);
 }
 
 // Keystrokes faster than the reads: only the last filter's rows are shown, a page at a time as

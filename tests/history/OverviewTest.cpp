@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -312,6 +314,81 @@ TEST_F(LiveLine, TheWindowClosesWhileItsReadsWaitOnAFrozenServer) {
         return server->psql(QStringLiteral("SELECT COUNT(*) ") + ofThisDatabase).trimmed() == u"0";
       },
       60s));
+}
+
+// An export whose read waits on a frozen server keeps the window handling events and says so;
+// closing the window drops it (nothing is written, even when the rows come), and the window's
+// end does not wait on the server either.
+TEST_F(LiveLine, AnExportWaitingOnAFrozenServerNeitherHoldsTheWindowNorOutlivesIt) {
+  ASSERT_TRUE(write(QStringLiteral("early"), 1));
+  auto dialog = std::make_unique<HistoryDialog>(address);
+  ASSERT_TRUE(waitFor([&] { return dialog->model()->rowCount() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return dialog->overviewReads() > 0; }));
+  const QString ofThisDatabase =
+      QStringLiteral(
+          "FROM pg_stat_activity WHERE datname = '%1' AND application_name = 'zorvaflash'")
+          .arg(QUrl(address).path().mid(1));
+  QList<pid_t> frozen;
+  for (const QString& pid : server->psql(QStringLiteral("SELECT pid ") + ofThisDatabase)
+                                .split(u'\n', Qt::SkipEmptyParts))
+    frozen << pid.toInt();
+  ASSERT_EQ(frozen.size(), 2);
+  const auto freeze = [&](int signal) {
+    for (pid_t pid : frozen) ::kill(pid, signal);
+  };
+  // Thawed by the watchdog should the window wait on the server.
+  std::promise<void> finished;
+  auto watchdog = std::async(std::launch::async, [&, done = finished.get_future()] {
+    const bool inTime = done.wait_for(60s) == std::future_status::ready;
+    freeze(SIGCONT);
+    return inTime;
+  });
+  const int waitingBefore = threadsWaitingOnOneSocket();
+  const QString first = dir.filePath(QStringLiteral("first.csv"));
+  const QString second = dir.filePath(QStringLiteral("second.csv"));
+  int answers = 0;
+  const auto answered = [&](const QString&) { ++answers; };
+
+  freeze(SIGSTOP);
+  dialog->show();
+  dialog->exportCsv(first, answered);
+  EXPECT_TRUE(waitFor([&] { return threadsWaitingOnOneSocket() > waitingBefore; }, 60s))
+      << "the export did not reach the frozen server";
+  EXPECT_TRUE(waitForEventsPostedSoFar());
+  EXPECT_TRUE(dialog->isExporting());
+  EXPECT_FALSE(dialog->exportButton()->isEnabled());
+  EXPECT_TRUE(dialog->note()->isVisible());
+  EXPECT_EQ(dialog->note()->text(), u"Exporting CSV...");
+  dialog->reject();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isExporting());
+  EXPECT_TRUE(dialog->exportButton()->isEnabled());
+  EXPECT_FALSE(dialog->note()->isVisibleTo(dialog.get()));
+
+  // Thawed, the dropped export's rows arrive before the reads asked after it, and are not written.
+  freeze(SIGCONT);
+  dialog->model()->refresh();
+  ASSERT_TRUE(waitFor([&] { return !dialog->model()->isLoading(); }, 60s));
+  EXPECT_EQ(answers, 0);
+  EXPECT_FALSE(QFile::exists(first));
+
+  // Frozen again, a window ended while its export waits.
+  freeze(SIGSTOP);
+  const int waitingNow = threadsWaitingOnOneSocket();
+  dialog->show();
+  dialog->exportCsv(second, answered);
+  EXPECT_TRUE(waitFor([&] { return threadsWaitingOnOneSocket() > waitingNow; }, 60s));
+  dialog.reset();
+  finished.set_value();
+  EXPECT_TRUE(watchdog.get()) << "the window waited on the frozen server";
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return server->psql(QStringLiteral("SELECT COUNT(*) ") + ofThisDatabase).trimmed() == u"0";
+      },
+      60s));
+  EXPECT_TRUE(waitForEventsPostedSoFar());
+  EXPECT_EQ(answers, 0);
+  EXPECT_FALSE(QFile::exists(second));
 }
 
 TEST_F(LiveLine, FollowPrintsEachNewUpdateOnceUntilCtrlC) {
