@@ -222,6 +222,28 @@ class LiveLine : public testing::Test {
     qputenv("XDG_STATE_HOME", savedState);
   }
 
+  // Where pg_stat_activity lists the program's sessions on this test's database.
+  QString ofThisDatabase() const {
+    return QStringLiteral(
+               "FROM pg_stat_activity WHERE datname = '%1' AND application_name = 'zorvaflash'")
+        .arg(QUrl(address).path().mid(1));
+  }
+  // The server's processes that serve those sessions.
+  QList<pid_t> sessionProcesses() const {
+    QList<pid_t> pids;
+    for (const QString& pid : server->psql(QStringLiteral("SELECT pid ") + ofThisDatabase())
+                                  .split(u'\n', Qt::SkipEmptyParts))
+      pids << pid.toInt();
+    return pids;
+  }
+  // A history window whose table and overview have read the store once.
+  std::unique_ptr<HistoryDialog> windowThatHasRead() const {
+    auto dialog = std::make_unique<HistoryDialog>(address);
+    EXPECT_TRUE(waitFor([&] { return dialog->model()->rowCount() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return dialog->overviewReads() > 0; }));
+    return dialog;
+  }
+
   // Writes `runs` runs of two devices as `bench` in a process of its own, to the end.
   bool write(const QString& bench, int runs) const {
     QProcess writer;
@@ -280,17 +302,9 @@ int threadsWaitingOnOneSocket() {
 // neither the window's end nor anything after it: their answers, when they come, reach nothing.
 TEST_F(LiveLine, TheWindowClosesWhileItsReadsWaitOnAFrozenServer) {
   ASSERT_TRUE(write(QStringLiteral("early"), 1));
-  auto dialog = std::make_unique<HistoryDialog>(address);
-  ASSERT_TRUE(waitFor([&] { return dialog->model()->rowCount() == 2; }));
-  ASSERT_TRUE(waitFor([&] { return dialog->overviewReads() > 0; }));
-  const QString ofThisDatabase =
-      QStringLiteral(
-          "FROM pg_stat_activity WHERE datname = '%1' AND application_name = 'zorvaflash'")
-          .arg(QUrl(address).path().mid(1));
-  const QString readers = server->psql(QStringLiteral("SELECT pid ") + ofThisDatabase);
-  QList<pid_t> frozen;
-  for (const QString& pid : readers.split(u'\n', Qt::SkipEmptyParts)) frozen << pid.toInt();
-  ASSERT_EQ(frozen.size(), 2) << readers.toStdString();
+  auto dialog = windowThatHasRead();
+  const QList<pid_t> frozen = sessionProcesses();
+  ASSERT_EQ(frozen.size(), 2);
   for (pid_t pid : frozen) ASSERT_EQ(::kill(pid, SIGSTOP), 0);
   const int waitingBefore = threadsWaitingOnOneSocket();
   dialog->filterEdit()->setText(QStringLiteral("early"));
@@ -311,7 +325,8 @@ TEST_F(LiveLine, TheWindowClosesWhileItsReadsWaitOnAFrozenServer) {
   // Thawed, the reads answer to nothing and their connections close.
   EXPECT_TRUE(waitFor(
       [&] {
-        return server->psql(QStringLiteral("SELECT COUNT(*) ") + ofThisDatabase).trimmed() == u"0";
+        return server->psql(QStringLiteral("SELECT COUNT(*) ") + ofThisDatabase()).trimmed() ==
+               u"0";
       },
       60s));
 }
@@ -321,17 +336,8 @@ TEST_F(LiveLine, TheWindowClosesWhileItsReadsWaitOnAFrozenServer) {
 // end does not wait on the server either.
 TEST_F(LiveLine, AnExportWaitingOnAFrozenServerNeitherHoldsTheWindowNorOutlivesIt) {
   ASSERT_TRUE(write(QStringLiteral("early"), 1));
-  auto dialog = std::make_unique<HistoryDialog>(address);
-  ASSERT_TRUE(waitFor([&] { return dialog->model()->rowCount() == 2; }));
-  ASSERT_TRUE(waitFor([&] { return dialog->overviewReads() > 0; }));
-  const QString ofThisDatabase =
-      QStringLiteral(
-          "FROM pg_stat_activity WHERE datname = '%1' AND application_name = 'zorvaflash'")
-          .arg(QUrl(address).path().mid(1));
-  QList<pid_t> frozen;
-  for (const QString& pid : server->psql(QStringLiteral("SELECT pid ") + ofThisDatabase)
-                                .split(u'\n', Qt::SkipEmptyParts))
-    frozen << pid.toInt();
+  auto dialog = windowThatHasRead();
+  const QList<pid_t> frozen = sessionProcesses();
   ASSERT_EQ(frozen.size(), 2);
   const auto freeze = [&](int signal) {
     for (pid_t pid : frozen) ::kill(pid, signal);
@@ -383,7 +389,8 @@ TEST_F(LiveLine, AnExportWaitingOnAFrozenServerNeitherHoldsTheWindowNorOutlivesI
   EXPECT_TRUE(watchdog.get()) << "the window waited on the frozen server";
   EXPECT_TRUE(waitFor(
       [&] {
-        return server->psql(QStringLiteral("SELECT COUNT(*) ") + ofThisDatabase).trimmed() == u"0";
+        return server->psql(QStringLiteral("SELECT COUNT(*) ") + ofThisDatabase()).trimmed() ==
+               u"0";
       },
       60s));
   EXPECT_TRUE(waitForEventsPostedSoFar());
