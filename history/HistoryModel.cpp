@@ -375,14 +375,13 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-void HistoryModel::exportCsv(QList<int> columns, const QObject* context, CsvDone done) const {
+void HistoryModel::exportCsv(QList<int> columns, const QObject* context, CsvDone done) {
   if (columns.isEmpty())
     for (int c = 0; c < kColumnCount; ++c) columns.append(c);
   QStringList titles;
   for (int c : columns) titles << headerData(c, Qt::Horizontal).toString();
   Reader* reader = m_reader.get();
-  auto* self = const_cast<HistoryModel*>(this);
-  reader->post([self, reader, filter = m_filter, columns, titles,
+  reader->post([self = this, reader, filter = m_filter, columns, titles,
                 context = QPointer<const QObject>(context), done = std::move(done)] {
     QString csv = csvLine(titles);
     QString why = reader->m_openProblem;

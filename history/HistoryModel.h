@@ -80,7 +80,7 @@ class HistoryModel : public QAbstractTableModel {
   // on the reading thread, and `done` gets the text, or an empty text and why the rows cannot
   // be read, on the model's thread, unless `context` or the model has gone by then.
   using CsvDone = std::function<void(const QString& csv, const QString& problem)>;
-  void exportCsv(QList<int> columns, const QObject* context, CsvDone done) const;
+  void exportCsv(QList<int> columns, const QObject* context, CsvDone done);
 
  signals:
   // A read has answered: `problem` is empty, or why the rows cannot be read.

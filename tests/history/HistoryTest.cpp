@@ -97,7 +97,7 @@ QStringList shown(const HistoryModel& model, int column) {
 }
 
 // The model's CSV of `columns`, or why there is none, once its reading thread has answered.
-QString exported(const HistoryModel& model, const QList<int>& columns) {
+QString exported(HistoryModel& model, const QList<int>& columns) {
   QObject context;
   std::optional<QString> answer;
   model.exportCsv(columns, &context, [&](const QString& csv, const QString& problem) {
