@@ -1,6 +1,8 @@
 // Bench-only: the memory the log holds for output redrawn with carriage returns, against a bare
 // editor showing the same text. One process per figure: `log_memory_bench log|plain [MiB
-// [redraws per line]]` prints the resident memory the text added once all of it is shown.
+// [redraws per line [paced]]]` prints the resident memory the text added once all of it is
+// shown. "paced": the event loop turns after every piece, as in the window, and the log writes
+// what came at its own pace (once a frame) rather than being flushed after every piece.
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
   const bool ours = argc > 1 && std::strcmp(argv[1], "log") == 0;
   const qsizetype total = (argc > 2 ? std::atoi(argv[2]) : 64) * qsizetype{1024 * 1024};
   if (argc > 3) g_redraws = std::atoi(argv[3]);
+  const bool paced = argc > 4 && std::strcmp(argv[4], "paced") == 0;
   QWidget window;
   window.resize(640, 400);
   QPlainTextEdit edit(&window);
@@ -70,11 +73,12 @@ int main(int argc, char** argv) {
     if (pieces.size() < 4096) continue;
     if (ours) {
       log.appendOutput(pieces);
-      log.flush();
+      if (!paced) log.flush();
     } else {
       end.movePosition(QTextCursor::End);
       end.insertText(pieces);
     }
+    if (paced) QApplication::processEvents();
     pieces.clear();
   }
   if (ours) {
