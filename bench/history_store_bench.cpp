@@ -391,8 +391,12 @@ int main(int argc, char** argv) {
   if (args.value(1) == u"line") {
     PostgresServer server;
     if (!server.problem().isEmpty()) return 1;
+    // "OTHER_BUILD first" measures the other build first: alternating the order between runs
+    // takes out what the server's warm caches give the second.
+    const bool otherFirst = args.value(3) == u"first";
+    if (args.size() > 2 && otherFirst) line(server, QStringLiteral("other"), args[2]);
     line(server, QStringLiteral("this"), {});
-    if (args.size() > 2) line(server, QStringLiteral("other"), args[2]);
+    if (args.size() > 2 && !otherFirst) line(server, QStringLiteral("other"), args[2]);
     return 0;
   }
   // A journal of RUNS runs made in an empty FOLDER, or the one there replayed into SQLite: for a
