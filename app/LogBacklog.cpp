@@ -48,6 +48,11 @@ bool LogBacklog::writeInto(LogDocument& document, const QDeadlineTimer& deadline
       break;
     }
   } while (!deadline.hasExpired());
-  m_text.remove(0, pos);
+  // A fresh buffer once all is written: the backlog of a burst need not keep its room.
+  if (pos == m_text.size())
+    m_text = QString();
+  else
+    m_text.remove(0, pos);
+  if (isEmpty()) m_lastLine = QString();
   return isEmpty();
 }

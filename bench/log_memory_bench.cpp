@@ -4,6 +4,7 @@
 // shown. "paced": the event loop turns after every piece, as in the window, and the log writes
 // what came at its own pace (once a frame) rather than being flushed after every piece.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -64,11 +65,15 @@ int main(int argc, char** argv) {
   const double before = residentMiB();
 
   qsizetype received = 0;
+  QCryptographicHash receivedHash(QCryptographicHash::Sha256);
   QString pieces;
   QTextCursor end(edit.document());
   for (int block = 0; received < total; ++block) {
     const QString line = ours ? lineOf(block) : shownLineOf(block);
-    received += lineOf(block).size();
+    const QString receivedLine = lineOf(block);
+    received += receivedLine.size();
+    receivedHash.addData(QByteArrayView(reinterpret_cast<const char*>(receivedLine.constData()),
+                                        receivedLine.size() * qsizetype{sizeof(QChar)}));
     pieces += line;
     if (pieces.size() < 4096) continue;
     if (ours) {
@@ -89,8 +94,21 @@ int main(int argc, char** argv) {
   }
   QApplication::processEvents();
   const double after = residentMiB();
-  std::printf("%s: %.1f MiB of output, %d redraws a line, %d lines, +%.1f MiB resident\n",
-              ours ? "log" : "bare editor", double(received) / (1024.0 * 1024.0), g_redraws,
-              edit.document()->blockCount(), after - before);
+  const double heap = double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+  std::printf(
+      "%s: %.1f MiB of output, %d redraws a line, %d lines, +%.1f MiB resident, %.1f MiB heap "
+      "in use\n",
+      ours ? "log" : "bare editor", double(received) / (1024.0 * 1024.0), g_redraws,
+      edit.document()->blockCount(), after - before, heap);
+  if (ours) {
+    // What saving gives: every line as received.
+    const QString saved = log.text();
+    const bool same =
+        QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(saved.constData()),
+                                                saved.size() * qsizetype{sizeof(QChar)}),
+                                 QCryptographicHash::Sha256) == receivedHash.result();
+    std::printf("saved text %s as received\n", same ? "is" : "is NOT");
+    if (!same) return 1;
+  }
   return 0;
 }

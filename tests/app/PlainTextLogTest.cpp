@@ -155,6 +155,9 @@ struct PieceCase {
   const char* name;
   qsizetype pieceSize;  // 0: a line at a time
   int flushEvery;       // pieces
+  // Writes that stop at their deadline (after one slice) in place of flushes, so that text
+  // arrives while some of the last is still waiting.
+  bool partialWrites = false;
 };
 
 class LinesInPieces : public testing::TestWithParam<PieceCase> {};
@@ -188,7 +191,16 @@ TEST_P(LinesInPieces, SaveExactlyAsReceived) {
                                           : lf + 1;
     log.appendOutput(QStringView(received).sliced(at, end - at));
     at = end;
-    if (pieces % c.flushEvery == 0) log.flush();
+    if (pieces % c.flushEvery != 0) continue;
+    if (!c.partialWrites) {
+      log.flush();
+      continue;
+    }
+    log.writeSome(QDeadlineTimer(0));
+    if (pieces % 64 == 0) {
+      const qsizetype lineStart = received.lastIndexOf(u'\n', end - 1) + 1;
+      ASSERT_EQ(log.lastLine(), QStringView(received).sliced(lineStart, end - lineStart));
+    }
   }
   EXPECT_EQ(log.lastLine(), u"open 50%\ropen 60%"_s);
   EXPECT_EQ(log.text(), received + u'\n');
@@ -199,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(Pieces, LinesInPieces,
                          testing::Values(PieceCase{"LineByLine", 0, 1},
                                          PieceCase{"FiveCharacters", 5, 100},
                                          PieceCase{"FourKiB", 4096, 1},
-                                         PieceCase{"AllAtOnce", 1 << 30, 1}),
+                                         PieceCase{"AllAtOnce", 1 << 30, 1},
+                                         PieceCase{"FourKiBWrittenInPart", 4096, 1, true},
+                                         PieceCase{"HalfKiBWrittenInPart", 512, 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A line the document shows otherwise than received saves as shown once the user edits it;
