@@ -560,13 +560,17 @@ void printSummary(FILE* out, Format format, const QString& by,
 // Exit status of --follow ended by Ctrl+C (or SIGTERM, SIGHUP), as for `watch`.
 constexpr int kFollowEnded = 130;
 
+// A device's row is final once its run has ended: until then a programmed device may still be
+// found after its restart, or not.
 bool unfinished(const QVariantList& row) {
   const QString outcome = row[HistoryModel::Outcome].toString();
-  return outcome == u"pending" || outcome == u"programming";
+  return outcome == u"pending" || outcome == u"programming" ||
+         row[HistoryModel::kRunState].toString() == u"started";
 }
 
 // Prints each row `filter` keeps once it has finished, from the first stored after the newest one
-// there is now. A row still to be programmed or under way is printed when it has finished: the
+// there is now. A row still to be programmed or under way, or of a run that goes on, is printed
+// when it has finished: the
 // read begins again at the first such row, and rows after it already printed are not printed
 // twice. On a line's server a row id is taken when a bench writes and seen when its transaction
 // commits, so a lower id may appear after a higher one: the read also begins no later than the

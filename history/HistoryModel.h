@@ -35,7 +35,9 @@ class HistoryModel : public QAbstractTableModel {
   // older schema.
   static constexpr int kRecordFields = kSortKey + 1;
   static constexpr int kProgramVersion = kRecordFields + kRecordOnlyFieldCount;
-  static constexpr int kReadColumns = kProgramVersion + 1;
+  // The run's state ("started" while it goes on); null in a store without runs.
+  static constexpr int kRunState = kProgramVersion + 1;
+  static constexpr int kReadColumns = kRunState + 1;
   // How many rows one read fetches, and how many pages are kept.
   static constexpr int kPageSize = 256;
   static constexpr int kCachedPages = 64;

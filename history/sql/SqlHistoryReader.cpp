@@ -97,6 +97,7 @@ class Sql {
     for (const DeviceRecordField& field : recordOnlyFields())
       list << (m_record ? QStringLiteral("u.") + field.column : QStringLiteral("NULL"));
     list << (m_record && m_runs ? QStringLiteral("r.program_version") : QStringLiteral("NULL"));
+    list << (m_runs ? QStringLiteral("r.state") : QStringLiteral("NULL"));
     return list;
   }
 
@@ -394,7 +395,7 @@ QString SqlHistoryReader::latest(const HistoryFilter& filter, const QString& fir
   names << QStringLiteral("bench") << QStringLiteral("row_id") << QStringLiteral("run_id")
         << QStringLiteral("sort_key");
   for (const DeviceRecordField& field : recordOnlyFields()) names << field.column;
-  names << QStringLiteral("program_version");
+  names << QStringLiteral("program_version") << QStringLiteral("run_state");
   QStringList picked;
   for (const QString& name : names) picked << QStringLiteral("l.") + name;
   QStringList aliased = sql.columns(HistoryModel::Time);

@@ -244,6 +244,20 @@ class LiveLine : public testing::Test {
     return dialog;
   }
 
+  // The one number `sql` gives on this test's database; -1 when it cannot be read.
+  int count(const QString& sql) const {
+    int value = -1;
+    const QString name = QStringLiteral("live-line-count");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+      PostgresStore::configureFor(db, StoreAddress::parse(address));
+      QSqlQuery query(db);
+      if (db.open() && query.exec(sql) && query.next()) value = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+  }
+
   // Writes `runs` runs of two devices as `bench` in a process of its own, to the end.
   bool write(const QString& bench, int runs) const {
     QProcess writer;
@@ -396,6 +410,57 @@ TEST_F(LiveLine, AnExportWaitingOnAFrozenServerNeitherHoldsTheWindowNorOutlivesI
   EXPECT_TRUE(waitForEventsPostedSoFar());
   EXPECT_EQ(answers, 0);
   EXPECT_FALSE(QFile::exists(second));
+}
+
+// A device programmed in a run that goes on is not final: it may still be found after its
+// restart, or not. --follow prints it once its run has ended, and a run that never ends holds
+// back none of the rows after it.
+TEST_F(LiveLine, FollowWaitsForTheEndOfTheRunThatGoesOn) {
+  QProcess follow;
+  follow.start(QStringLiteral(ZORVAFLASH_UPDATE),
+               {QStringLiteral("history"), QStringLiteral("--follow"), QStringLiteral("--json")});
+  ASSERT_TRUE(follow.waitForStarted());
+  QByteArray err;
+  ASSERT_TRUE(waitFor([&] {
+    follow.waitForReadyRead(20);
+    err += follow.readAllStandardError();
+    return err.contains("Update history in");
+  }));
+  // Both devices programmed, the run not ended: the writer stops before its end record.
+  QProcess paused;
+  paused.start(QStringLiteral(ZORVAFLASH_HISTORY_WRITER),
+               {address, dir.filePath(QStringLiteral("journal-paused")), QStringLiteral("paused"),
+                QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("last")});
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM updates WHERE serial LIKE 'paused-%'"
+                                    " AND outcome = 'programmed'")) == 2;
+      },
+      30s));
+  ASSERT_TRUE(write(QStringLiteral("after"), 1));
+  QByteArray out;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        follow.waitForReadyRead(20);
+        out += follow.readAllStandardOutput();
+        return out.count('\n') >= 2;
+      },
+      30s))
+      << out.toStdString();
+  paused.kill();
+  paused.waitForFinished();
+  ::kill(static_cast<pid_t>(follow.processId()), SIGINT);
+  ASSERT_TRUE(follow.waitForFinished(30000));
+  out += follow.readAllStandardOutput();
+  QStringList printed;
+  for (const QByteArray& line : out.split('\n'))
+    if (!line.isEmpty()) {
+      const QJsonObject row = QJsonDocument::fromJson(line).object();
+      printed << row.value(QStringLiteral("serial")).toString() + u' ' +
+                     row.value(QStringLiteral("outcome")).toString();
+    }
+  EXPECT_EQ(printed, QStringList({QStringLiteral("after-0-0 updated"),
+                                  QStringLiteral("after-0-1 updated")}));
 }
 
 TEST_F(LiveLine, FollowPrintsEachNewUpdateOnceUntilCtrlC) {
