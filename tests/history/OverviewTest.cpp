@@ -412,20 +412,50 @@ TEST_F(LiveLine, AnExportWaitingOnAFrozenServerNeitherHoldsTheWindowNorOutlivesI
   EXPECT_FALSE(QFile::exists(second));
 }
 
+// `history --follow --json` in a process of its own.
+class Follow {
+ public:
+  Follow() {
+    process.start(
+        QStringLiteral(ZORVAFLASH_UPDATE),
+        {QStringLiteral("history"), QStringLiteral("--follow"), QStringLiteral("--json")});
+  }
+  // Listening once it has said where it reads.
+  bool listening() {
+    QByteArray err;
+    return process.waitForStarted() && waitFor([&] {
+             process.waitForReadyRead(20);
+             err += process.readAllStandardError();
+             return err.contains("Update history in");
+           });
+  }
+  // At least `lines` lines printed.
+  bool printed(int lines) {
+    return waitFor(
+        [&] {
+          process.waitForReadyRead(20);
+          out += process.readAllStandardOutput();
+          return out.count('\n') >= lines;
+        },
+        30s);
+  }
+  // Ends it by `signal`; false when it does not end.
+  bool end(int signal) {
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    const bool ended = process.waitForFinished(30000);
+    out += process.readAllStandardOutput();
+    return ended;
+  }
+  QProcess process;
+  QByteArray out;
+};
+
 // A device programmed in a run that goes on is not final: it may still be found after its
 // restart, or not. --follow prints it once its run has ended, and a run that never ends holds
 // back none of the rows after it.
 TEST_F(LiveLine, FollowWaitsForTheEndOfTheRunThatGoesOn) {
-  QProcess follow;
-  follow.start(QStringLiteral(ZORVAFLASH_UPDATE),
-               {QStringLiteral("history"), QStringLiteral("--follow"), QStringLiteral("--json")});
-  ASSERT_TRUE(follow.waitForStarted());
-  QByteArray err;
-  ASSERT_TRUE(waitFor([&] {
-    follow.waitForReadyRead(20);
-    err += follow.readAllStandardError();
-    return err.contains("Update history in");
-  }));
+  Follow follow;
+  ASSERT_TRUE(follow.listening());
   // Both devices programmed, the run not ended: the writer stops before its end record.
   QProcess paused;
   paused.start(QStringLiteral(ZORVAFLASH_HISTORY_WRITER),
@@ -438,22 +468,12 @@ TEST_F(LiveLine, FollowWaitsForTheEndOfTheRunThatGoesOn) {
       },
       30s));
   ASSERT_TRUE(write(QStringLiteral("after"), 1));
-  QByteArray out;
-  EXPECT_TRUE(waitFor(
-      [&] {
-        follow.waitForReadyRead(20);
-        out += follow.readAllStandardOutput();
-        return out.count('\n') >= 2;
-      },
-      30s))
-      << out.toStdString();
+  EXPECT_TRUE(follow.printed(2)) << follow.out.toStdString();
   paused.kill();
   paused.waitForFinished();
-  ::kill(static_cast<pid_t>(follow.processId()), SIGINT);
-  ASSERT_TRUE(follow.waitForFinished(30000));
-  out += follow.readAllStandardOutput();
+  ASSERT_TRUE(follow.end(SIGINT));
   QStringList printed;
-  for (const QByteArray& line : out.split('\n'))
+  for (const QByteArray& line : follow.out.split('\n'))
     if (!line.isEmpty()) {
       const QJsonObject row = QJsonDocument::fromJson(line).object();
       printed << row.value(QStringLiteral("serial")).toString() + u' ' +
@@ -465,32 +485,13 @@ TEST_F(LiveLine, FollowWaitsForTheEndOfTheRunThatGoesOn) {
 
 TEST_F(LiveLine, FollowPrintsEachNewUpdateOnceUntilCtrlC) {
   ASSERT_TRUE(write(QStringLiteral("before"), 1));
-  QProcess follow;
-  follow.start(QStringLiteral(ZORVAFLASH_UPDATE),
-               {QStringLiteral("history"), QStringLiteral("--follow"), QStringLiteral("--json")});
-  ASSERT_TRUE(follow.waitForStarted());
-  // Listening once it has said where it reads.
-  QByteArray err;
-  ASSERT_TRUE(waitFor([&] {
-    follow.waitForReadyRead(20);
-    err += follow.readAllStandardError();
-    return err.contains("Update history in");
-  }));
+  Follow follow;
+  ASSERT_TRUE(follow.listening());
   ASSERT_TRUE(write(QStringLiteral("after"), 2));
-  QList<QByteArray> lines;
-  QByteArray out;
-  EXPECT_TRUE(waitFor(
-      [&] {
-        follow.waitForReadyRead(20);
-        out += follow.readAllStandardOutput();
-        return out.count('\n') >= 4;
-      },
-      30s))
-      << out.toStdString();
-  ::kill(static_cast<pid_t>(follow.processId()), SIGINT);
-  ASSERT_TRUE(follow.waitForFinished(30000));
-  out += follow.readAllStandardOutput();
-  EXPECT_EQ(follow.exitCode(), 130);
+  EXPECT_TRUE(follow.printed(4)) << follow.out.toStdString();
+  ASSERT_TRUE(follow.end(SIGINT));
+  EXPECT_EQ(follow.process.exitCode(), 130);
+  const QByteArray& out = follow.out;
   QStringList serials;
   for (const QByteArray& line : out.split('\n')) {
     if (line.isEmpty()) continue;
@@ -548,33 +549,15 @@ TEST_F(LiveLine, FollowPrintsARowThatCommitsAfterAHigherOne) {
         " FROM runs WHERE uuid = 'slow-run'")))
         << slow.lastError().text().toStdString();
 
-    QProcess follow;
-    follow.start(QStringLiteral(ZORVAFLASH_UPDATE),
-                 {QStringLiteral("history"), QStringLiteral("--follow"), QStringLiteral("--json")});
-    QByteArray err;
-    ASSERT_TRUE(waitFor([&] {
-      follow.waitForReadyRead(20);
-      err += follow.readAllStandardError();
-      return err.contains("Update history in");
-    }));
-    QByteArray out;
-    const auto lines = [&](int count) {
-      return waitFor(
-          [&] {
-            follow.waitForReadyRead(20);
-            out += follow.readAllStandardOutput();
-            return out.count('\n') >= count;
-          },
-          30s);
-    };
+    Follow follow;
+    ASSERT_TRUE(follow.listening());
     ASSERT_TRUE(write(QStringLiteral("quick"), 1));
-    EXPECT_TRUE(lines(2)) << out.toStdString();
+    EXPECT_TRUE(follow.printed(2)) << follow.out.toStdString();
     ASSERT_TRUE(slow.exec(QStringLiteral("NOTIFY zorvaflash_history")));
     ASSERT_TRUE(slow.exec(QStringLiteral("COMMIT")));
-    EXPECT_TRUE(lines(3)) << out.toStdString();
-    follow.terminate();
-    EXPECT_TRUE(follow.waitForFinished(30000));
-    out += follow.readAllStandardOutput();
+    EXPECT_TRUE(follow.printed(3)) << follow.out.toStdString();
+    EXPECT_TRUE(follow.end(SIGTERM));
+    const QByteArray& out = follow.out;
     EXPECT_TRUE(out.contains("\"slow-0\"")) << out.toStdString();
     EXPECT_FALSE(out.contains("before-0-0")) << out.toStdString();
   }
