@@ -222,20 +222,17 @@ class LiveLine : public testing::Test {
     qputenv("XDG_STATE_HOME", savedState);
   }
 
-  // Where pg_stat_activity lists the program's sessions on this test's database.
-  QString ofThisDatabase() const {
-    return QStringLiteral(
-               "FROM pg_stat_activity WHERE datname = '%1' AND application_name = 'zorvaflash'")
-        .arg(QUrl(address).path().mid(1));
+  // This test's database.
+  QString database() const { return QUrl(address).path().mid(1); }
+  // How many there are; -1 when the server cannot be asked.
+  int sessionCount() const {
+    const QString count =
+        server->psql(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = '%1'"
+                                    " AND application_name = 'zorvaflash'")
+                         .arg(database()));
+    return count.isEmpty() ? -1 : count.toInt();
   }
-  // The server's processes that serve those sessions.
-  QList<pid_t> sessionProcesses() const {
-    QList<pid_t> pids;
-    for (const QString& pid : server->psql(QStringLiteral("SELECT pid ") + ofThisDatabase())
-                                  .split(u'\n', Qt::SkipEmptyParts))
-      pids << pid.toInt();
-    return pids;
-  }
+
   // A history window whose table and overview have read the store once.
   std::unique_ptr<HistoryDialog> windowThatHasRead() const {
     auto dialog = std::make_unique<HistoryDialog>(address);
@@ -317,7 +314,7 @@ int threadsWaitingOnOneSocket() {
 TEST_F(LiveLine, TheWindowClosesWhileItsReadsWaitOnAFrozenServer) {
   ASSERT_TRUE(write(QStringLiteral("early"), 1));
   auto dialog = windowThatHasRead();
-  const QList<pid_t> frozen = sessionProcesses();
+  const QList<pid_t> frozen = server->programSessions(database());
   ASSERT_EQ(frozen.size(), 2);
   for (pid_t pid : frozen) ASSERT_EQ(::kill(pid, SIGSTOP), 0);
   const int waitingBefore = threadsWaitingOnOneSocket();
@@ -337,12 +334,7 @@ TEST_F(LiveLine, TheWindowClosesWhileItsReadsWaitOnAFrozenServer) {
   EXPECT_TRUE(bothWait) << "the reads did not reach the frozen server";
   EXPECT_TRUE(watchdog.get()) << "closing the window waited on the frozen server";
   // Thawed, the reads answer to nothing and their connections close.
-  EXPECT_TRUE(waitFor(
-      [&] {
-        return server->psql(QStringLiteral("SELECT COUNT(*) ") + ofThisDatabase()).trimmed() ==
-               u"0";
-      },
-      60s));
+  EXPECT_TRUE(waitFor([&] { return sessionCount() == 0; }, 60s));
 }
 
 // An export whose read waits on a frozen server keeps the window handling events and says so;
@@ -351,7 +343,7 @@ TEST_F(LiveLine, TheWindowClosesWhileItsReadsWaitOnAFrozenServer) {
 TEST_F(LiveLine, AnExportWaitingOnAFrozenServerNeitherHoldsTheWindowNorOutlivesIt) {
   ASSERT_TRUE(write(QStringLiteral("early"), 1));
   auto dialog = windowThatHasRead();
-  const QList<pid_t> frozen = sessionProcesses();
+  const QList<pid_t> frozen = server->programSessions(database());
   ASSERT_EQ(frozen.size(), 2);
   const auto freeze = [&](int signal) {
     for (pid_t pid : frozen) ::kill(pid, signal);
@@ -401,12 +393,7 @@ TEST_F(LiveLine, AnExportWaitingOnAFrozenServerNeitherHoldsTheWindowNorOutlivesI
   dialog.reset();
   finished.set_value();
   EXPECT_TRUE(watchdog.get()) << "the window waited on the frozen server";
-  EXPECT_TRUE(waitFor(
-      [&] {
-        return server->psql(QStringLiteral("SELECT COUNT(*) ") + ofThisDatabase()).trimmed() ==
-               u"0";
-      },
-      60s));
+  EXPECT_TRUE(waitFor([&] { return sessionCount() == 0; }, 60s));
   EXPECT_TRUE(waitForEventsPostedSoFar());
   EXPECT_EQ(answers, 0);
   EXPECT_FALSE(QFile::exists(second));

@@ -121,3 +121,14 @@ QString PostgresServer::psql(const QString& sql) const {
     return {};
   return output.trimmed();
 }
+
+QList<pid_t> PostgresServer::programSessions(const QString& database) const {
+  QList<pid_t> pids;
+  for (const QString& pid :
+       psql(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1' AND "
+                           "application_name = 'zorvaflash'")
+                .arg(database))
+           .split(u'\n', Qt::SkipEmptyParts))
+    pids << pid.toInt();
+  return pids;
+}

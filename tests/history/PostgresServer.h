@@ -3,8 +3,11 @@
 // socket in that folder only, and stopped when the object goes, whatever happened.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <sys/types.h>
 
 class PostgresServer {
  public:
@@ -23,6 +26,8 @@ class PostgresServer {
   QString newDatabase(const QString& prefix);
   // Runs `sql` through psql on the server; its output, or empty on failure.
   QString psql(const QString& sql) const;
+  // The server's processes that serve the program's sessions on `database`.
+  QList<pid_t> programSessions(const QString& database) const;
 
  private:
   bool pgCtl(const QStringList& arguments);

@@ -63,17 +63,7 @@ class Session : public testing::Test {
   StoreAddress store() const { return StoreAddress::parse(uri(database)); }
   QString journal() const { return dir.filePath(QStringLiteral("journal")); }
   // The backends of this program on the test's database.
-  QList<pid_t> backends() const {
-    QList<pid_t> pids;
-    for (const QString& pid :
-         server
-             ->psql(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1' AND "
-                                   "application_name = 'zorvaflash'")
-                        .arg(database))
-             .split(u'\n', Qt::SkipEmptyParts))
-      pids << pid.toInt();
-    return pids;
-  }
+  QList<pid_t> backends() const { return server->programSessions(database); }
 
   // The first value of `sql` on the test's database; -1 when it cannot be read.
   int count(const QString& sql) const {
